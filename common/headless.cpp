@@ -1,0 +1,88 @@
+#include "common/headless.h"
+
+#include <deque>
+
+#include "common/video.h"
+
+namespace {
+std::deque<KeyCode> script;
+uint32_t clockMs = 0;
+int beeps = 0;
+std::string tones;
+bool active = false;
+
+void Flush() {}
+
+void WaitInput(int timeoutMs) {
+  if (!script.empty()) {
+    // One key at a time, so that "is a key waiting" sees the script's order.
+    if (QueuedKeys() == 0) {
+      QueueKey(script.front());
+      script.pop_front();
+    }
+    return;
+  }
+  if (timeoutMs < 0 && QueuedKeys() == 0) throw HeadlessScriptDry{};
+  if (timeoutMs > 0) clockMs += static_cast<uint32_t>(timeoutMs);
+}
+
+uint32_t NowMs() { return clockMs; }
+void Date(int& y, int& m, int& d) {
+  y = 2026;
+  m = 12;
+  d = 22;
+}
+void DelayMs(int ms) { clockMs += static_cast<uint32_t>(ms); }
+void ToneMs(int hz, int ms) {
+  if (hz == 2000 / 3) ++beeps;
+  if (!tones.empty()) tones += ' ';
+  tones += std::to_string(hz) + "/" + std::to_string(ms);
+  clockMs += static_cast<uint32_t>(ms);
+}
+void Shutdown() {}
+
+const Presenter headless{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown};
+}  // namespace
+
+const Presenter& HeadlessPresenter() { return headless; }
+
+void HeadlessStart() {
+  SetPresenter(&headless);
+  active = true;
+  for (auto& b : VideoMemory) b = 0;
+  Cursor = CursorState{};
+  script.clear();
+  FlushTypeAhead();
+  clockMs = ((9 * 60 + 15) * 60 + 5) * 1000;
+  beeps = 0;
+  tones.clear();
+}
+
+void HeadlessKeys(std::initializer_list<KeyCode> keys) {
+  for (KeyCode k : keys) script.push_back(k);
+}
+
+void HeadlessType(const std::string& text) {
+  for (unsigned char c : text) script.push_back(c);
+}
+
+int HeadlessKeysLeft() { return static_cast<int>(script.size()) + QueuedKeys(); }
+int HeadlessBeeps() { return beeps; }
+uint32_t HeadlessClock() { return clockMs; }
+void HeadlessSetClock(uint32_t ms) { clockMs = ms; }
+const std::string& HeadlessTones() { return tones; }
+
+std::string ScreenRow(int row, bool blankZero) {
+  std::string s;
+  for (int c = 1; c <= ScreenCols; ++c) {
+    char ch = static_cast<char>(CellChar(c, row));
+    s += (blankZero && ch == 0) ? ' ' : ch;
+  }
+  return s;
+}
+
+std::string ScreenText(int row, int c1, int c2) { return ScreenRow(row).substr(c1 - 1, c2 - c1 + 1); }
+
+void HeadlessExitIfActive(int code) {
+  if (active && &CurrentPresenter() == &headless) throw HeadlessExit{code};
+}

@@ -1,0 +1,42 @@
+// The keyboard as the PC programs see it: KeyCodes in a type-ahead queue.
+// A KeyCode is a character 1..255, or 256 + the PC scan code of an extended
+// key (F1 = 315, Up = 328, Ctrl-PgUp = 388). The presenter feeds the queue.
+#pragma once
+#include <cstdint>
+
+using KeyCode = uint16_t;
+
+namespace Key {
+constexpr KeyCode CtrlC = 3, CtrlD = 4, CtrlG = 7, Backspace = 8, Tab = 9, CtrlK = 11, CtrlL = 12, Enter = 13,
+                  CtrlP = 16, CtrlT = 20, CtrlX = 24, CtrlY = 25, Esc = 27;
+constexpr KeyCode ShiftTab = 271, AltA = 286;
+constexpr KeyCode F1 = 315, F2 = 316, F3 = 317, F4 = 318, F5 = 319, F6 = 320, F7 = 321, F8 = 322, F9 = 323,
+                  F10 = 324;
+constexpr KeyCode Home = 327, Up = 328, PgUp = 329, Left = 331, Right = 333, End = 335, Down = 336, PgDn = 337,
+                  Ins = 338, Del = 339;
+constexpr KeyCode CtrlF1 = 350, CtrlF2 = 351, CtrlF3 = 352, CtrlF4 = 353, CtrlF5 = 354, CtrlF6 = 355,
+                  CtrlF7 = 356, CtrlF8 = 357, CtrlF9 = 358, CtrlF10 = 359;
+constexpr KeyCode CtrlLeft = 371, CtrlRight = 372, CtrlEnd = 373, CtrlPgDn = 374, CtrlHome = 375, CtrlPgUp = 388;
+// Alt + letter: 256 + the letter key's scan code.
+constexpr KeyCode Alt(char letter) {
+  constexpr uint8_t scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  return static_cast<KeyCode>(256 + scan[(letter | 0x20) - 'a']);
+}
+}  // namespace Key
+
+// True when a key is waiting (reads pending terminal input without blocking).
+bool KeyPressed();
+// The waiting key without taking it, 0 when none is waiting.
+KeyCode PeekKey();
+// Takes the next key, waiting for one.
+KeyCode ReadKey();
+// Waits at most ms milliseconds for a key; true when one is waiting.
+bool WaitForKey(int ms);
+// Drops every key typed ahead.
+void FlushTypeAhead();
+
+// For presenters: appends a decoded key to the queue.
+void QueueKey(KeyCode k);
+// Number of keys waiting in the queue.
+int QueuedKeys();

@@ -1,0 +1,49 @@
+// The host side of the PC: which presenter shows the screen and delivers keys,
+// the clock, delays, sound, and the ways a program ends.
+#pragma once
+#include <cstdint>
+
+// Operations a presenter provides. The terminal presenter (terminal.cpp) uses
+// ncursesw; the headless presenter (headless.cpp) serves the tests.
+struct Presenter {
+  // Shows the cells and the cursor that changed since the last call.
+  void (*flush)();
+  // Reads input into the key queue, waiting up to timeoutMs (-1: until a key
+  // arrives); returns early when a termination signal was caught.
+  void (*waitInput)(int timeoutMs);
+  // Milliseconds since midnight, local time, and the date.
+  uint32_t (*nowMs)();
+  void (*date)(int& year, int& month, int& day);
+  // Waits ms milliseconds (a virtual clock advances at once).
+  void (*delay)(int ms);
+  // Sounds a tone of hz for ms milliseconds (the terminal rings its bell once).
+  void (*tone)(int hz, int ms);
+  // Gives the display back; called once on every way out.
+  void (*shutdown)();
+};
+
+void SetPresenter(const Presenter* p);
+const Presenter& CurrentPresenter();
+
+// Clock and calendar.
+struct TimeOfDay {
+  int hour, minute, second, hundredths;
+};
+TimeOfDay GetTime();
+void GetDate(int& year, int& month, int& day);
+// Waits ms milliseconds; the screen is shown first.
+void Delay(int ms);
+// A tone for a time.
+void Tone(int hz, int ms);
+// Shows pending screen changes now (presenters also do it whenever the
+// program waits).
+void FlushScreen();
+
+// Work to do on every way out that can clean up (normal end, fatal exits,
+// SIGTERM, SIGHUP): delete overflow files and the like. Runs once.
+using ExitHook = void (*)();
+void AddExitHook(ExitHook hook);
+// Runs the exit hooks, gives the display back and ends the program.
+[[noreturn]] void ProgramExit(int code);
+// Set when SIGTERM or SIGHUP arrived; the key wait then ends the program.
+extern volatile int TerminationSignal;

@@ -1,0 +1,60 @@
+// The PC text screen: 80 x 25 cells of (character, attribute) in video memory,
+// the hardware cursor, and the primitives both programs draw with.
+// Nothing but the presenters (terminal.cpp, headless.cpp) reads these cells
+// to show them; everything else writes them through the functions below.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int ScreenCols = 80;
+constexpr int ScreenRows = 25;
+constexpr int ScreenCells = ScreenCols * ScreenRows;
+
+// Video memory, row-major: byte 2n is the character of cell n, 2n+1 its attribute.
+extern uint8_t VideoMemory[ScreenCells * 2];
+
+// The hardware cursor: 1-based column and row, and its shape in scan lines
+// (start > end, or start >= 8 on a colour display, means hidden).
+struct CursorState {
+  int col = 1;
+  int row = 1;
+  int startLine = 6;
+  int endLine = 7;
+};
+extern CursorState Cursor;
+
+// Stores one cell; cells outside the screen are ignored.
+void StoreCell(int cellIndex, uint8_t ch, uint8_t attr);
+inline uint8_t CellChar(int col, int row) { return VideoMemory[((row - 1) * ScreenCols + col - 1) * 2]; }
+inline uint8_t CellAttr(int col, int row) { return VideoMemory[((row - 1) * ScreenCols + col - 1) * 2 + 1]; }
+
+// Writes the first 80 characters of text from (column, row) on; a text that
+// passes column 80 goes on at column 1 of the next row (no clipping).
+void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text);
+
+// A double-line frame; the inside is not touched.
+void DRAW_BOX(int x1, int y1, int x2, int y2, uint8_t attr);
+
+// Switches the video signal; nothing to do on a terminal.
+void VIDEO(bool on);
+
+// The video service's scroll: lines > 0 moves the rectangle's rows up, lines < 0
+// down, 0 blanks it; opened rows are blanks in attr. Corners 1-based, inclusive.
+void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
+
+// Copies a rectangle of cells out of the screen and back (2 bytes a cell, rows
+// one after another).
+void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest);
+void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src);
+
+// Cursor position and shape (the video service).
+void GotoXY(int col, int row);
+inline int WhereX() { return Cursor.col; }
+inline int WhereY() { return Cursor.row; }
+void SetCursorType(int startLine, int endLine);
+
+// True when the display is monochrome; a terminal is always a colour display.
+inline bool IsMonochrome() { return false; }
+
+// Clears the whole screen with an attribute and homes the cursor.
+void ClearScreen(uint8_t attr);

@@ -1,0 +1,106 @@
+#include "editor/core/line_store.h"
+
+#include <cstring>
+
+#include "common/heap.h"
+#include "common/video.h"
+#include "editor/core/paint.h"
+
+LineRec* NewLineRec() {
+  auto* l = static_cast<LineRec*>(HeapGet(static_cast<uint32_t>(Ed.LineRecSize), sizeof(LineRec)));
+  if (!l) return nullptr;
+  std::memset(l, 0, sizeof(LineRec));
+  return l;
+}
+
+void FreeLineRec(LineRec* l) { HeapRelease(l, static_cast<uint32_t>(Ed.LineRecSize)); }
+
+LineRec* FirstLine(LineRec* l) {
+  if (!l) return nullptr;
+  while (l->prev) l = l->prev;
+  return l;
+}
+
+void Renumber(LineRec* start, int mode) {
+  if (!start) return;
+  if (mode == 1) start = FirstLine(start);
+  int16_t n = start->prev ? static_cast<int16_t>(start->prev->number + 1) : 1;
+  for (LineRec* l = start; l; l = l->next) l->number = n++;
+}
+
+void FreeLines(LineRec* first, LineRec* stop, int mode) {
+  if (!first) return;
+  if (mode == 1) first = FirstLine(first);
+  LineRec* l = first;
+  while (l) {
+    LineRec* next = l->next;
+    bool last = (l == stop);
+    FreeLineRec(l);
+    if (last) break;
+    l = next;
+  }
+}
+
+void ClearBlock() {
+  Ed.BlockMarked = false;
+  Ed.BlockStartCol = Ed.BlockEndCol = 0;
+  Ed.BlockStart = Ed.BlockEnd = nullptr;
+}
+
+void InsertLineAfter() {
+  FileState& f = Ed.Active;
+  LineRec* l = NewLineRec();
+  if (!l) return;
+  LineRec* cur = f.CurLine;
+  l->prev = cur;
+  l->next = cur ? cur->next : nullptr;
+  if (cur) {
+    if (cur->next) cur->next->prev = l;
+    cur->next = l;
+  }
+  if (cur == f.LastLine) f.LastLine = l;
+  f.CurLine = l;
+}
+
+LineRec* DeleteLine(LineRec* l) {
+  FileState& f = Ed.Active;
+  LineRec* result;
+  if (l->number == 1 && !l->next) {
+    l->len = 0;
+    result = l;
+  } else if (l->number == 1) {
+    LineRec* n = l->next;
+    n->prev = nullptr;
+    if (f.LastLine == l) f.LastLine = n;
+    FreeLineRec(l);
+    f.TopLine = n;
+    n->number = 1;
+    Renumber(n, 0);
+    result = n;
+  } else {
+    LineRec* p = l->prev;
+    if (l == f.LastLine && l == f.CurLine) {
+      if (f.TopLine->number > 1)
+        f.TopLine = f.TopLine->prev;
+      else
+        GotoXY(WhereX(), WhereY() - 1);
+    }
+    p->next = l->next;
+    if (l->next) {
+      LineRec* n = l->next;
+      n->prev = p;
+      if (l == f.TopLine) f.TopLine = n;
+      result = n;
+    } else {
+      if (l == f.TopLine) f.TopLine = p;
+      f.LastLine = p;
+      result = p;
+    }
+    FreeLineRec(l);
+    Renumber(p, 0);
+    f.LastLine->next = nullptr;
+  }
+  PaintActiveWindow();
+  f.Modified = true;
+  return result;
+}

@@ -1,0 +1,25 @@
+// The line chain: allocation of line records and the primitive operations on
+// the chain of the active file.
+#pragma once
+#include "editor/core/state.h"
+
+// Takes one record charged at LineRecSize, text empty and links nil;
+// nullptr when memory is full.
+LineRec* NewLineRec();
+// Frees one record.
+void FreeLineRec(LineRec* l);
+// The first line in memory of the chain holding l (walks back).
+LineRec* FirstLine(LineRec* l);
+
+// Numbers from start on (mode 1: from the first line of its chain).
+void Renumber(LineRec* start, int mode);
+// Frees every record from first (mode 1: from the first line of its chain)
+// up to and including stop, following next.
+void FreeLines(LineRec* first, LineRec* stop, int mode);
+void ClearBlock();
+// Links an empty record after CurLine and makes it CurLine (not numbered).
+// Callers have checked memory first; does nothing when the allocation fails.
+void InsertLineAfter();
+// Deletes line l of the active file; returns the line that becomes CurLine.
+// Repaints the active window and sets Modified.
+LineRec* DeleteLine(LineRec* l);

@@ -1,0 +1,15 @@
+// Start-up of the editor.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The conversion of command-line numbers: leading blanks, an optional sign,
+// an optional "$" for hexadecimal digits; false for anything else and for an
+// empty text.
+bool ConvertNumber(const std::string& text, int32_t& value);
+// Builds the 241-character ruler.
+std::string BuildRuler();
+// Runs start-up with the command-line parameters (args[0] is the first
+// parameter, not the program) and then the main loop; returns only in tests.
+void StartEditor(const std::vector<std::string>& args);

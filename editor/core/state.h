@@ -1,0 +1,109 @@
+// The editor's state between commands: the line record, the state of the
+// active file and of the other file (exchanged wholesale by SwitchWindows),
+// the window geometry, the one marked block and the editor-wide values.
+// ResetEditorState puts all of it back to its start-up values.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One line of text. It is charged to the heap at LineRecSize bytes
+// (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
+struct LineRec {
+  int16_t number;      // position in the chain in memory, 1 for the first line in memory
+  LineRec* next;       // following line, nullptr for the last line in memory
+  LineRec* prev;       // preceding line, nullptr for the first line in memory
+  uint8_t len;         // characters in text
+  uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
+};
+
+enum class Mode { Full, Horizontal, Vertical };
+
+// Everything that belongs to one loaded file. The active file is Active; the
+// other file (F5) is parked in Other; SwitchWindows exchanges them.
+struct FileState {
+  LineRec* TopLine = nullptr;   // line on the window's first row; nullptr while no file is loaded
+  LineRec* CurLine = nullptr;   // line under the cursor
+  LineRec* LastLine = nullptr;  // last line in memory
+  int LeftCol = 1;              // text column shown at the window's first screen column
+  int RightCol = 81;            // LeftCol + window width: one past the last text column shown
+  int CursorX = 1, CursorY = 1; // the cursor while the file is parked as the other file
+  bool InsertMode = true;
+  std::string InsertStatus = "Isrt";  // "Isrt" or "OvrW"
+  bool Modified = false;
+  std::string FileName;         // upper case once accepted; the message row's standing text
+  std::string BackupName;
+  std::string OverflowName;     // the file's overflow file, "" when none
+  bool OverflowChanged = false; // the overflow file holds changes not yet saved
+  int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
+  int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
+  int32_t TotalLines = 0;       // lines in the overflow file
+};
+
+// A window's rectangle on the screen.
+struct WindowGeom {
+  int Top = 1;     // first screen row
+  int Bottom = 23; // last screen row
+  int Left = 0;    // first screen column minus 1
+  int Right = 80;  // last screen column
+};
+
+// Editing-area bounds.
+constexpr int EditTop = 1, EditBottom = 23, EditLeft = 0, EditRight = 80;
+
+struct EditorState {
+  // Fixed at start-up.
+  int MaxLineLen = 120;
+  int LineRecSize = 131;
+  std::vector<std::string> Args;  // command-line parameters (DOS form for the file name)
+  std::string Ruler;              // the horizontal divider, 241 characters
+  std::string PadCells;           // 80 characters of code 0
+
+  FileState Active;
+  FileState Other;
+  WindowGeom Win;       // the active window
+  WindowGeom OtherWin;  // the other window
+  Mode ScreenMode = Mode::Full;
+  int SplitRow = 12;    // divider row in Horizontal mode
+  int SplitCol = 40;    // divider column in Vertical mode
+
+  // The one marked block of the editor.
+  LineRec* BlockStart = nullptr;
+  LineRec* BlockEnd = nullptr;
+  int BlockStartCol = 0, BlockEndCol = 0;
+  bool BlockMarked = false;
+  bool OtherBlockMarked = false;   // the block lies in the other file
+  std::string BlockStartFile, BlockEndFile;  // FileName where each end was set
+
+  bool QuitRequested = false;
+  bool LinkWindows = false;
+  bool UseCommandLineName = true;
+
+  // Main loop.
+  uint16_t KeyRing[26] = {};  // slots 1..25
+  int KeyRingNext = 1;
+  int LastClockSecond = -1;
+  std::string DriveDirText;   // Ctrl-C's drive/directory text
+
+  // Loading.
+  std::string DirMask = "*.*";
+  std::string LineBuffer;
+  bool TabsLeft = false;
+
+  // Find and replace, shared by both files.
+  bool SearchForward = true;
+  std::string FindText, ReplaceText, FindOptions;
+  // Command texts of the DOS command and macro prompts.
+  std::string CommandText, MacroText;
+};
+
+extern EditorState Ed;
+
+// Puts every value between commands back to its start-up value, freeing
+// nothing (tests start from a fresh heap).
+void ResetEditorState();
+
+// Line text helpers.
+inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }
+// Sets a line's text, cut to MaxLineLen characters.
+void SetLineText(LineRec* l, const std::string& text);
