@@ -33,5 +33,3 @@ void DosErase(const std::string&) {}
 void DosRename(const std::string&, const std::string&) {}
 bool DosFileExists(const std::string&) { return false; }
 bool DosIsDirectory(const std::string&) { return false; }
-// terminal
-bool TerminalStart() { return false; }

@@ -1,4 +1,4 @@
-// Placeholders until the modules land; each module's file replaces its part.
+// Placeholder until this module lands; delete this file when it does.
 #include "config/config_block.h"
 #include "config/param_file.h"
 #include "config/settings.h"
@@ -12,40 +12,6 @@
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 
-// paint
-void PaintWindow(int, int, int, int, int, LineRec*, bool) {}
-void PaintActiveWindow() {}
-void PaintOtherWindow() {}
-void PaintCursorRow() {}
-void DrawDivider() {}
-void ShowPosition() {}
-void Repaint(char) {}
-std::string NumberField4(int) { return "    "; }
-const char* const KeyBarText = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck";
-// commands
-const Command CommandTable[] = {{27, "Esc", "Quit", nullptr}};
-const int CommandCount = 1;
-void PerformCommand(uint16_t) {}
-void RecordKey(uint16_t) {}
-void MainLoopStep() {}
-void MainLoop() {}
-// startup
-bool ConvertNumber(const std::string&, int32_t& v) { v = 0; return false; }
-std::string BuildRuler() { return ""; }
-void StartEditor(const std::vector<std::string>&) {}
-// load
-bool EnterFileName() { return false; }
-void LoadFile() {}
-bool StoreLine() { return false; }
-int ExpandTabs() { return 0; }
-bool ValidFileName(const std::string&) { return false; }
-std::string MakeBackupName(const std::string&) { return ""; }
-// overflow
-bool MemoryCheck(int) { return true; }
-std::string TempFileName() { return ""; }
-void NewOverflowFile() {}
-void DeleteOverflowFiles() {}
-// screen
 void WriteField(int, int, int, uint8_t, const std::string&) {}
 void ScrollWindow(int, int, int, int, int, uint8_t) {}
 void ShowMessage(uint8_t, const std::string&, bool, bool) {}

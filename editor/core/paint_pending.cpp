@@ -1,0 +1,23 @@
+// Placeholder until this module lands; delete this file when it does.
+#include "config/config_block.h"
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/paint.h"
+#include "editor/core/startup.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/screen/check_io.h"
+#include "editor/screen/input_line.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+void PaintWindow(int, int, int, int, int, LineRec*, bool) {}
+void PaintActiveWindow() {}
+void PaintOtherWindow() {}
+void PaintCursorRow() {}
+void DrawDivider() {}
+void ShowPosition() {}
+void Repaint(char) {}
+std::string NumberField4(int) { return "    "; }
+const char* const KeyBarText = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck";

@@ -1,0 +1,17 @@
+// Placeholder until this module lands; delete this file when it does.
+#include "config/config_block.h"
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/paint.h"
+#include "editor/core/startup.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/screen/check_io.h"
+#include "editor/screen/input_line.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+bool ConvertNumber(const std::string&, int32_t& v) { v = 0; return false; }
+std::string BuildRuler() { return ""; }
+void StartEditor(const std::vector<std::string>&) {}
