@@ -4,12 +4,6 @@
 #include "common/ioresult.h"
 #include "common/terminal.h"
 
-// ioresult
-static int pendingIo = 0;
-void SetIoError(int e) { if (!pendingIo) pendingIo = e; }
-int IoResult() { int r = pendingIo; pendingIo = 0; return r; }
-int PeekIoResult() { return pendingIo; }
-int DosErrorFromErrno(int, bool w) { return w ? 101 : 100; }
 // dosname
 std::string HostPath(const std::string& n) { return n; }
 bool OtherDrive(const std::string&) { return false; }
