@@ -1,0 +1,210 @@
+// The editor's screen layer: fields and messages on the screen's cells, the
+// saved-screen stack with its reserve, warning boxes, opening frames, cursor
+// shapes and key reading. Everything here writes cells through common/video.h;
+// nothing talks to the terminal.
+#include "editor/screen/screen.h"
+
+#include "common/heap.h"
+#include "common/platform.h"
+#include "config/settings.h"
+#include "editor/core/state.h"
+
+// ---------------------------------------------------------------- fields
+
+void WriteField(int col, int row, int clear, uint8_t attr, const std::string& text) {
+  if (clear == 1 && col < 64) ScrollWindow(col, row, 64, row, 0, attr);
+  FASTDISPLAY(col, row, attr, text);
+}
+
+void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { ScrollRect(x1, y1, x2, y2, lines, attr); }
+
+void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, Ed.Active.FileName); }
+
+void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
+  WriteField(1, MessageRow, 1, attr, text);
+  if (beep) Beep(2000);
+  Delay(Settings.MessageDelay);
+  if (restore) ShowStandingText();
+}
+
+void Beep(int frequency) {
+  Tone(frequency / 3, 80);
+  Tone(frequency / 4, 40);
+}
+
+// The queue already gives 256 + scan code for an extended key.
+KeyCode GetKey() { return ReadKey(); }
+
+// ---------------------------------------------------------------- saved-screen stack
+
+namespace {
+constexpr uint32_t ScreenReserveBytes = 5500;
+constexpr int MaxSaveDepth = 3;
+
+// The stack of saved rectangles and the reserve that keeps room for the
+// first of them. The reserve is held exactly while the depth is 0 and the
+// heap could give it; when the heap could not give it back at depth 0, the
+// next return to depth 0 (a restore or a failed save) asks again, and a save
+// from depth 0 then has nothing to release. It is never released twice.
+struct ScreenStack {
+  int depth = 0;
+  void* slot[MaxSaveDepth + 1] = {};  // slots 1..3
+  uint32_t slotBytes[MaxSaveDepth + 1] = {};
+  void* reserve = nullptr;
+};
+ScreenStack Screens;
+
+void TakeReserve() {
+  if (!Screens.reserve) Screens.reserve = HeapGet(ScreenReserveBytes);
+}
+
+void ReleaseReserve() {
+  if (Screens.reserve) HeapRelease(Screens.reserve, ScreenReserveBytes);
+  Screens.reserve = nullptr;
+}
+}  // namespace
+
+void InitScreenStack() {
+  // Blocks of an earlier run of the stack (a test's) are given back first.
+  for (int k = 1; k <= MaxSaveDepth; ++k) {
+    if (Screens.slot[k]) HeapRelease(Screens.slot[k], Screens.slotBytes[k]);
+    Screens.slot[k] = nullptr;
+    Screens.slotBytes[k] = 0;
+  }
+  ReleaseReserve();
+  Screens.depth = 0;
+  TakeReserve();
+}
+
+int SaveDepth() { return Screens.depth; }
+bool ScreenReserveHeld() { return Screens.reserve != nullptr; }
+
+bool SaveScreen(int x1, int y1, int x2, int y2) {
+  if (Screens.depth == 0) ReleaseReserve();
+  if (Screens.depth == MaxSaveDepth) {
+    ShowMessage(Settings.AlarmHi, " Max screen save depth reached! ", true, true);
+    return false;
+  }
+  uint32_t bytes = static_cast<uint32_t>((x2 - x1 + 1) * (y2 - y1 + 1) * 2);
+  int k = ++Screens.depth;
+  Screens.slot[k] = HeapGet(bytes);
+  if (!Screens.slot[k]) {
+    if (--Screens.depth == 0) TakeReserve();
+    ShowMessage(Settings.AlarmHi, " No Memory for Screens! ", true, true);
+    return false;
+  }
+  Screens.slotBytes[k] = bytes;
+  VIDEO(false);
+  CopyRectOut(x1, y1, x2, y2, static_cast<uint8_t*>(Screens.slot[k]));
+  VIDEO(true);
+  return true;
+}
+
+void RestoreScreen(int x1, int y1, int x2, int y2) {
+  if (Screens.depth == 0) return;  // unmatched restore: nothing saved to put back
+  int k = Screens.depth;
+  VIDEO(false);
+  CopyRectIn(x1, y1, x2, y2, static_cast<const uint8_t*>(Screens.slot[k]));
+  VIDEO(true);
+  HeapRelease(Screens.slot[k], Screens.slotBytes[k]);
+  Screens.slot[k] = nullptr;
+  Screens.slotBytes[k] = 0;
+  if (--Screens.depth == 0) TakeReserve();
+}
+
+// ---------------------------------------------------------------- boxes
+
+void Alert(const std::string& text) {
+  std::string t = text.substr(0, 44);
+  if (!SaveScreen(18, 6, 66, 12)) return;
+  OpenBox(18, 6, 66, 12, Settings.AlarmBorder, true, Settings.AlarmLo);
+  FASTDISPLAY(31, 6, static_cast<uint8_t>(Settings.AlarmHi | 0x80), "[   W A R N I N G   ]");
+  Beep(2000);
+  FASTDISPLAY(42 - static_cast<int>(t.size()) / 2, 8, Settings.AlarmLo, t);
+  FASTDISPLAY(30, 10, Settings.AlarmLo, " Press ESC to continue... ");
+  while (GetKey() != Key::Esc) {
+  }
+  RestoreScreen(18, 6, 66, 12);
+}
+
+void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint8_t fillAttr) {
+  if (clear) {
+    if (Settings.ExplodeFrames)
+      ExplodeBox(x1, y1, x2, y2, frameAttr, fillAttr);
+    else
+      ScrollWindow(x1, y1, x2, y2, 0, fillAttr);
+  }
+  DRAW_BOX(x1, y1, x2, y2, frameAttr);
+}
+
+void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillAttr) {
+  int cx = x1 + (x2 - x1) / 2, cy = y1 + (y2 - y1) / 2;
+  int hx = cx - x1, hy = cy - y1;
+  if (cx - hx < 1) hx = cx - 1;
+  if (cx + hx > ScreenCols) hx = ScreenCols - cx;
+  if (cy - hy < 1) hy = cy - 1;
+  if (cy + hy > ScreenRows) hy = ScreenRows - cy;
+  // A box narrower or lower than 3 cells has no growth to show (and would
+  // divide by zero below).
+  if (hx >= 1 && hy >= 1) {
+    int sx = 1, sy = 1;
+    if (hy > hx)
+      sy = hy / hx;
+    else if (hy < hx)
+      sx = hx / hy;
+    int n = hx < hy ? hx : hy;
+    for (int i = 1; i <= n; ++i) {
+      int l = cx - i * sx, t = cy - i * sy, r = cx + i * sx, b = cy + i * sy;
+      ScrollWindow(l, t, r, b, 0, fillAttr);
+      DRAW_BOX(l, t, r, b, frameAttr);
+      Delay(15);
+    }
+  }
+  ScrollWindow(x1, y1, x2, y2, 0, fillAttr);
+}
+
+// ---------------------------------------------------------------- cursor
+
+namespace {
+struct KeptCursor {
+  int start = 6;
+  int end = 7;
+};
+KeptCursor KeptShape;
+}  // namespace
+
+void StoreCursorShape(bool save) {
+  if (save) {
+    KeptShape.start = Cursor.startLine & 15;
+    KeptShape.end = Cursor.endLine & 15;
+  } else {
+    SetCursorType(KeptShape.start | (Cursor.startLine & 0x20), KeptShape.end);
+  }
+}
+
+void SetCursorShape(int kind) {
+  bool mono = IsMonochrome();
+  int height = mono ? 14 : 8;
+  int n = 0;
+  if (kind == CursorInsert) n = 1;
+  if (kind == CursorOverwrite) n = mono ? 7 : 4;
+  SetCursorType(height - n, height - 1);
+}
+
+void SetEditCursorShape() { SetCursorShape(Ed.Active.InsertMode ? CursorInsert : CursorOverwrite); }
+
+// ---------------------------------------------------------------- numbers
+
+namespace {
+constexpr char HexDigits[] = "0123456789ABCDEF";
+}
+
+std::string HexByte(int value) {
+  return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
+}
+
+std::string HexWord(int value) { return HexByte((value >> 8) & 255) + HexByte(value & 255); }
+
+int CurrentColumn() { return Ed.Active.LeftCol - 1 + (WhereX() - Ed.Win.Left); }
+
+std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
