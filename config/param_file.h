@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Converts a parameter line's first three characters: leading blanks, an
 // optional sign, then decimal digits or "$" and hexadecimal digits up to the
@@ -18,3 +19,6 @@ using ParamWarning = void (*)(int paramNo);
 // file that cannot be opened changes nothing. Macro lines have their tabs
 // expanded as the file loader does for maxLineLen. Ends with ApplyParameters.
 void ReadParameterFile(int maxLineLen, ParamWarning warn);
+// The entries of the file's lines in order (line 1 is macro 1) into the
+// configuration block; lines from the 62nd on are ignored. No ApplyParameters.
+void TakeParameterLines(const std::vector<std::string>& lines, int maxLineLen, ParamWarning warn);

@@ -1,0 +1,81 @@
+#include "config/param_file.h"
+
+#include "common/dosfile.h"
+#include "common/ioresult.h"
+#include "common/tabs.h"
+#include "config/config_block.h"
+#include "config/settings.h"
+
+namespace {
+constexpr int ParamLines = 51;  // parameter 52 is the customizer's
+constexpr size_t FieldWidth = 3;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// One channel for the file; static because of its 12000-byte buffer.
+TextChannel ParamChannel;
+}  // namespace
+
+bool ParseParamField(const std::string& line, int16_t& value) {
+  std::string f = line.substr(0, FieldWidth);
+  size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  bool negative = false;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
+  int base = 10;
+  if (i < f.size() && f[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= f.size()) return false;  // no digits
+  int v = 0;
+  for (; i < f.size(); ++i) {
+    int d = HexDigit(f[i]);
+    if (d < 0 || d >= base) return false;
+    v = v * base + d;
+  }
+  value = static_cast<int16_t>(negative ? -v : v);
+  return true;
+}
+
+void TakeParameterLines(const std::vector<std::string>& lines, int maxLineLen, ParamWarning warn) {
+  size_t count = lines.size();
+  for (int n = 1; n <= MacroCount && static_cast<size_t>(n) <= count; ++n) {
+    std::string text = lines[n - 1];
+    ExpandTabStops(text, maxLineLen);
+    SetMacro(n, text);  // keeps the first 64 characters
+  }
+  for (int n = 1; n <= ParamLines && static_cast<size_t>(MacroCount + n) <= count; ++n) {
+    int16_t v;
+    if (ParseParamField(lines[MacroCount + n - 1], v))
+      SetParamWord(n, v);
+    else if (warn)
+      warn(n);
+  }
+}
+
+void ReadParameterFile(int maxLineLen, ParamWarning warn) {
+  TextChannel& ch = ParamChannel;
+  AssignText(ch, "RIX.PRM");
+  ResetText(ch);
+  if (IoResult() == 0) {
+    // Only the lines the editor uses are read; a read that fails ends the
+    // file there.
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < static_cast<size_t>(MacroCount + ParamLines) && !EofText(ch)) {
+      ReadTextLine(ch, line);
+      if (IoResult() != 0) break;
+      lines.push_back(line);
+    }
+    CloseText(ch);
+    IoResult();  // a failure to close changes nothing
+    TakeParameterLines(lines, maxLineLen, warn);
+  }
+  ApplyParameters();
+}
