@@ -38,6 +38,9 @@ struct FileState {
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file
+  // Loading.
+  bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
+                                // whole file, so a save over the file itself would lose its rest
 };
 
 // A window's rectangle on the screen.

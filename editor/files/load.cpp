@@ -1,0 +1,219 @@
+// Loading a text file into the active window, and the file-name dialog that
+// leads to it.
+#include "editor/files/load.h"
+
+#include <string>
+
+#include "common/dosfile.h"
+#include "common/heap.h"
+#include "common/ioresult.h"
+#include "common/tabs.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/files/overflow.h"
+#include "editor/screen/check_io.h"
+#include "editor/screen/input_line.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+TextChannel IoChannel;
+
+namespace {
+
+// A line of the current load was cut to MaxLineLen.
+bool Truncated = false;
+
+const std::string EscAnswer(1, '\x1b');
+
+}  // namespace
+
+int ExpandTabs() {
+  int left = ExpandTabStops(Ed.LineBuffer, Ed.MaxLineLen);
+  if (left) Ed.TabsLeft = true;
+  return left;
+}
+
+bool StoreLine() {
+  ExpandTabs();
+  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  if (cut) Truncated = true;
+  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  return cut;
+}
+
+void LoadFile() {
+  FileState& f = Ed.Active;
+  const uint8_t attr = Settings.ControlColor;
+  ScrollWindow(1, 24, 80, 25, 0, attr);
+  WriteField(1, 24, 1, attr, f.FileName);
+  FASTDISPLAY(20, 25, attr, "Loading file...             ");
+
+  Truncated = false;
+  Ed.TabsLeft = false;
+  f.Partial = false;
+
+  LineRec* first = NewLineRec();
+  f.TopLine = f.LastLine = first;
+  if (!first) return;  // not even one line fits; EnterFileName reports it
+  first->number = 1;
+
+  // A directory is never opened as a text: it is treated like any other
+  // name that cannot be opened (on the PC that was "access denied").
+  bool opened = false;
+  if (!DosIsDirectory(f.FileName)) {
+    ResetText(IoChannel);
+    opened = IoResult() == 0;
+  }
+
+  if (!opened) {
+    WriteField(1, 24, 1, attr, f.FileName);
+    FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
+    Delay(Settings.MessageDelay);
+  } else {
+    bool readError = false;
+    if (!EofText(IoChannel)) {
+      ReadTextLine(IoChannel, Ed.LineBuffer);
+      if (IoResult() != 0) {
+        Alert("Error reading input file -- load terminated!");
+        readError = true;
+      } else {
+        StoreLine();
+      }
+    }
+    const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
+    while (!readError && !EofText(IoChannel) && HeapMaxAvail() >= recSize) {
+      ReadTextLine(IoChannel, Ed.LineBuffer);
+      if (IoResult() != 0) {
+        Alert("Error reading input file -- load terminated!");
+        readError = true;
+        break;
+      }
+      LineRec* l = NewLineRec();
+      if (!l) break;  // cannot happen after the test above; the memory check below reports it
+      l->prev = f.LastLine;
+      f.LastLine->next = l;
+      l->number = static_cast<int16_t>(f.LastLine->number + 1);
+      f.LastLine = l;
+      FASTDISPLAY(39, 25, attr, std::to_string(l->number));
+      StoreLine();
+    }
+
+    f.TotalLines = 0;
+    // Until the rest of a file that does not fit can go to an overflow file,
+    // such a file loads as far as memory goes, with overflow files or without.
+    bool roomLeft = MemoryCheck(2);
+    // The text is only part of the file when lines were left unread; the
+    // saver must then refuse to write it over the file itself.
+    if (readError || (!roomLeft && !EofText(IoChannel))) f.Partial = true;
+    CloseText(IoChannel);
+    CheckIO(0);
+  }
+
+  if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+
+  first->prev = nullptr;
+  f.LastLine->next = nullptr;
+
+  if (Truncated) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
+  if (Ed.LinkWindows) {
+    Ed.LinkWindows = false;
+    FASTDISPLAY(79, 25, attr, "  ");
+  }
+}
+
+bool EnterFileName() {
+  FileState& f = Ed.Active;
+  const uint8_t attr = Settings.ControlColor;
+  const int oldX = WhereX(), oldY = WhereY();
+  // Kept so that Esc leaves the text exactly as it was, its change flags too.
+  const bool oldModified = f.Modified, oldOverflowChanged = f.OverflowChanged;
+  f.Modified = false;
+  f.OverflowChanged = false;
+  Ed.QuitRequested = false;
+  const std::string previous = f.FileName;
+  f.FileName.clear();
+  GotoXY(17, 24);
+
+  for (;;) {
+    ScrollWindow(1, 24, 80, 25, 0, attr);
+    std::string name;
+    if (Ed.UseCommandLineName && !Ed.Args.empty()) {
+      Ed.UseCommandLineName = false;
+      name = Ed.Args[0];
+    } else {
+      name = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+    }
+    if (name.size() > 64) name.resize(64);
+    f.FileName = name;
+    TakeDirMask(f.FileName, Ed.DirMask);
+    f.FileName = UpperCaseName(f.FileName);
+
+    if (f.FileName == EscAnswer) {
+      if (previous.empty()) ExitEditor();
+      f.FileName = previous;
+      f.Modified = oldModified;
+      f.OverflowChanged = oldOverflowChanged;
+      Repaint('C');
+      GotoXY(oldX, oldY);
+      return false;
+    }
+
+    if (f.FileName.empty()) {
+      // The directory window will be offered here; until then the question
+      // is simply asked again.
+      continue;
+    }
+    if (!ValidFileName(f.FileName)) {
+      ShowMessage(attr, "Invalid file name!", false, true);
+      continue;
+    }
+    if (DosIsDirectory(f.FileName)) {
+      // A directory cannot be edited as a text; saving over it could never work.
+      ShowMessage(attr, "Name is a directory!", false, true);
+      continue;
+    }
+    break;
+  }
+
+  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
+  f.TopLine = f.CurLine = f.LastLine = nullptr;
+  if (Ed.BlockMarked) ClearBlock();
+  Ed.UseCommandLineName = false;
+  ScrollWindow(1, 24, 48, 24, 0, attr);
+
+  AssignText(IoChannel, f.FileName);
+  f.BackupName = MakeBackupName(f.FileName);
+  f.LeftCol = 1;
+  f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
+  f.InsertMode = true;
+  f.InsertStatus = "Isrt";
+
+  if (Settings.UseOverflow) {
+    if (!f.OverflowName.empty()) {
+      DosErase(f.OverflowName);
+      CheckIO(1);
+    }
+    f.OverflowName.clear();
+  }
+
+  LoadFile();
+  if (!f.TopLine) {
+    // Not even one line record fits (only possible when no text was there
+    // to free): nothing is loaded.
+    Alert("Memory Full-Function Terminated!");
+    f.FileName = previous;
+    Repaint('C');
+    GotoXY(oldX, oldY);
+    return false;
+  }
+
+  f.CurLine = f.TopLine;
+  SetCursorShape(CursorInsert);
+  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  Repaint('B');
+  return true;
+}
