@@ -1,0 +1,363 @@
+#include "editor/core/editing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/heap.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/movement.h"
+#include "editor/core/paint.h"
+#include "editor/files/overflow.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+FileState& F() { return Ed.Active; }
+
+void ToColumn(int x) { GotoXY(x, WhereY()); }
+
+// Character operations on one line; columns are 1-based.
+void InsertAt(LineRec* l, int col, uint8_t ch) {
+  std::memmove(l->text + col, l->text + col - 1, static_cast<size_t>(l->len - (col - 1)));
+  l->text[col - 1] = ch;
+  ++l->len;
+}
+
+void DeleteAt(LineRec* l, int col) {
+  std::memmove(l->text + col - 1, l->text + col, static_cast<size_t>(l->len - col));
+  --l->len;
+}
+
+void AppendBlanksTo(LineRec* l, int length) {
+  while (l->len < length) l->text[l->len++] = ' ';
+}
+
+// Drops trailing blanks; true when there were any.
+bool DropTrailingBlanks(LineRec* l) {
+  int before = l->len;
+  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
+  return l->len != before;
+}
+
+// A one-line block whose end came to lie before its start holds nothing.
+void UnmarkEmptyBlock() {
+  if (Ed.BlockStart == Ed.BlockEnd && Ed.BlockEndCol < Ed.BlockStartCol) Ed.BlockMarked = false;
+}
+
+// The character at column c of l is about to go: block columns after it
+// move one left. An end column that reaches 0 moves the end to the end of
+// the line before.
+void BlockFollowsDeletedChar(LineRec* l, int c) {
+  if (!Ed.BlockMarked) return;
+  if (l == Ed.BlockStart && c < Ed.BlockStartCol) --Ed.BlockStartCol;
+  if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) {
+    --Ed.BlockEndCol;
+    if (Ed.BlockEndCol == 0 && Ed.BlockEnd != Ed.BlockStart && Ed.BlockEnd->prev) {
+      Ed.BlockEnd = Ed.BlockEnd->prev;
+      Ed.BlockEndCol = Ed.BlockEnd->len;
+    }
+  }
+  UnmarkEmptyBlock();
+}
+
+// Del past the end of CurLine: the next line (or as much of it as fits)
+// moves up behind the text.
+void JoinNextLine(int c) {
+  FileState& f = F();
+  LineRec* l = f.CurLine;
+  LineRec* n = l->next;
+  // Joined text begins right after the text, or one column before a cursor
+  // standing further out.
+  AppendBlanksTo(l, c - 2);
+  int joinAt = l->len;
+  if (joinAt + n->len > Ed.MaxLineLen) {
+    int k = Ed.MaxLineLen - joinAt;
+    // Block ends on the next line keep to their characters, moved up or not.
+    if (Ed.BlockMarked) {
+      if (n == Ed.BlockStart) {
+        if (Ed.BlockStartCol <= k) {
+          Ed.BlockStart = l;
+          Ed.BlockStartCol += joinAt;
+        } else {
+          Ed.BlockStartCol -= k;
+        }
+      }
+      if (n == Ed.BlockEnd) {
+        if (Ed.BlockEndCol <= k) {
+          Ed.BlockEnd = l;
+          Ed.BlockEndCol += joinAt;
+        } else {
+          Ed.BlockEndCol -= k;
+        }
+      }
+      UnmarkEmptyBlock();
+    }
+    std::memcpy(l->text + joinAt, n->text, static_cast<size_t>(k));
+    l->len = static_cast<uint8_t>(Ed.MaxLineLen);
+    std::memmove(n->text, n->text + k, static_cast<size_t>(n->len - k));
+    n->len = static_cast<uint8_t>(n->len - k);
+    PaintActiveWindow();
+    f.Modified = true;
+    return;
+  }
+  // The whole next line moves up and its record goes. Block ends on it move
+  // along even when no block is marked, so that none points at the freed record.
+  if (n == Ed.BlockStart) {
+    Ed.BlockStart = l;
+    Ed.BlockStartCol += joinAt;
+  }
+  if (n == Ed.BlockEnd) {
+    Ed.BlockEnd = l;
+    Ed.BlockEndCol += joinAt;
+  }
+  if (Ed.BlockMarked) UnmarkEmptyBlock();
+  std::memcpy(l->text + joinAt, n->text, n->len);
+  l->len = static_cast<uint8_t>(joinAt + n->len);
+  DeleteLine(n);  // repaints the window and sets Modified
+  GotoXY(WhereX(), Ed.Win.Top + l->number - f.TopLine->number);
+}
+
+// Enter in overwrite mode changes nothing: the cursor goes to the next
+// line's first column.
+void NextLineStart() {
+  FileState& f = F();
+  if (f.LeftCol != 1) {
+    SetLeftCol(1);
+    PaintActiveWindow();
+  }
+  int y = WhereY();
+  if (f.CurLine == f.LastLine) {
+    GotoXY(Ed.Win.Left + 1, y);
+  } else if (y >= Ed.Win.Bottom - 1) {
+    f.TopLine = f.TopLine->next;
+    f.CurLine = f.CurLine->next;
+    PaintActiveWindow();
+    GotoXY(Ed.Win.Left + 1, y);
+  } else {
+    f.CurLine = f.CurLine->next;
+    GotoXY(Ed.Win.Left + 1, y + 1);
+  }
+}
+
+}  // namespace
+
+std::string FullLineMessage() {
+  return "Text line exceeds the specified " + std::to_string(Ed.MaxLineLen).substr(0, 3) + " characters!";
+}
+
+void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CursorColumn() - k); }
+
+void TypeChar(uint8_t ch) {
+  FileState& f = F();
+  LineRec* l = f.CurLine;
+  int c = CursorColumn();
+  bool changed = false;
+  if (f.InsertMode) {
+    if (l->len == Ed.MaxLineLen) changed = DropTrailingBlanks(l);
+    if (l->len < Ed.MaxLineLen) {
+      PadToCursor(1);
+      InsertAt(l, c, ch);
+      changed = true;
+      if (Ed.BlockMarked) {
+        if (l == Ed.BlockStart && c < Ed.BlockStartCol) ++Ed.BlockStartCol;
+        if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) ++Ed.BlockEndCol;
+      }
+    } else {
+      ShowMessage(Settings.ControlColor, FullLineMessage(), true, true);
+      // Keys typed blindly into a full line are not applied afterwards.
+      FlushTypeAhead();
+    }
+  } else {
+    PadToCursor(0);
+    l->text[c - 1] = ch;
+    changed = true;
+  }
+  if (changed) f.Modified = true;
+  // On the window's last column the view moves instead of the cursor.
+  if (WhereX() == Ed.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
+    SetLeftCol(f.LeftCol + 1);
+    PaintActiveWindow();
+    return;
+  }
+  PaintCursorRow();
+  bool full = f.InsertMode && l->len == Ed.MaxLineLen;
+  if (!full && WhereX() != Ed.Win.Right) ToColumn(WhereX() + 1);
+}
+
+void ToggleInsert() {
+  FileState& f = F();
+  if (f.InsertMode) {
+    f.InsertStatus = "OvrW";
+    SetCursorShape(CursorOverwrite);
+  } else {
+    f.InsertStatus = "Isrt";
+    SetCursorShape(CursorInsert);
+  }
+  f.InsertMode = !f.InsertMode;
+  FASTDISPLAY(45, 25, Settings.ControlColor, f.InsertStatus);
+}
+
+void DeleteLeft() {
+  FileState& f = F();
+  bool viewMoved = false;
+  if (WhereX() > Ed.Win.Left + 1) {
+    ToColumn(WhereX() - 1);
+  } else if (f.LeftCol > 1) {
+    SetLeftCol(f.LeftCol - 1);
+    viewMoved = true;
+  }
+  LineRec* l = f.CurLine;
+  int c = CursorColumn();
+  if (c <= l->len) {
+    BlockFollowsDeletedChar(l, c);
+    DeleteAt(l, c);
+  }
+  if (viewMoved)
+    PaintActiveWindow();
+  else
+    PaintCursorRow();
+  f.Modified = true;
+}
+
+void DeleteAtCursor() {
+  FileState& f = F();
+  LineRec* l = f.CurLine;
+  int c = CursorColumn();
+  if (l->len < c && l != f.LastLine) {
+    JoinNextLine(c);
+    return;
+  }
+  if (l->len == 0) {
+    // An empty last line goes; the only line of a file just stays empty.
+    BlockLeavesLine(l);
+    f.CurLine = DeleteLine(l);
+    return;
+  }
+  if (c <= l->len) {
+    BlockFollowsDeletedChar(l, c);
+    DeleteAt(l, c);
+  }
+  PaintCursorRow();
+  f.Modified = true;
+}
+
+int IndentColumn(const LineRec* line) {
+  int i = 1;
+  while (i <= line->len && line->text[i - 1] == ' ') ++i;
+  if (i > line->len) i = 1;
+  return Ed.Win.Left + i;
+}
+
+bool SplitLine(int mode) {
+  FileState& f = F();
+  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.OverflowRecs, "PS");
+  if (!MemoryCheck(1)) return false;
+  int c = CursorColumn();
+  LineRec* o = f.CurLine;
+  InsertLineAfter();
+  if (f.CurLine == o) return false;
+  Renumber(o, 0);
+  LineRec* n = f.CurLine;
+  if (mode == 0) {
+    // The new line keeps the text from the cursor on.
+    if (o->len >= c) {
+      n->len = static_cast<uint8_t>(o->len - (c - 1));
+      std::memcpy(n->text, o->text + c - 1, n->len);
+      o->len = static_cast<uint8_t>(c - 1);
+    }
+    if (c > 1) {
+      // Auto-indent: the new line starts under the old line's first non-blank.
+      int i = 1;
+      while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
+      if (o->len < i) {
+        o->len = 0;  // a line of blanks is left empty
+        i = 1;
+      } else if (o->text[i - 1] == 0) {
+        i = 1;
+      }
+      int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
+      std::memmove(n->text + blanks, n->text, n->len);
+      std::memset(n->text, ' ', static_cast<size_t>(blanks));
+      n->len = static_cast<uint8_t>(n->len + blanks);
+    }
+  }
+  int y = WhereY();
+  if (y >= Ed.Win.Bottom - 1 && f.TopLine != f.LastLine)
+    f.TopLine = f.TopLine->next;  // the window scrolls, the cursor row stays
+  else
+    GotoXY(Ed.Win.Left + 1, y + 1);
+  SetLeftCol(1);
+  return true;
+}
+
+void EnterKey() {
+  FileState& f = F();
+  if (!f.InsertMode) {
+    NextLineStart();
+    return;
+  }
+  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, "PS");
+  if (!MemoryCheck(1)) return;
+  int oldCol = CursorColumn();
+  if (!SplitLine(0)) return;
+  LineRec* p = f.CurLine->prev;
+  int x = IndentColumn(p);
+  if (x > Ed.Win.Right) {
+    // An indentation wider than the window: scroll so that it shows.
+    SetLeftCol(x - Ed.Win.Right + 1);
+    x = Ed.Win.Right;
+  }
+  ToColumn(x);
+  int newCol = CursorColumn();
+  if (Ed.BlockMarked) {
+    if (p == Ed.BlockStart && Ed.BlockStartCol > oldCol) {
+      Ed.BlockStart = f.CurLine;
+      Ed.BlockStartCol += newCol - oldCol;
+    }
+    if (p == Ed.BlockEnd && Ed.BlockEndCol >= oldCol) {
+      Ed.BlockEnd = f.CurLine;
+      Ed.BlockEndCol += newCol - oldCol;
+    }
+  }
+  PaintActiveWindow();
+  f.Modified = true;
+}
+
+void DeleteToLineEnd() {
+  FileState& f = F();
+  LineRec* l = f.CurLine;
+  int c = CursorColumn();
+  if (l->len < c) return;
+  l->len = static_cast<uint8_t>(c - 1);
+  PaintCursorRow();
+  f.Modified = true;
+}
+
+void BlockLeavesLine(LineRec* l) {
+  if (l == Ed.BlockStart && Ed.BlockStart == Ed.BlockEnd) {
+    ClearBlock();
+  } else if (l == Ed.BlockStart) {
+    if (Ed.BlockMarked && l->next) {
+      Ed.BlockStart = l->next;
+      UnmarkEmptyBlock();
+    } else {
+      ClearBlock();  // an end set without a marked block is not kept dangling
+    }
+  } else if (l == Ed.BlockEnd) {
+    if (Ed.BlockMarked && l->prev) {
+      Ed.BlockEnd = l->prev;
+      UnmarkEmptyBlock();
+    } else {
+      ClearBlock();
+    }
+  }
+}
+
+void DeleteCurrentLine() {
+  FileState& f = F();
+  BlockLeavesLine(f.CurLine);
+  f.CurLine = DeleteLine(f.CurLine);
+}

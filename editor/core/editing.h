@@ -1,0 +1,40 @@
+// The text editing commands of the active file: typing, Ins, Backspace, Del,
+// Enter, Ctrl-X and Ctrl-Y. Each sets Modified (except Ins and Enter in
+// overwrite mode), keeps the marked block's columns on the same characters
+// and repaints the cursor's row only, unless the view or the line structure
+// changed.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "editor/core/state.h"
+
+// "Text line exceeds the specified 120 characters!" for the line length in force.
+std::string FullLineMessage();
+
+// Types ch at the cursor in the active insert mode.
+void TypeChar(uint8_t ch);
+// Ins: switches insert and overwrite mode, the cursor shape and the status on row 25.
+void ToggleInsert();
+// Appends blanks to CurLine while it is shorter than the cursor's column - k.
+void PadToCursor(int k);
+// Backspace: one column left, then deletes the character there. Never joins lines.
+void DeleteLeft();
+// Del: deletes the character at the cursor; past a line's end joins the next line.
+void DeleteAtCursor();
+// Enter: splits the line at the cursor with auto-indent (insert mode) or
+// goes to the next line's start (overwrite mode).
+void EnterKey();
+// Opens a new line after CurLine (mode 1) or splits CurLine at the cursor
+// (mode 0), making the new line CurLine. False when memory has no room for
+// the line (the alert was shown and nothing changed). Does not paint.
+bool SplitLine(int mode);
+// The screen column of line's first non-blank character (of column 1 when empty).
+int IndentColumn(const LineRec* line);
+// Ctrl-X: cuts CurLine at the cursor.
+void DeleteToLineEnd();
+// Ctrl-Y, Ctrl-F2: deletes CurLine.
+void DeleteCurrentLine();
+// Moves the block's ends off line l before it is deleted, so that they never
+// point at a freed record.
+void BlockLeavesLine(LineRec* l);

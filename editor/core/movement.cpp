@@ -1,0 +1,322 @@
+#include "editor/core/movement.h"
+
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/files/overflow.h"
+#include "editor/files/second_file.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+FileState& F() { return Ed.Active; }
+int Width() { return Ed.Win.Right - Ed.Win.Left; }
+
+// Puts the cursor on a screen column of its row.
+void ToColumn(int x) { GotoXY(x, WhereY()); }
+void ToRow(int y) { GotoXY(WhereX(), y); }
+
+// Character i (1-based) of the cursor's line; positions past the end count
+// as blanks.
+uint8_t Ch(int i) {
+  const LineRec* l = F().CurLine;
+  return (i >= 1 && i <= l->len) ? l->text[i - 1] : ' ';
+}
+
+bool IsWordChar(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Paints one row of the active window from line l.
+void PaintRow(int row, LineRec* l) {
+  PaintWindow(row, row, Ed.Win.Left, Ed.Win.Right, F().LeftCol, l, Ed.BlockMarked);
+}
+
+// Scrolls the active window's rectangle: 1 moves the rows up, -1 down.
+void ScrollActive(int lines) {
+  ScrollWindow(Ed.Win.Left + 1, Ed.Win.Top, Ed.Win.Right, Ed.Win.Bottom, lines, Settings.TextColor);
+}
+
+}  // namespace
+
+int CursorColumn() { return F().LeftCol + WhereX() - Ed.Win.Left - 1; }
+
+void SetLeftCol(int leftCol) {
+  F().LeftCol = leftCol;
+  F().RightCol = leftCol + Width();
+}
+
+bool LinkedMoves() { return Ed.LinkWindows && Ed.Other.TopLine != nullptr; }
+
+void RunLinked(void (*move)()) {
+  if (!LinkedMoves()) return;
+  SwitchWindows();
+  move();
+  SwitchWindows();
+}
+
+// ---------------------------------------------------------------- sideways
+
+void CursorLeft() {
+  if (WhereX() > Ed.Win.Left + 1) {
+    ToColumn(WhereX() - 1);
+  } else if (F().LeftCol > 1) {
+    SetLeftCol(F().LeftCol - 1);
+    PaintActiveWindow();
+  }
+}
+
+void CursorRight() {
+  if (WhereX() < Ed.Win.Right) {
+    ToColumn(WhereX() + 1);
+  } else if (F().RightCol <= Ed.MaxLineLen) {
+    SetLeftCol(F().LeftCol + 1);
+    PaintActiveWindow();
+  }
+}
+
+void LineHome() {
+  ToColumn(Ed.Win.Left + 1);
+  if (F().LeftCol > 1) {
+    SetLeftCol(1);
+    PaintActiveWindow();
+  }
+}
+
+void LineEnd() {
+  LineRec* l = F().CurLine;
+  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
+  int n = l->len;
+  if (n > F().RightCol - 2) {
+    // The place after the last character is right of the view: bring it to
+    // the last column (on the last character when the line is full).
+    int right = (n == Ed.MaxLineLen) ? Ed.MaxLineLen + 1 : n + 2;
+    SetLeftCol(right - Width());
+    ToColumn(Ed.Win.Right);
+    PaintActiveWindow();
+    if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+  } else if (n <= F().LeftCol) {
+    if (n == 0) {
+      SetLeftCol(1);
+      ToColumn(Ed.Win.Left + 1);
+    } else {
+      SetLeftCol(n);
+      ToColumn(Ed.Win.Left + 2);
+    }
+    PaintActiveWindow();
+  } else {
+    ToColumn(n + 1 - F().LeftCol + Ed.Win.Left + 1);
+  }
+}
+
+// ---------------------------------------------------------------- up and down
+
+void LineUp() {
+  FileState& f = F();
+  if (WhereY() > Ed.Win.Top) {
+    ToRow(WhereY() - 1);
+  } else if (f.TopLine->prev) {
+    f.TopLine = f.TopLine->prev;
+    ScrollActive(-1);
+    PaintRow(Ed.Win.Top, f.TopLine);
+  }
+  if (f.CurLine->prev) f.CurLine = f.CurLine->prev;
+}
+
+void CursorUp() {
+  if (F().CurLine->number == 1) PageBack();
+  LineUp();
+  RunLinked(LineUp);
+}
+
+void LineDown() {
+  FileState& f = F();
+  if (!f.TopLine->next) return;
+  int y = WhereY();
+  if (f.CurLine->next && y < Ed.Win.Bottom - 1) {
+    f.CurLine = f.CurLine->next;
+    ToRow(y + 1);
+    return;
+  }
+  // The window scrolls up by one line; on the last line the cursor rides up
+  // with it until that line reaches the top row.
+  if ((y > Ed.Win.Bottom - 1 || !f.CurLine->next) && y > Ed.Win.Top) ToRow(y - 1);
+  if (f.CurLine->next) f.CurLine = f.CurLine->next;
+  f.TopLine = f.TopLine->next;
+  ScrollActive(1);
+  if (f.CurLine != f.LastLine) PaintRow(Ed.Win.Bottom, f.CurLine->next);
+}
+
+void CursorDown() {
+  if (F().LastLine->number == F().CurLine->number + 1) PageForward();
+  LineDown();
+  RunLinked(LineDown);
+}
+
+// ---------------------------------------------------------------- pages
+
+void PageUpWindow() {
+  FileState& f = F();
+  if (f.TopLine->number == 1) {
+    f.CurLine = f.TopLine;
+    ToRow(Ed.Win.Top);
+  } else {
+    for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top; ++i) {
+      if (!f.TopLine->prev) break;
+      f.TopLine = f.TopLine->prev;
+      f.CurLine = f.CurLine->prev;
+    }
+  }
+  // Painted in both cases: an earlier page move may have left the window
+  // half painted for this key.
+  PaintActiveWindow();
+}
+
+void PageUp() {
+  if (F().TopLine->number < Ed.Win.Bottom - Ed.Win.Top + 1) PageBack();
+  PageUpWindow();
+  RunLinked(PageUpWindow);
+}
+
+void PageDownWindow() {
+  FileState& f = F();
+  if (f.TopLine->next) {
+    for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top; ++i) {
+      if (!f.TopLine->next) break;
+      f.TopLine = f.TopLine->next;
+      if (f.CurLine->next)
+        f.CurLine = f.CurLine->next;
+      else
+        ToRow(WhereY() - 1);
+    }
+  }
+  PaintActiveWindow();
+}
+
+void PageDown() {
+  if (F().LastLine->number - F().TopLine->number < 2 * (Ed.Win.Bottom - Ed.Win.Top + 1)) PageForward();
+  PageDownWindow();
+  if (LinkedMoves()) {
+    SwitchWindows();
+    if (F().LastLine->number - F().CurLine->number < 25) PageForward();
+    PageDownWindow();
+    SwitchWindows();
+  }
+}
+
+// ---------------------------------------------------------------- window and file ends
+
+void WindowTop() {
+  F().CurLine = F().TopLine;
+  ToRow(Ed.Win.Top);
+}
+
+void WindowBottom() {
+  FileState& f = F();
+  f.CurLine = f.TopLine;
+  int row = Ed.Win.Top;
+  while (row < Ed.Win.Bottom - 1 && f.CurLine->next) {
+    ++row;
+    f.CurLine = f.CurLine->next;
+  }
+  ToRow(row);
+}
+
+void FileTop() {
+  FileState& f = F();
+  f.TopLine = FirstLine(f.TopLine);
+  PaintActiveWindow();
+  f.CurLine = f.TopLine;
+  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+}
+
+void FileBottom() {
+  FileState& f = F();
+  f.TopLine = f.LastLine;
+  for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top && f.TopLine->prev; ++i) f.TopLine = f.TopLine->prev;
+  PaintActiveWindow();
+  f.CurLine = f.TopLine;
+  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+}
+
+// ---------------------------------------------------------------- tab steps
+
+void TabRight() {
+  int t = Settings.TabSpacing;
+  int x = WhereX();
+  if (x == Ed.Win.Right && F().RightCol == Ed.MaxLineLen) return;
+  if (x + t - 1 < Ed.Win.Right) {
+    ToColumn(x + t);
+    return;
+  }
+  for (int i = 0; i < t; ++i) {
+    if (x < Ed.Win.Right)
+      ++x;
+    else if (F().RightCol <= Ed.MaxLineLen)
+      SetLeftCol(F().LeftCol + 1);
+  }
+  ToColumn(x);
+  PaintActiveWindow();
+}
+
+void TabLeft() {
+  int t = Settings.TabSpacing;
+  int x = WhereX();
+  if (x - t > Ed.Win.Left) {
+    ToColumn(x - t);
+    return;
+  }
+  for (int i = 0; i < t; ++i) {
+    if (x > Ed.Win.Left + 1)
+      --x;
+    else if (F().LeftCol > 1)
+      SetLeftCol(F().LeftCol - 1);
+  }
+  ToColumn(x);
+  PaintActiveWindow();
+}
+
+// ---------------------------------------------------------------- word steps
+
+void WordLeft() {
+  if (CursorColumn() == 1 && !F().CurLine->prev) return;
+  // At a line's start: up to the end of the previous line, skipping empty ones.
+  do {
+    if (CursorColumn() == 1) {
+      CursorUp();
+      LineEnd();
+      while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+    }
+  } while (CursorColumn() == 1 && F().CurLine->prev);
+  CursorLeft();
+  while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+  while (CursorColumn() > 1 && IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+}
+
+void WordRight() {
+  auto len = [] { return static_cast<int>(F().CurLine->len); };
+  CursorRight();
+  while (IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+  while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+  // Past the line's end: on to the first word of a following line.
+  do {
+    if (len() <= CursorColumn()) {
+      if (F().CurLine->next) CursorDown();
+      LineHome();
+      while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+    }
+  } while (len() == CursorColumn() && F().CurLine->next);
+}
+
+// ---------------------------------------------------------------- linked forms
+
+void LinkedLineHome() { LineHome(); RunLinked(LineHome); }
+void LinkedCursorLeft() { CursorLeft(); RunLinked(CursorLeft); }
+void LinkedCursorRight() { CursorRight(); RunLinked(CursorRight); }
+void LinkedLineEnd() { LineEnd(); RunLinked(LineEnd); }
+void LinkedWindowTop() { WindowTop(); RunLinked(WindowTop); }
+void LinkedWindowBottom() { WindowBottom(); RunLinked(WindowBottom); }
+void LinkedFileTop() { FileTop(); RunLinked(FileTop); }
+void LinkedFileBottom() { FileBottom(); RunLinked(FileBottom); }
