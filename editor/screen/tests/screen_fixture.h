@@ -12,6 +12,7 @@ struct WaitSpy {
   std::vector<std::vector<uint8_t>> atDelay;
   std::vector<int> delayMs;
   std::vector<std::vector<uint8_t>> atKeyWait;
+  std::vector<int> cursorColAtKeyWait;
 };
 inline WaitSpy Spy;
 
@@ -31,6 +32,7 @@ inline void SpyDelay(int ms) {
 }
 inline void SpyWaitInput(int timeoutMs) {
   Spy.atKeyWait.push_back(Snapshot());
+  Spy.cursorColAtKeyWait.push_back(WhereX());
   HeadlessPresenter().waitInput(timeoutMs);
 }
 inline const Presenter& SpyPresenter() {
@@ -38,6 +40,9 @@ inline const Presenter& SpyPresenter() {
     Presenter q = HeadlessPresenter();
     q.delay = SpyDelay;
     q.waitInput = SpyWaitInput;
+    // The end of the program gives the display back: from then on the
+    // headless presenter is current again, so ProgramExit reports the exit.
+    q.shutdown = [] { SetPresenter(&HeadlessPresenter()); };
     return q;
   }();
   return p;
@@ -58,8 +63,7 @@ class ScreenTest : public EditorTest {
     Settings.TitleBorder = 0x1B;
     Spy = WaitSpy{};
   }
-  // Records the screen at every wait. Not for code that ends the program:
-  // only the headless presenter turns ProgramExit into HeadlessExit.
+  // Records the screen at every wait.
   void UseSpy() { SetPresenter(&SpyPresenter()); }
 
   // Fills the screen with a pattern that no operation writes by itself.

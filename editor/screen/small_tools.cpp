@@ -1,0 +1,132 @@
+// Small services: case conversion of the text in memory, the directory
+// window's name sort, the two free-memory figures, the title screen and the
+// normal end of a run.
+#include "editor/screen/small_tools.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/heap.h"
+#include "common/video.h"
+#include "config/config_block.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/state.h"
+#include "editor/screen/screen.h"
+
+// ---------------------------------------------------------------- case conversion
+
+void ConvertCase(bool upper) {
+  WriteField(1, MessageRow, 1, Settings.ControlColor,
+             upper ? "Converting to upper case..." : "Converting to lower case...");
+  // Only the lines in memory: those in an overflow file stay as they are.
+  LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
+  for (; l; l = l->next) {
+    for (int i = 0; i < l->len; ++i) {
+      uint8_t& c = l->text[i];
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
+    }
+  }
+  Ed.Active.Modified = true;
+}
+
+// ---------------------------------------------------------------- name sort
+
+namespace {
+// Counted strings compare byte by byte by code, a beginning before the whole;
+// std::string's ordering is exactly that (its characters compare unsigned).
+void SortRange(std::vector<std::string>& a, int l, int r) {
+  int i = l, j = r;
+  const std::string pivot = a[static_cast<size_t>((l + r) / 2)];
+  do {
+    while (a[static_cast<size_t>(i)] < pivot) ++i;
+    while (pivot < a[static_cast<size_t>(j)]) --j;
+    if (i <= j) {
+      std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (l < j) SortRange(a, l, j);
+  if (i < r) SortRange(a, i, r);
+}
+}  // namespace
+
+void SortNames(std::vector<std::string>& names, int n) {
+  if (n > static_cast<int>(names.size()) - 1) n = static_cast<int>(names.size()) - 1;
+  if (n > 1) SortRange(names, 1, n);
+}
+
+// ---------------------------------------------------------------- memory figures
+
+int FreeHeapKB() { return static_cast<int>(HeapFreeBytes() / 1024); }
+
+// On the host the figure is the memory the operating system could still
+// give the program: MemAvailable of /proc/meminfo.
+double DosFreeBytes() {
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return 0;
+  char line[256];
+  double bytes = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long kb = 0;
+    if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+      bytes = static_cast<double>(kb) * 1024.0;
+      break;
+    }
+  }
+  std::fclose(f);
+  return bytes;
+}
+
+// ---------------------------------------------------------------- title screen
+
+namespace {
+// The product's name in block letters, 7 rows of 43 columns: '#' is a full
+// block, letters 7 wide with 2 columns between them.
+constexpr const char* Banner[7] = {
+    "######   #######  ##   ##   #####   ##   ##",
+    "##   ##    ###    ##   ##  ##   ##  ##   ##",
+    "##   ##    ###     ## ##        ##  ##   ##",
+    "######     ###      ###      ####   #######",
+    "##  ##     ###     ## ##    ##           ##",
+    "##   ##    ###    ##   ##  ##            ##",
+    "##   ##  #######  ##   ##  #######       ##",
+};
+}  // namespace
+
+void ShowTitle() {
+  OpenBox(1, 1, 80, 23, Settings.TitleBorder, true, 0);
+  uint8_t attr = static_cast<uint8_t>((Settings.TitleLo & 0xF0) | (Settings.TitleHi & 0x0F));
+  for (int r = 0; r < 7; ++r) {
+    std::string row = Banner[r];
+    for (char& c : row)
+      if (c == '#') c = static_cast<char>(0xDB);
+    FASTDISPLAY(18, 3 + r, attr, row);
+  }
+  FASTDISPLAY(5, 22, Settings.TitleLo, ReleaseText());
+}
+
+// ---------------------------------------------------------------- normal end
+
+namespace {
+// The colour of plain console text, in which the closing effect clears.
+constexpr uint8_t ConsoleAttr = 0x07;
+}
+
+void ExitEditor() {
+  SetCursorShape(CursorHidden);
+  // The blank area grows from (11, 10)-(70, 16) to the whole screen.
+  for (int i = 10; i >= 1; --i) {
+    for (int j = 2; j >= 1; --j) {
+      ScrollWindow(i + j - 1, i, 82 - i - j, 26 - i, 0, ConsoleAttr);
+      Delay(10);
+    }
+  }
+  ClearScreen(ConsoleAttr);
+  GotoXY(1, 2);
+  FASTDISPLAY(1, 1, 0x1F, "RIX has Completed!");
+  StoreCursorShape(false);
+  ProgramExit(0);
+}

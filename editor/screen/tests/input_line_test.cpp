@@ -1,0 +1,88 @@
+#include "editor/screen/input_line.h"
+
+#include <vector>
+
+#include "editor/screen/tests/screen_fixture.h"
+
+namespace {
+
+struct InputCase {
+  const char* name;
+  std::string proposed;
+  int maxLen;
+  std::vector<KeyCode> keys;
+  std::string result;
+  std::string field;  // the row from the text column on, after editing (10 cells)
+};
+
+TEST_F(ScreenTest, InputLineKeyScripts) {
+  const std::string esc(1, '\x1B'), f10(1, '\x12');
+  const InputCase cases[] = {
+      {"first key replaces", "ABC", 20, {'x', Key::Enter}, "x", "x         "},
+      {"backspace first edits", "ABC", 20, {Key::Backspace, 'D', Key::Enter}, "ABD", "ABD       "},
+      {"left arrow as backspace", "ABC", 20, {Key::Left, Key::Left, 'Q', Key::Enter}, "AQ", "AQ        "},
+      {"enter keeps proposal", "ABC", 20, {Key::Enter}, "ABC", "ABC       "},
+      {"esc cancels", "ABC", 20, {'x', 'y', Key::Esc}, esc, "xy        "},
+      {"f10 switches", "ABC", 20, {Key::F10}, f10, "ABC       "},
+      {"maximum length", "", 3, {'1', '2', '3', '4', Key::Enter}, "123", "123       "},
+      {"backspace on empty", "", 5, {Key::Backspace, 'a', 'b', Key::Enter}, "ab", "ab        "},
+      {"backspace to empty then type", "AB", 5, {Key::Backspace, Key::Backspace, Key::Backspace, 'z', Key::Enter},
+       "z", "z         "},
+      {"other keys ignored", "ABC", 20,
+       {0xE9, 127, Key::Tab, Key::Home, Key::End, Key::Del, Key::Ins, Key::Right, Key::Up, Key::F1, Key::CtrlF10,
+        Key::Enter},
+       "ABC", "ABC       "},
+      {"ignored key keeps first-key replace", "ABC", 20, {Key::Home, 'k', Key::Enter}, "k", "k         "},
+      {"long proposal cut to maximum only by typing", "ABCDEF", 3, {Key::Backspace, 'G', Key::Enter}, "ABCDE",
+       "ABCDE     "},
+      {"full proposal refuses more", "ABC", 3, {Key::Backspace, 'D', 'E', Key::Enter}, "ABD", "ABD       "},
+      {"empty answer", "ABC", 20, {Key::Backspace, Key::Backspace, Key::Backspace, Key::Enter}, "", "          "},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessStart();
+    FillPattern();
+    GotoXY(33, 7);
+    for (KeyCode k : c.keys) HeadlessKeys({k});
+    std::string r = InputLine("Find: ", c.proposed, 1, 24, c.maxLen, 0x30);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(WhereX(), 33);
+    EXPECT_EQ(WhereY(), 7);
+    EXPECT_EQ(ScreenText(24, 1, 6), "Find: ");
+    EXPECT_EQ(ScreenText(24, 7, 16), c.field);
+    EXPECT_EQ(CellAttr(7, 24), 0x30);
+  }
+}
+
+TEST_F(ScreenTest, InputLineBlanksItsFieldAndFollowsTheTextWithTheCursor) {
+  UseSpy();
+  FillPattern();
+  auto before = Snapshot();
+  GotoXY(5, 5);
+  HeadlessKeys({Key::Backspace, '9', Key::Enter});
+  // Field from column 66: prompt of 4 and room for 8 blanks columns 66..77.
+  std::string r = InputLine("Pg: ", "66", 66, 24, 8, 0x1E);
+  EXPECT_EQ(r, "69");
+
+  ASSERT_EQ(Spy.atKeyWait.size(), 3u);
+  // Before the first key: prompt and proposal shown, the field blank after.
+  EXPECT_EQ(TextIn(Spy.atKeyWait[0], 24, 66, 77), "Pg: 66      ");
+  EXPECT_EQ(AttrIn(Spy.atKeyWait[0], 77, 24), 0x1E);
+  EXPECT_EQ(CharIn(Spy.atKeyWait[0], 78, 24), CharIn(before, 78, 24));
+  // Column 66 is past 64: WriteField blanks nothing before it.
+  EXPECT_EQ(TextIn(Spy.atKeyWait[0], 24, 1, 65), TextIn(before, 24, 1, 65));
+  EXPECT_EQ(ScreenText(24, 66, 77), "Pg: 69      ");
+  EXPECT_EQ(WhereX(), 5);
+}
+
+TEST_F(ScreenTest, InputLineCursorStandsAfterTheText) {
+  // The cursor's place while waiting for each key is the cell after the text.
+  UseSpy();
+  HeadlessKeys({'a', 'b', Key::Backspace, Key::Enter});
+  InputLine("Mask: ", "*.*", 1, 24, 12, 0x30);
+  // "Mask: " is 6 wide: after "*.*" col 10, after a col 8, after ab col 9, after Backspace col 8.
+  EXPECT_EQ(Spy.cursorColAtKeyWait, (std::vector<int>{10, 8, 9, 8}));
+}
+
+}  // namespace
