@@ -16,10 +16,17 @@ struct TextChannel {
   bool ended = false;      // reading: physical end or the first Ctrl-Z reached
   size_t pos = 0, len = 0; // reading: next byte and bytes in buf; writing: bytes in buf
   uint8_t buf[TextBufferSize];
+  // Where buf[0] lies in the file, so that TextTell/TextSeek work in bytes.
+  uint64_t base = 0;
+  // A write on this channel failed since it was opened; a safe save that saw
+  // a failure is never committed.
+  bool failed = false;
+  // Safe saving: the new file being written and the file it will replace.
+  std::string tempPath, targetPath;
 };
 
 void AssignText(TextChannel& ch, const std::string& dosName);
-// Opens for reading.
+// Opens for reading; a directory is refused (5).
 void ResetText(TextChannel& ch);
 // Creates (or truncates) for writing.
 void RewriteText(TextChannel& ch);
@@ -30,7 +37,8 @@ void RewriteTextExclusive(TextChannel& ch);
 bool EofText(TextChannel& ch);
 // Reads one line: CR ends it, an LF right after the CR is skipped, an LF
 // elsewhere is a character, at most 255 characters are kept (the rest of the
-// line is skipped), a last line without CR is still a line.
+// line is skipped), a last line without CR is still a line. At the end of the
+// file the line is empty.
 void ReadTextLine(TextChannel& ch, std::string& line);
 // Writes text as it is / followed by CR LF.
 void WriteTextRaw(TextChannel& ch, const std::string& text);
@@ -40,10 +48,43 @@ void FlushText(TextChannel& ch, bool toDisk = false);
 // Flushes (writing) and closes.
 void CloseText(TextChannel& ch);
 bool IsOpen(const TextChannel& ch);
+// The byte offset in the file of the next line to read, or (writing) of the
+// next byte to be written.
+uint64_t TextTell(const TextChannel& ch);
+// Reading: the next line is read from this byte offset.
+void TextSeek(TextChannel& ch, uint64_t offset);
+
+// Safe saving: the text for dosName goes to a new file in the same directory
+// (created exclusively, owner-only); the user's file is untouched until
+// CommitSafeSave.
+void BeginSafeSave(TextChannel& ch, const std::string& dosName);
+// Flushes the new file to disk, gives it the permission bits of the file it
+// replaces (0666 less the umask for a new file), then, when the target exists
+// and backupDosName is not empty, makes the old file the backup (an older
+// backup is replaced; a backup that cannot be made is no error, as a rename
+// of the old file never was) and puts the new file in the target's place.
+// A failure at any step, or an earlier write failure on the channel, leaves
+// the user's file as it was, deletes the new file and leaves the error pending.
+void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName);
+// Closes the channel and deletes the new file; errors are not reported.
+void AbortSafeSave(TextChannel& ch);
 
 // Whole files.
 void DosErase(const std::string& dosName);
+// Fails with 5 when a file named `to` exists, as DOS does.
 void DosRename(const std::string& from, const std::string& to);
+// True when the name is an existing entry that is not a directory.
 bool DosFileExists(const std::string& dosName);
 // True when the name is an existing directory.
 bool DosIsDirectory(const std::string& dosName);
+// Free bytes on the drive of a DOS name (its directory); -1 when unknown.
+int64_t DosDiskFree(const std::string& dosName);
+
+// Fault injection for tests: once afterBytes more bytes have been read
+// (Read) or written (Write, DiskFull) through text channels, every further
+// read fails with 100 or write with 101. DiskFull writes up to the limit and
+// then reports a full disk; Write fails the whole block that crosses it. Sync
+// makes the flush to disk fail (101). Faults stay until ClearFileFaults.
+enum class FileFault { Read, Write, DiskFull, Sync };
+void InjectFileFault(FileFault kind, uint64_t afterBytes = 0);
+void ClearFileFaults();

@@ -3,11 +3,19 @@
 // directory. Components match existing entries case-insensitively (an exact
 // match first); a component that matches nothing is taken in lower case.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// The host path for a DOS name; "" when the name names another drive
-// (the pending result is then 15, invalid drive... set by the caller's
-// operation).
+// Names the programs build are at most this long (a counted string of 64).
+constexpr size_t DosNameMax = 64;
+// The error left pending when a name carries a drive other than C. DOS's own
+// handle calls report a missing drive as "path not found", and that is a
+// number the editor's error texts know.
+constexpr int DosInvalidDriveError = 3;
+
+// The host path for a DOS name; "" when the name is empty or names another
+// drive (the operation that needed the path then leaves the error pending).
 std::string HostPath(const std::string& dosName);
 // True when the name carries a drive other than C.
 bool OtherDrive(const std::string& dosName);
@@ -21,3 +29,49 @@ bool DosChangeDir(const std::string& dosDir);
 // A DOS program name ending in ".EXE" also finds the host program of the same
 // name without the extension; "" when neither exists.
 std::string HostProgram(const std::string& dosName);
+// A name the program built, made to fit DosNameMax: a longer absolute name is
+// given relative to the current directory instead ("..\" where it lies
+// elsewhere). Never cut: when even that is too long, the relative form is
+// returned, since the host can still open it.
+std::string ShortestDosName(const std::string& dosName);
+
+// Directory listing by DOS mask (find first / find next).
+constexpr uint8_t DosAttrReadOnly = 0x01;
+constexpr uint8_t DosAttrHidden = 0x02;
+constexpr uint8_t DosAttrSystem = 0x04;
+constexpr uint8_t DosAttrDirectory = 0x10;
+constexpr uint8_t DosAttrArchive = 0x20;
+// Host names longer than a directory entry holds are not listed.
+constexpr size_t DosEntryNameMax = 15;
+
+struct DosDirEntry {
+  std::string name;   // upper case, at most DosEntryNameMax characters
+  uint8_t attr = 0;   // DosAttr* flags
+  uint32_t time = 0;  // packed: date in the high word, time of day in the low
+  uint32_t size = 0;  // bytes (clamped to 32 bits)
+};
+
+struct DosFind {
+  std::vector<DosDirEntry> found;  // the matches, in the host's order
+  size_t next = 0;                 // the one DosFindNext gives
+};
+
+// True when a name matches a DOS mask: name and extension are matched apart,
+// "?" takes one character or none at the end of its part, "*" the rest of its
+// part, letters without regard to case ("*.*" matches "README").
+bool DosMaskMatch(const std::string& mask, const std::string& name);
+// Finds the first entry matching mask (which may carry a drive and a
+// directory). Normal and read-only files are always listed; hidden, system and
+// directory entries only when their flag is in attrs. False when nothing
+// matches (the pending result is then 2, 3 for a missing directory or the
+// invalid-drive error).
+bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirEntry& entry);
+// The next match; false when none is left (nothing is left pending).
+bool DosFindNext(DosFind& find, DosDirEntry& entry);
+
+// Packs a host time into the DOS form (years before 1980 become 1980-01-01).
+uint32_t PackDosTime(int64_t unixSeconds);
+struct DosDateTime {
+  int year, month, day, hour, minute, second;
+};
+DosDateTime UnpackDosTime(uint32_t packed);

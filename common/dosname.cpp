@@ -1,0 +1,289 @@
+// DOS names mapped onto the host file system, and directory listings by mask.
+#include "common/dosname.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "common/ioresult.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+bool HasDrive(const std::string& n) { return n.size() >= 2 && n[1] == ':'; }
+
+std::string WithoutDrive(const std::string& n) { return HasDrive(n) ? n.substr(2) : n; }
+
+// The components of a DOS path (either slash separates).
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// The host entry of dir that a DOS component names: the exact name first,
+// then the first (in byte order, so the choice is stable) that differs only
+// in case; "" when none does.
+std::string MatchEntry(const std::string& dir, const std::string& comp) {
+  if (EntryExists(Join(dir, comp))) return comp;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return "";
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (SameIgnoringCase(n, comp) && (best.empty() || n < best)) best = n;
+  }
+  closedir(d);
+  return best;
+}
+
+// The host path of a DOS path without a drive.
+std::string MapPath(const std::string& path) {
+  bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  std::string host = absolute ? "/" : "";
+  bool matching = true;  // once a component is missing, nothing below it exists
+  for (std::string comp : Components(path)) {
+    if (comp != "." && comp != ".." && comp.back() == '.') comp.pop_back();  // "NAME." is NAME
+    if (comp.empty()) continue;
+    std::string name;
+    if (comp == "." || comp == "..") {
+      name = comp;
+    } else if (matching) {
+      name = MatchEntry(host, comp);
+      if (name.empty()) matching = false;
+    }
+    if (name.empty()) name = Lower(comp);
+    host = Join(host, name);
+  }
+  if (host.empty()) host = ".";
+  return host;
+}
+
+std::string HostCwd() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "/";
+  return buf;
+}
+
+// The DOS form of an absolute host path.
+std::string DosFromHostPath(const std::string& host) {
+  std::string s = "C:";
+  for (char c : host) s += c == '/' ? '\\' : c;
+  if (s == "C:") s += '\\';
+  return Upper(s);
+}
+
+// "?" matches one character or the end; "*" the rest of the part.
+bool PartMatch(const std::string& mask, const std::string& part) {
+  size_t i = 0;
+  for (; i < mask.size(); ++i) {
+    char m = mask[i];
+    if (m == '*') return true;
+    if (i >= part.size()) {
+      if (m != '?') return false;
+      continue;
+    }
+    if (m != '?' && std::toupper(static_cast<unsigned char>(m)) !=
+                        std::toupper(static_cast<unsigned char>(part[i])))
+      return false;
+  }
+  return i >= part.size();
+}
+
+void SplitName(const std::string& n, std::string& base, std::string& ext) {
+  size_t dot = n.rfind('.');
+  if (dot == std::string::npos || dot == 0) {
+    base = n;
+    ext.clear();
+  } else {
+    base = n.substr(0, dot);
+    ext = n.substr(dot + 1);
+  }
+}
+
+}  // namespace
+
+bool OtherDrive(const std::string& dosName) {
+  return HasDrive(dosName) && std::toupper(static_cast<unsigned char>(dosName[0])) != 'C';
+}
+
+std::string HostPath(const std::string& dosName) {
+  if (dosName.empty() || OtherDrive(dosName)) return "";
+  return MapPath(WithoutDrive(dosName));
+}
+
+std::string DosFromHostArg(const std::string& hostName) {
+  std::string s = hostName;
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
+std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }
+
+bool DosChangeDir(const std::string& dosDir) {
+  if (OtherDrive(dosDir)) {
+    SetIoError(DosInvalidDriveError);
+    return false;
+  }
+  std::string host = HostPath(dosDir);
+  if (host.empty()) host = ".";  // "C:" alone: the current directory
+  if (chdir(host.c_str()) != 0) {
+    // A directory that is not there is "path not found", not "file not found".
+    SetIoError(errno == ENOENT ? 3 : DosErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+std::string HostProgram(const std::string& dosName) {
+  auto runnable = [](const std::string& p) {
+    struct stat st;
+    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(p.c_str(), X_OK) == 0;
+  };
+  std::string host = HostPath(dosName);
+  if (runnable(host)) return host;
+  std::string up = Upper(dosName);
+  if (up.size() > 4 && up.compare(up.size() - 4, 4, ".EXE") == 0) {
+    host = HostPath(dosName.substr(0, dosName.size() - 4));
+    if (runnable(host)) return host;
+  }
+  return "";
+}
+
+std::string ShortestDosName(const std::string& dosName) {
+  if (dosName.size() <= DosNameMax) return dosName;
+  std::string rest = WithoutDrive(dosName);
+  if (OtherDrive(dosName) || rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
+    return dosName;  // already relative
+  std::vector<std::string> target = Components(rest);
+  std::vector<std::string> cwd = Components(HostCwd());
+  size_t common = 0;
+  while (common < target.size() && common < cwd.size() &&
+         SameIgnoringCase(target[common], cwd[common]))
+    ++common;
+  std::string rel;
+  for (size_t i = common; i < cwd.size(); ++i) rel += "..\\";
+  for (size_t i = common; i < target.size(); ++i) {
+    rel += target[i];
+    if (i + 1 < target.size()) rel += '\\';
+  }
+  return rel.size() < dosName.size() ? rel : dosName;
+}
+
+bool DosMaskMatch(const std::string& mask, const std::string& name) {
+  std::string mb, me, nb, ne;
+  size_t dot = mask.find('.');
+  mb = mask.substr(0, dot);
+  me = dot == std::string::npos ? "" : mask.substr(dot + 1);
+  SplitName(name, nb, ne);
+  return PartMatch(mb, nb) && PartMatch(me, ne);
+}
+
+uint32_t PackDosTime(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) return (1u << 5 | 1u) << 16;
+  int year = std::min(tm.tm_year - 80, 127);
+  uint32_t date = static_cast<uint32_t>(year << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  uint32_t tod = static_cast<uint32_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  return date << 16 | tod;
+}
+
+DosDateTime UnpackDosTime(uint32_t packed) {
+  uint32_t date = packed >> 16, tod = packed & 0xFFFF;
+  return {static_cast<int>(1980 + (date >> 9)), static_cast<int>(date >> 5 & 15),
+          static_cast<int>(date & 31),          static_cast<int>(tod >> 11),
+          static_cast<int>(tod >> 5 & 63),      static_cast<int>((tod & 31) * 2)};
+}
+
+bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirEntry& entry) {
+  find = DosFind{};
+  if (OtherDrive(mask)) {
+    SetIoError(DosInvalidDriveError);
+    return false;
+  }
+  std::string rest = WithoutDrive(mask);
+  size_t slash = rest.find_last_of("\\/");
+  std::string dirPart = slash == std::string::npos ? "" : rest.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? rest : rest.substr(slash + 1);
+  std::string dir = dirPart.empty() ? "." : MapPath(dirPart);
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    SetIoError(errno == ENOENT || errno == ENOTDIR ? 3 : DosErrorFromErrno(errno));
+    return false;
+  }
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > DosEntryNameMax || !DosMaskMatch(pattern, n)) continue;
+    struct stat st;
+    if (stat(Join(dir, n).c_str(), &st) != 0) continue;  // a dangling link
+    DosDirEntry de;
+    de.name = Upper(n);
+    if (S_ISDIR(st.st_mode)) {
+      de.attr = DosAttrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+      de.attr = DosAttrArchive;
+      de.size = static_cast<uint32_t>(std::min<int64_t>(st.st_size, UINT32_MAX));
+    } else {
+      de.attr = DosAttrSystem;  // devices, pipes, sockets: not for editing
+    }
+    if (access(Join(dir, n).c_str(), W_OK) != 0) de.attr |= DosAttrReadOnly;
+    if (n[0] == '.' && n != "." && n != "..") de.attr |= DosAttrHidden;
+    uint8_t special = de.attr & (DosAttrHidden | DosAttrSystem | DosAttrDirectory);
+    if ((special & ~attrs) != 0) continue;
+    de.time = PackDosTime(st.st_mtime);
+    find.found.push_back(de);
+  }
+  closedir(d);
+  if (find.found.empty()) {
+    SetIoError(2);
+    return false;
+  }
+  return DosFindNext(find, entry);
+}
+
+bool DosFindNext(DosFind& find, DosDirEntry& entry) {
+  if (find.next >= find.found.size()) return false;
+  entry = find.found[find.next++];
+  return true;
+}

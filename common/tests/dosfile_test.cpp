@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/dosfile.h"
+#include "common/ioresult.h"
+#include "temp_dir.h"
+
+namespace {
+
+class TextFileTest : public TempDirTest {
+ protected:
+  void TearDown() override {
+    ClearFileFaults();
+    if (IsOpen(ch)) CloseText(ch);
+    IoResult();
+    TempDirTest::TearDown();
+  }
+
+  // Every line of a file as the channel reads it; the pending result after
+  // each line must be 0.
+  std::vector<std::string> ReadAll(const std::string& dosName) {
+    std::vector<std::string> lines;
+    AssignText(ch, dosName);
+    ResetText(ch);
+    EXPECT_EQ(IoResult(), 0);
+    std::string line;
+    while (!EofText(ch)) {
+      ReadTextLine(ch, line);
+      EXPECT_EQ(IoResult(), 0);
+      lines.push_back(line);
+    }
+    CloseText(ch);
+    EXPECT_EQ(IoResult(), 0);
+    return lines;
+  }
+
+  TextChannel ch;
+};
+
+std::vector<std::string> Repeat(const std::string& s, size_t n) { return std::vector<std::string>(n, s); }
+
+TEST_F(TextFileTest, ReadsLinesByTheLineRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  std::string blockOfLines;  // 999 lines of 12 bytes, then a CR at byte 11999 and its LF at 12000
+  for (int i = 0; i < 999; ++i) blockOfLines += "0123456789\r\n";
+  std::vector<std::string> blockLines = Repeat("0123456789", 999);
+  blockLines.push_back("ABCDEFGHIJK");
+  blockLines.push_back("last");
+  const std::vector<Case> cases = {
+      {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone ends a line", "one\rtwo\r", {"one", "two"}},
+      {"last line without CR", "one\r\ntwo", {"one", "two"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"CR CR LF: a line, then an empty one", "a\r\r\n", {"a", ""}},
+      {"LF alone is a character", "a\nb\nc\r\nd", {"a\nb\nc", "d"}},
+      {"LF-only file is one line cut to 255", std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n",
+       {std::string(200, 'x') + "\n" + std::string(54, 'y')}},
+      {"zero bytes", "", {}},
+      {"leading Ctrl-Z", "\x1a" "abc\r\n", {}},
+      {"Ctrl-Z in a line ends the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
+      {"Ctrl-Z after a line end", "ab\r\n\x1a\r\nzz", {"ab"}},
+      {"NUL and bytes 128..255", std::string("a\0b\x80\xfe\xff\r\n\x7f", 9), {std::string("a\0b\x80\xfe\xff", 6), "\x7f"}},
+      {"300 characters: 255 kept, the rest skipped", std::string(300, 'q') + "\r\nnext", {std::string(255, 'q'), "next"}},
+      {"100000 characters over many buffers", std::string(100000, 'w') + "\r\nz\r\n", {std::string(255, 'w'), "z"}},
+      {"CR LF split by the buffer boundary", blockOfLines + "ABCDEFGHIJK\r\nlast\r\n", blockLines},
+      {"a long line whose CR LF straddles the boundary", std::string(11999, 'm') + "\r\nn", {std::string(255, 'm'), "n"}},
+  };
+  for (const Case& c : cases) {
+    Put("in.txt", c.bytes);
+    EXPECT_EQ(ReadAll("IN.TXT"), c.lines) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, WritesLinesWithCrLfAndRoundTripsEveryByte) {
+  std::string all;  // every byte a line may hold (CR and Ctrl-Z end lines and files)
+  for (int b = 0; b < 256; ++b)
+    if (b != 13 && b != 26 && b != 10) all += static_cast<char>(b);
+  std::vector<std::string> lines = {"abc", "", "  trailing  ", all};
+  for (int i = 0; i < 3000; ++i) lines.push_back("line " + std::to_string(i));  // well past one buffer
+
+  AssignText(ch, "OUT.TXT");
+  RewriteText(ch);
+  for (const std::string& l : lines) WriteTextLine(ch, l);
+  CloseText(ch);
+  ASSERT_EQ(IoResult(), 0);
+
+  std::string bytes = Get("out.txt");
+  EXPECT_EQ(bytes.substr(0, 21), "abc\r\n\r\n  trailing  \r\n");
+  EXPECT_EQ(bytes.substr(bytes.size() - 11), "line 2999\r\n");
+  EXPECT_EQ(ReadAll("OUT.TXT"), lines);
+}
+
+TEST_F(TextFileTest, WritesInWholeBuffers) {
+  AssignText(ch, "BLOCKS.TXT");
+  RewriteText(ch);
+  WriteTextRaw(ch, std::string(TextBufferSize - 1, 'a'));
+  EXPECT_EQ(Get("blocks.txt").size(), 0u) << "nothing reaches the file before the buffer is full";
+  WriteTextRaw(ch, "bc");
+  EXPECT_EQ(Get("blocks.txt").size(), TextBufferSize);
+  EXPECT_EQ(TextTell(ch), TextBufferSize + 1);
+  FlushText(ch);
+  EXPECT_EQ(Get("blocks.txt").size(), TextBufferSize + 1);
+  CloseText(ch);
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, FailedOpensAndMisuseLeaveTheirErrors) {
+  mkdir("sub", 0755);
+  Put("there.txt", "x\r\n");
+  struct Case {
+    const char* name;
+    bool write;
+    int error;
+  };
+  const Case cases[] = {
+      {"MISSING.TXT", false, 2},   {"NODIR\\X.TXT", false, 3}, {"THERE.TXT\\X", false, 3},
+      {"SUB", false, 5},           {"SUB", true, 5},           {"NODIR\\X.TXT", true, 3},
+      {"A:\\X.TXT", false, 3},     {"B:X.TXT", true, 3},       {"", false, 2},
+  };
+  for (const Case& c : cases) {
+    TextChannel t;
+    AssignText(t, c.name);
+    if (c.write) RewriteText(t); else ResetText(t);
+    EXPECT_FALSE(IsOpen(t)) << c.name;
+    EXPECT_EQ(IoResult(), c.error) << c.name << (c.write ? " for writing" : " for reading");
+  }
+
+  std::string line;
+  ReadTextLine(ch, line);
+  EXPECT_EQ(IoResult(), 103) << "read on a closed channel";
+  CloseText(ch);
+  EXPECT_EQ(IoResult(), 103) << "close of a closed channel";
+  AssignText(ch, "THERE.TXT");
+  ResetText(ch);
+  WriteTextLine(ch, "no");
+  EXPECT_EQ(IoResult(), 105);
+  CloseText(ch);
+  RewriteText(ch);
+  ReadTextLine(ch, line);
+  EXPECT_EQ(IoResult(), 104);
+  CloseText(ch);
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, ExclusiveCreateIsOwnerOnlyAndRefusesTakenNames) {
+  AssignText(ch, "T1.TMP");
+  RewriteTextExclusive(ch);
+  ASSERT_EQ(IoResult(), 0);
+  WriteTextLine(ch, "x");
+  CloseText(ch);
+  EXPECT_EQ(ModeOf("t1.tmp"), 0600u);
+  EXPECT_EQ(Get("t1.tmp"), "x\r\n");
+
+  Put("taken.tmp", "keep");
+  ASSERT_EQ(symlink("victim.txt", "dangling.tmp"), 0);
+  Put("target.txt", "keep");
+  ASSERT_EQ(symlink("target.txt", "link.tmp"), 0);
+  for (const char* name : {"TAKEN.TMP", "T1.TMP", "DANGLING.TMP", "LINK.TMP"}) {
+    TextChannel t;
+    AssignText(t, name);
+    RewriteTextExclusive(t);
+    EXPECT_FALSE(IsOpen(t)) << name;
+    EXPECT_EQ(IoResult(), 5) << name;
+  }
+  EXPECT_EQ(Get("taken.tmp"), "keep");
+  EXPECT_EQ(Get("target.txt"), "keep");
+  EXPECT_FALSE(Exists("victim.txt")) << "a link was followed";
+}
+
+TEST_F(TextFileTest, TellAndSeekFindLinesAgain) {
+  AssignText(ch, "BIG.TXT");
+  RewriteText(ch);
+  std::vector<uint64_t> written;
+  for (int i = 0; i < 5000; ++i) {
+    written.push_back(TextTell(ch));
+    WriteTextLine(ch, "line " + std::to_string(i));
+  }
+  CloseText(ch);
+  ASSERT_EQ(IoResult(), 0);
+
+  ResetText(ch);
+  std::vector<uint64_t> read;
+  std::string line;
+  while (!EofText(ch)) {
+    read.push_back(TextTell(ch));
+    ReadTextLine(ch, line);
+  }
+  EXPECT_EQ(read, written);
+  for (int target : {4999, 3, 2500, 0, 2501}) {  // behind, inside and ahead of the buffer
+    TextSeek(ch, written[target]);
+    ReadTextLine(ch, line);
+    EXPECT_EQ(line, "line " + std::to_string(target));
+    ReadTextLine(ch, line);
+    EXPECT_EQ(line, target == 4999 ? "" : "line " + std::to_string(target + 1));
+  }
+  TextSeek(ch, written[4999]);
+  ReadTextLine(ch, line);
+  EXPECT_TRUE(EofText(ch));
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "some line of text\r\n";
+  Put("in.txt", text);
+
+  InjectFileFault(FileFault::Read, 20000);
+  AssignText(ch, "IN.TXT");
+  ResetText(ch);
+  std::string line;
+  int lines = 0, error = 0;
+  while (!EofText(ch) && error == 0) {
+    ReadTextLine(ch, line);
+    error = IoResult();
+    if (error == 0) ++lines;
+  }
+  EXPECT_EQ(error, 100);
+  EXPECT_GE(lines, 1);
+  EXPECT_LT(lines, 4000);
+  CloseText(ch);
+  ClearFileFaults();
+  IoResult();
+
+  InjectFileFault(FileFault::Write, 100);
+  AssignText(ch, "OUT.TXT");
+  RewriteText(ch);
+  WriteTextRaw(ch, text);
+  EXPECT_EQ(IoResult(), 101);
+  CloseText(ch);
+  IoResult();
+  EXPECT_EQ(Get("out.txt").size(), 0u) << "the block that crosses the limit is not written";
+
+  InjectFileFault(FileFault::DiskFull, 15000);
+  RewriteText(ch);
+  WriteTextRaw(ch, text);
+  CloseText(ch);
+  EXPECT_EQ(IoResult(), 101);
+  EXPECT_EQ(Get("out.txt").size(), 15000u);
+
+  ClearFileFaults();
+  RewriteText(ch);
+  WriteTextRaw(ch, text);
+  CloseText(ch);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("out.txt"), text);
+}
+
+TEST_F(TextFileTest, SafeSaveReplacesTheFileAndKeepsTheOldAsBackup) {
+  Put("notes.txt", "old\r\n");
+  chmod("notes.txt", 0640);
+  Put("notes.bck", "older\r\n");
+
+  BeginSafeSave(ch, "NOTES.TXT");
+  ASSERT_EQ(IoResult(), 0);
+  WriteTextLine(ch, "new");
+  FlushText(ch, true);
+  EXPECT_EQ(Get("notes.txt"), "old\r\n") << "the user's file is untouched until the commit";
+  std::vector<std::string> during = Entries();
+  ASSERT_EQ(during.size(), 3u);
+  EXPECT_EQ(ModeOf(during[0]), 0600u) << during[0] << " is the new file, owner-only while written";
+  CommitSafeSave(ch, "NOTES.TXT", "NOTES.BCK");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_FALSE(IsOpen(ch));
+
+  EXPECT_EQ(Get("notes.txt"), "new\r\n");
+  EXPECT_EQ(Get("notes.bck"), "old\r\n");
+  EXPECT_EQ(ModeOf("notes.txt"), 0640u);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"notes.bck", "notes.txt"}));
+
+  // Saving again: the backup is the version before this save.
+  BeginSafeSave(ch, "NOTES.TXT");
+  WriteTextLine(ch, "newest");
+  CloseText(ch);  // the saver may close before it commits
+  CommitSafeSave(ch, "NOTES.TXT", "NOTES.BCK");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("notes.txt"), "newest\r\n");
+  EXPECT_EQ(Get("notes.bck"), "new\r\n");
+}
+
+TEST_F(TextFileTest, SafeSaveOfANewFileUsesTheUmask) {
+  umask(027);
+  BeginSafeSave(ch, "FRESH.TXT");
+  WriteTextLine(ch, "hello");
+  CommitSafeSave(ch, "FRESH.TXT", "FRESH.BCK");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("fresh.txt"), "hello\r\n");
+  EXPECT_EQ(ModeOf("fresh.txt"), 0640u);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"fresh.txt"})) << "no backup of a file that was not there";
+}
+
+TEST_F(TextFileTest, FailedSafeSaveLeavesTheUsersFiles) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "a line that fills the buffers\r\n";
+  struct Case {
+    const char* what;
+    FileFault fault;
+    uint64_t after;
+    bool readErrorFirst;  // the caller read the write error before committing
+  };
+  const Case cases[] = {
+      {"write fails", FileFault::Write, 100, false},
+      {"disk full, error already read", FileFault::DiskFull, 30000, true},
+      {"flush to disk fails", FileFault::Sync, 0, false},
+  };
+  for (const Case& c : cases) {
+    Put("notes.txt", "old\r\n");
+    Put("notes.bck", "older\r\n");
+    InjectFileFault(c.fault, c.after);
+    BeginSafeSave(ch, "NOTES.TXT");
+    ASSERT_EQ(PeekIoResult(), 0) << c.what;
+    WriteTextRaw(ch, big);
+    if (c.readErrorFirst) {
+      EXPECT_EQ(IoResult(), 101) << c.what;
+    }
+    CommitSafeSave(ch, "NOTES.TXT", "NOTES.BCK");
+    EXPECT_EQ(IoResult(), 101) << c.what;
+    ClearFileFaults();
+    EXPECT_EQ(Get("notes.txt"), "old\r\n") << c.what;
+    EXPECT_EQ(Get("notes.bck"), "older\r\n") << c.what;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"notes.bck", "notes.txt"})) << c.what << ": temporary file left";
+  }
+
+  BeginSafeSave(ch, "NOTES.TXT");
+  WriteTextLine(ch, "dropped");
+  AbortSafeSave(ch);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("notes.txt"), "old\r\n");
+  EXPECT_EQ(Entries().size(), 2u);
+}
+
+TEST_F(TextFileTest, SafeSaveRefusesWhatItMayNotReplace) {
+  Put("locked.txt", "mine\r\n");
+  chmod("locked.txt", 0444);
+  mkdir("folder", 0755);
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {{"LOCKED.TXT", 5}, {"FOLDER", 5}, {"NODIR\\X.TXT", 3}, {"A:\\X.TXT", 3}};
+  for (const Case& c : cases) {
+    if (geteuid() == 0 && c.error == 5 && std::string(c.name) == "LOCKED.TXT") continue;  // root may write anything
+    BeginSafeSave(ch, c.name);
+    EXPECT_FALSE(IsOpen(ch)) << c.name;
+    EXPECT_EQ(IoResult(), c.error) << c.name;
+  }
+  EXPECT_EQ(Get("locked.txt"), "mine\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "locked.txt"}));
+}
+
+TEST_F(TextFileTest, SafeSaveThroughASymbolicLinkReplacesTheFileItNames) {
+  mkdir("real", 0755);
+  Put("real/doc.txt", "old\r\n");
+  ASSERT_EQ(symlink("real/doc.txt", "doc.txt"), 0);
+  BeginSafeSave(ch, "DOC.TXT");
+  WriteTextLine(ch, "new");
+  CommitSafeSave(ch, "DOC.TXT", "REAL\\DOC.BCK");
+  EXPECT_EQ(IoResult(), 0);
+  struct stat st;
+  ASSERT_EQ(lstat("doc.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(Get("real/doc.txt"), "new\r\n");
+  EXPECT_EQ(Get("real/doc.bck"), "old\r\n");
+}
+
+TEST_F(TextFileTest, WholeFileOperations) {
+  Put("a.txt", "a");
+  Put("b.txt", "b");
+  mkdir("dir", 0755);
+  EXPECT_TRUE(DosFileExists("A.TXT"));
+  EXPECT_FALSE(DosFileExists("DIR"));
+  EXPECT_FALSE(DosFileExists("NONE.TXT"));
+  EXPECT_TRUE(DosIsDirectory("DIR"));
+  EXPECT_FALSE(DosIsDirectory("A.TXT"));
+
+  DosRename("A.TXT", "B.TXT");
+  EXPECT_EQ(IoResult(), 5) << "rename over an existing file";
+  EXPECT_EQ(Get("b.txt"), "b");
+  DosRename("A.TXT", "DIR\\C.TXT");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("dir/c.txt"), "a");
+  DosRename("A.TXT", "D.TXT");
+  EXPECT_EQ(IoResult(), 2);
+
+  DosErase("B.TXT");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_FALSE(Exists("b.txt"));
+  DosErase("B.TXT");
+  EXPECT_EQ(IoResult(), 2);
+  DosErase("NODIR\\B.TXT");
+  EXPECT_EQ(IoResult(), 3);
+  DosErase("DIR");
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_GT(DosDiskFree("C:\\"), 0);
+  EXPECT_EQ(DosDiskFree("A:\\"), -1);
+}
+
+}  // namespace
