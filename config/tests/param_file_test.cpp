@@ -124,6 +124,12 @@ TEST_F(ParamFileTest, MacroLinesAreExpandedThenCut) {
   // A tab near the end of a 64-character cut is still expanded first.
   TakeParameterLines({std::string(60, 'x') + "\tyz"}, 120, RecordWarning);
   EXPECT_EQ(Macro(1), std::string(60, 'x') + "    ");
+  // Expansion follows the line length: a line too long for it keeps its tab.
+  const std::string longLine = "\t" + std::string(75, 'q');
+  TakeParameterLines({longLine}, 80, RecordWarning);
+  EXPECT_EQ(Macro(1), longLine.substr(0, 64));
+  TakeParameterLines({longLine}, 120, RecordWarning);
+  EXPECT_EQ(Macro(1), std::string(8, ' ') + std::string(56, 'q'));
 }
 
 TEST_F(ParamFileTest, ParameterLinesWarnAndKeepOrTakeTheValue) {
