@@ -3,6 +3,7 @@
 #include "editor/files/overflow.h"
 
 #include <string>
+#include <vector>
 
 #include "common/dosfile.h"
 #include "common/dosname.h"
@@ -29,12 +30,17 @@ bool MemoryCheck(int kind) {
 
 namespace {
 
+// Names found taken while one overflow file is being created.
+std::vector<std::string> Refused;
+
 std::string TwoDigitText(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
 
 // A name may be given to a new overflow file when neither file uses it and
 // nothing of that name is on disk.
 bool NameFree(const std::string& name) {
   if (name == Ed.Active.OverflowName || name == Ed.Other.OverflowName) return false;
+  for (const std::string& r : Refused)
+    if (name == r) return false;
   return !DosFileExists(name) && !DosIsDirectory(name);
 }
 
@@ -67,18 +73,21 @@ std::string TempFileName() {
 
 void NewOverflowFile() {
   FileState& f = Ed.Active;
-  // A file that appears between the test for a free name and the create is
-  // not ours to overwrite: take the next free name.
+  // A name whose exclusive create fails because something is there after all
+  // (a dangling link, a file that appeared since the test) is not ours: it
+  // is refused and the next free name is tried.
   for (int attempt = 0;; ++attempt) {
     f.OverflowName = TempFileName();
     AssignText(OverflowChannel, f.OverflowName);
     RewriteTextExclusive(OverflowChannel);
-    if (attempt < 3 && PeekIoResult() == 5 && DosFileExists(f.OverflowName)) {
+    if (attempt < 8 && PeekIoResult() == 5) {
       IoResult();
+      Refused.push_back(f.OverflowName);
       continue;
     }
     break;
   }
+  Refused.clear();
   CheckIO(0);
   CloseText(OverflowChannel);
   CheckIO(0);

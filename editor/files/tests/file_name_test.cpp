@@ -1,0 +1,132 @@
+// File-name rules: valid names, backup names, the directory mask, and the
+// tab expansion of a read line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/core/state.h"
+#include "editor/core/tests/editor_fixture.h"
+#include "editor/files/load.h"
+
+namespace {
+
+struct NameCase {
+  const char* name;
+  bool valid;
+};
+
+TEST(ValidFileName, AcceptsAndRefusesByTheRules) {
+  const NameCase cases[] = {
+      {"README", true},
+      {"letter.txt", true},            // checked in upper case
+      {"C:\\DOCS\\A.TXT", true},
+      {"C:A.TXT", true},               // drive without a directory
+      {"\\A.TXT", true},
+      {"DOCS\\V1.0\\A.TXT", true},     // dots and digits in directory names
+      {"ABCDEFGH.TXT", true},          // eight characters before the dot
+      {"ABCDEFGHI.TXT", false},        // the dot at position 10
+      {"ABCDEFGHIJ", true},            // no dot: any length
+      {"A.TOOLONGEXT", true},          // the extension's length is not tested
+      {"A.B.C", true},
+      {".PROFILE", false},
+      {"C:\\DOCS\\.X", false},
+      {"!#$%&-@_.TXT", true},          // every sign a name may hold
+      {"A+B.TXT", false},
+      {"A B.TXT", false},
+      {"A*.TXT", false},
+      {"A?.TXT", false},
+      {"\x82" "A.TXT", false},        // a character above 127
+      {"C:\\MY_DIR\\A.TXT", false},    // an underscore in a directory name
+      {"C:\\MY-DIR\\A.TXT", false},
+      {"C:\\MY DIR\\A.TXT", false},
+      {"", false},
+      {"C:", false},
+      {"C:\\", false},
+      {"C:\\DOCS\\", false},           // nothing after the last backslash
+      {"1:A.TXT", false},              // a drive must be a letter
+      {"AB:C", false},                 // a colon elsewhere than at position 2
+      {"\\DIR\\A:B", false},
+      {"C:B:", false},                 // a last component "X:" after the drive
+      {"C:B:C", true},                 // a colon is a character of a name
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(ValidFileName(c.name), c.valid) << '"' << c.name << '"';
+}
+
+class BackupName : public EditorTest {};
+
+TEST_F(BackupName, CutsAtTheFirstDotBlankOrPosition26) {
+  const struct {
+    const char* name;
+    const char* backup;
+  } cases[] = {
+      {"NOTES", "NOTES.BCK"},
+      {"LETTER.TXT", "LETTER.BCK"},
+      {"C:\\TEXT\\NOTES.DOC", "C:\\TEXT\\NOTES.BCK"},
+      {"C:\\V1.0\\A.TXT", "C:\\V1.BCK"},                          // the first dot is in a directory
+      {"A B", "A.BCK"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY.BCK"},  // 25 characters: all kept
+      {"C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.TXT", "C:\\ABCDEFGH\\IJKLMNOP\\QRST.BCK"},  // 25 kept, dot at 30
+      {"", ".BCK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeBackupName(c.name), c.backup) << c.name;
+}
+
+TEST(DirMask, TakesTheDriveOrDirectoryAndGivesTheDriveItsRoot) {
+  const struct {
+    const char* answer;
+    const char* name;  // after the dialog's reading, before upper case
+    const char* mask;
+  } cases[] = {
+      {"a:test", "a:\\test", "A:\\"},
+      {"C:\\DOCS\\A.TXT", "C:\\DOCS\\A.TXT", "C:\\DOCS\\"},
+      {"docs\\sub\\a.txt", "docs\\sub\\a.txt", "DOCS\\SUB\\"},
+      {"A:", "A:\\", "A:\\"},
+      {"A.TXT", "A.TXT", "*.*"},  // no drive, no directory: the mask stays
+      {"\\A.TXT", "\\A.TXT", "\\"},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.answer, mask = "*.*";
+    TakeDirMask(name, mask);
+    EXPECT_EQ(name, c.name) << c.answer;
+    EXPECT_EQ(mask, c.mask) << c.answer;
+  }
+  // A 64-character answer stays at 64 characters after the inserted backslash.
+  std::string name = "A:" + std::string(62, 'X'), mask;
+  TakeDirMask(name, mask);
+  EXPECT_EQ(name, "A:\\" + std::string(61, 'X'));
+}
+
+class ExpandTabsTest : public EditorTest {};
+
+TEST_F(ExpandTabsTest, ExpandsToStopsEveryEightColumnsWhileTheLineIsShortEnough) {
+  const struct {
+    int maxLineLen;
+    std::string in, out;
+    int left;  // position of the tab left in the line
+  } cases[] = {
+      {120, "no tabs", "no tabs", 0},
+      {120, "\tX", std::string(8, ' ') + "X", 0},
+      {120, "1234567\tX", "1234567 X", 0},  // the X lands at column 9
+      {120, "12345678\tX", "12345678" + std::string(8, ' ') + "X", 0},
+      {120, "a\tb\tc", "a       b       c", 0},
+      {120, "\t\t", std::string(16, ' '), 0},
+      {80, std::string(75, 'a') + "\t", std::string(75, 'a') + "\t", 76},  // 75 is not below 72
+      {80, std::string(64, 'a') + "\t\t", std::string(64, 'a') + std::string(8, ' ') + "\t", 73},
+      {80, std::string(69, 'a') + "\tX", std::string(69, 'a') + "   X", 0},  // 71 is below 72
+  };
+  for (const auto& c : cases) {
+    Ed.MaxLineLen = c.maxLineLen;
+    Ed.TabsLeft = false;
+    Ed.LineBuffer = c.in;
+    EXPECT_EQ(ExpandTabs(), c.left) << c.in;
+    EXPECT_EQ(Ed.LineBuffer, c.out) << c.in;
+    EXPECT_EQ(Ed.TabsLeft, c.left != 0) << c.in;
+  }
+  // A line without tabs never clears a TabsLeft set earlier in the load.
+  Ed.TabsLeft = true;
+  Ed.LineBuffer = "plain";
+  ExpandTabs();
+  EXPECT_TRUE(Ed.TabsLeft);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Behaviour tests of the files layer: the editor fixture in a fresh
+// temporary directory of its own, with helpers for the files in it.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/dosname.h"
+#include "editor/core/line_store.h"
+#include "editor/core/tests/editor_fixture.h"
+#include "editor/files/load.h"
+
+class FilesTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    char templ[] = "/tmp/rixldXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    oldDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+
+  void TearDown() override {
+    // The chains live outside the arena's bookkeeping: give them back.
+    for (FileState* f : {&Ed.Active, &Ed.Other})
+      if (f->TopLine) FreeLines(f->TopLine, f->LastLine, 1);
+    Ed.Active.TopLine = Ed.Other.TopLine = nullptr;
+    std::filesystem::current_path(oldDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Writes a file of the temporary directory, byte for byte.
+  void WriteFile(const std::string& hostName, const std::string& bytes) {
+    std::ofstream out(dir_ / hostName, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+
+  bool HostExists(const std::string& dosName) {
+    std::string host = HostPath(dosName);
+    return !host.empty() && std::filesystem::exists(host);
+  }
+
+  // A file named on the command line, loaded as at start-up.
+  bool LoadFromCommandLine(const std::string& name) {
+    Ed.Args = {name};
+    Ed.UseCommandLineName = true;
+    return EnterFileName();
+  }
+
+  // Runs f with no keys to give; an alert waiting for Esc stops it. Returns
+  // the screen at that moment, rows joined by newlines ("" when nothing
+  // waited). What f was doing is left unfinished.
+  template <class F>
+  std::string ScreenWhileWaiting(F f) {
+    try {
+      f();
+    } catch (const HeadlessScriptDry&) {
+      std::string all;
+      for (int r = 1; r <= 25; ++r) all += ScreenRow(r) + "\n";
+      InitScreenStack();  // the box that waited is never closed: start the stack afresh
+      return all;
+    }
+    return "";
+  }
+
+  std::filesystem::path dir_, oldDir_;
+};

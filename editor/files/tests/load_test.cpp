@@ -1,0 +1,355 @@
+// Loading files into the active window and the file-name dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/headless.h"
+#include "common/heap.h"
+#include "common/ioresult.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/tests/files_fixture.h"
+
+namespace {
+
+class LoadTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    Settings.UseOverflow = false;
+  }
+  void TearDown() override {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
+    IoResult();
+    FilesTest::TearDown();
+  }
+
+  void SetLineLength(int maxLineLen) {
+    Ed.MaxLineLen = maxLineLen;
+    Ed.LineRecSize = maxLineLen + 11;
+  }
+
+  // Takes all free memory but room for `lines` line records (and a little
+  // less than one more).
+  void LeaveRoomFor(int lines) {
+    uint32_t keep = static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2);
+    fillerSize_ = HeapMaxAvail() - keep;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+
+  static std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
+    return v;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+  }
+
+  void* filler_ = nullptr;
+  uint32_t fillerSize_ = 0;
+};
+
+struct FileCase {
+  const char* what;
+  std::string bytes;
+  int maxLineLen;
+  std::vector<std::string> lines;
+  int alerts;  // warning boxes at the end of the load, each closed with Esc
+};
+
+TEST_F(LoadTest, ReadsTheBytesOfTextFilesIntoTheChain) {
+  std::string high1, high2;
+  for (int c = 128; c < 192; ++c) high1 += static_cast<char>(c);
+  for (int c = 192; c < 256; ++c) high2 += static_cast<char>(c);
+  std::string lfOnly;
+  for (int i = 0; i < 30; ++i) lfOnly += "abcdefghi\n";  // 300 bytes, no CR
+  const std::string long300 = std::string(150, 'x') + std::string(150, 'y');
+  const std::string long100k(100000, 'z');
+  const std::string tab75 = std::string(75, 'a') + "\tZ";
+
+  const std::vector<FileCase> cases = {
+      {"zero bytes", "", 120, {""}, 0},
+      {"Ctrl-Z first", "\x1a" "after\r\n", 120, {""}, 0},
+      {"NUL and control bytes", std::string("a\0b\x01\x1b\x7f\r\nnext\r\n", 14), 120,
+       {std::string("a\0b\x01\x1b\x7f", 6), "next"}, 0},
+      {"bytes 128..255", high1 + "\r\n" + high2 + "\r\n", 120, {high1, high2}, 0},
+      {"Ctrl-Z in the middle", "one\r\ntw\x1ao\r\nthree\r\n", 120, {"one", "tw"}, 0},
+      {"no final line end", "a\r\nb", 120, {"a", "b"}, 0},
+      {"final line end", "a\r\nb\r\n", 120, {"a", "b"}, 0},
+      {"empty lines", "\r\na\r\n\r\n\r\nb\r\n", 120, {"", "a", "", "", "b"}, 0},
+      {"lone CR at the end", "a\r", 120, {"a"}, 0},
+      {"LF not after CR is a character", "x\r\n\ny\r\n", 120, {"x", "\ny"}, 0},
+      {"LF-only line ends", "ab\ncd\n", 120, {"ab\ncd\n"}, 0},
+      {"LF-only, longer than a line", lfOnly, 240, {lfOnly.substr(0, 240)}, 1},
+      {"300 characters, MaxLineLen 120", long300 + "\r\nnext\r\n", 120, {long300.substr(0, 120), "next"}, 1},
+      {"100000 characters", long100k + "\r\nnext", 120, {long100k.substr(0, 120), "next"}, 1},
+      {"two cut lines, one alert", long300 + "\r\n" + long300 + "\r\n", 120,
+       {long300.substr(0, 120), long300.substr(0, 120)}, 1},
+      {"tabs expanded", "\tX\r\n1234567\tY\r\n", 120, {"        X", "1234567 Y"}, 0},
+      {"a tab kept at MaxLineLen 80", tab75 + "\r\n", 80, {tab75}, 1},
+      {"cut and a tab kept: two alerts", tab75 + std::string(10, 'b') + "\r\n", 80,
+       {(tab75 + std::string(10, 'b')).substr(0, 80)}, 2},
+  };
+
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLineLength(c.maxLineLen);
+    WriteFile("in.txt", c.bytes);
+    for (int i = 0; i < c.alerts; ++i) HeadlessKeys({Key::Esc});
+    bool loaded = false;
+    try {
+      loaded = LoadFromCommandLine("in.txt");
+    } catch (const HeadlessScriptDry&) {
+      ADD_FAILURE() << "more alerts than expected";
+      continue;
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Texts(), c.lines);
+    EXPECT_EQ(HeadlessKeysLeft(), 0) << "fewer alerts than expected";
+    EXPECT_FALSE(Ed.Active.Partial);
+    // The chain is well formed: numbered 1..n, linked both ways, ends nil.
+    LineRec* first = Ed.Active.TopLine;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->prev, nullptr);
+    int n = 0;
+    for (LineRec* l = first; l; l = l->next) {
+      EXPECT_EQ(l->number, ++n);
+      if (l->next) {
+        EXPECT_EQ(l->next->prev, l);
+      } else {
+        EXPECT_EQ(l, Ed.Active.LastLine);
+      }
+    }
+  }
+}
+
+TEST_F(LoadTest, TheAlertsSayWhatWasLost) {
+  WriteFile("long.txt", std::string(300, 'x') + "\r\n");
+  std::string screen = ScreenWhileWaiting([&] { LoadFromCommandLine("long.txt"); });
+  EXPECT_NE(screen.find("Records Truncated - Max Record Length = 120"), std::string::npos) << screen;
+
+  SetLineLength(80);
+  WriteFile("tab.txt", std::string(75, 'a') + "\t\r\n");
+  screen = ScreenWhileWaiting([&] { LoadFromCommandLine("tab.txt"); });
+  EXPECT_NE(screen.find("Tabs not expanded - record length too short!"), std::string::npos) << screen;
+}
+
+TEST_F(LoadTest, ShowsProgressAndTheLineCountAndSwitchesLinkedWindowsOff) {
+  WriteFile("three.txt", "a\r\nb\r\nc\r\n");
+  Ed.Active.FileName = "THREE.TXT";
+  AssignText(IoChannel, Ed.Active.FileName);
+  Ed.LinkWindows = true;
+  FASTDISPLAY(79, 25, 0x07, "Lk");
+  LoadFile();
+  EXPECT_EQ(ScreenText(24, 1, 9), "THREE.TXT");
+  EXPECT_EQ(ScreenText(25, 20, 34), "Loading file...");
+  EXPECT_EQ(ScreenText(25, 39, 40), "3 ");
+  EXPECT_EQ(CellAttr(39, 25), Settings.ControlColor);
+  EXPECT_FALSE(Ed.LinkWindows);
+  EXPECT_EQ(ScreenText(25, 79, 80), "  ");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(LoadTest, ANameThatCannotBeOpenedStartsANewFile) {
+  Ed.Active.FileName = "MISSING.TXT";
+  AssignText(IoChannel, Ed.Active.FileName);
+  uint32_t before = HeadlessClock();
+  LoadFile();
+  EXPECT_EQ(ScreenText(25, 28, 47), "New File..." + std::string(9, ' '));
+  EXPECT_GE(HeadlessClock() - before, static_cast<uint32_t>(Settings.MessageDelay));
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});
+  EXPECT_FALSE(Ed.Active.Partial);
+  EXPECT_FALSE(IsOpen(IoChannel));
+  EXPECT_EQ(IoResult(), 0);  // the failed open leaves nothing pending
+
+  // Through the dialog: the name is kept for the save, in upper case.
+  EXPECT_TRUE(LoadFromCommandLine("new.txt"));
+  EXPECT_EQ(Ed.Active.FileName, "NEW.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new.txt"));  // loading creates nothing
+}
+
+TEST_F(LoadTest, ADirectoryIsNotTakenAsTheFile) {
+  std::filesystem::create_directory(dir_ / "sub");
+  WriteFile("ok.txt", "fine\r\n");
+  // The dialog refuses it and asks again.
+  HeadlessType("ok.txt");
+  HeadlessKeys({Key::Enter});
+  EXPECT_TRUE(LoadFromCommandLine("sub"));
+  EXPECT_EQ(Ed.Active.FileName, "OK.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"fine"});
+  EXPECT_EQ(HeadlessBeeps(), 1);
+
+  // Given to the loader itself, it is a name that cannot be opened.
+  Ed.Active.FileName = "SUB";
+  AssignText(IoChannel, "SUB");
+  LoadFile();
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});
+  EXPECT_EQ(ScreenText(25, 28, 38), "New File...");
+}
+
+TEST_F(LoadTest, AFileTooBigForMemoryLoadsAsFarAsItFitsAndIsMarkedPartial) {
+  WriteFile("big.txt", Joined(Numbered(40)));
+  LeaveRoomFor(10);
+  std::string screen = ScreenWhileWaiting([&] { LoadFromCommandLine("big.txt"); });
+  EXPECT_NE(screen.find("Memory full -- editing partial file!"), std::string::npos) << screen;
+  if (IsOpen(IoChannel)) CloseText(IoChannel);  // the alert stopped the load before its end
+  HeadlessKeys({Key::Esc});
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  EXPECT_EQ(Texts(), Numbered(10));
+  EXPECT_TRUE(Ed.Active.Partial);
+  EXPECT_LT(HeapMaxAvail(), static_cast<uint32_t>(Ed.LineRecSize));
+  EXPECT_FALSE(IsOpen(IoChannel));
+
+  // A file that fits exactly is whole, even though memory is now full.
+  WriteFile("ten.txt", Joined(Numbered(10)));
+  HeadlessKeys({Key::Esc});
+  ASSERT_TRUE(LoadFromCommandLine("ten.txt"));
+  EXPECT_EQ(Texts(), Numbered(10));
+  EXPECT_FALSE(Ed.Active.Partial);
+}
+
+TEST_F(LoadTest, WithOverflowFilesOnATooBigFileStillGetsItsEmptyOverflowFile) {
+  Settings.UseOverflow = true;
+  WriteFile("big.txt", Joined(Numbered(40)));
+  LeaveRoomFor(10);
+  HeadlessKeys({Key::Esc});
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  EXPECT_EQ(Texts(), Numbered(10));
+  EXPECT_TRUE(Ed.Active.Partial);
+  ASSERT_FALSE(Ed.Active.OverflowName.empty());
+  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
+  EXPECT_EQ(Ed.Active.TotalLines, 0);
+}
+
+TEST_F(LoadTest, TheCommandLineNameIsTakenOnceWithoutAPrompt) {
+  WriteFile("a.txt", "first\r\nsecond\r\n");
+  WriteFile("b.txt", "other\r\n");
+  ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+  EXPECT_EQ(Ed.Active.FileName, "A.TXT");
+  EXPECT_EQ(Ed.Active.BackupName, "A.BCK");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(Ed.UseCommandLineName);
+
+  // Later calls always ask, though the command line still holds the name.
+  HeadlessType("b.txt");
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(EnterFileName());
+  EXPECT_EQ(Ed.Active.FileName, "B.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"other"});
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+}
+
+TEST_F(LoadTest, ATypedNameGivesAFreshTextReadyForEditing) {
+  WriteFile("b.txt", "x\r\ny\r\n");
+  Ed.UseCommandLineName = false;
+  Ed.Active.LeftCol = 30;
+  Ed.Active.InsertMode = false;
+  Ed.Active.InsertStatus = "OvrW";
+  Ed.Active.Modified = true;
+  Ed.Active.OverflowChanged = true;
+  Ed.QuitRequested = true;
+  HeadlessType("b.txt");
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(EnterFileName());
+  const FileState& f = Ed.Active;
+  EXPECT_EQ(f.FileName, "B.TXT");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(f.CurLine, f.TopLine);
+  EXPECT_EQ(f.LeftCol, 1);
+  EXPECT_EQ(f.RightCol, Ed.Win.Right - Ed.Win.Left + 1);
+  EXPECT_TRUE(f.InsertMode);
+  EXPECT_EQ(f.InsertStatus, "Isrt");
+  EXPECT_FALSE(f.Modified);
+  EXPECT_FALSE(f.OverflowChanged);
+  EXPECT_FALSE(Ed.QuitRequested);
+  EXPECT_EQ(WhereX(), Ed.Win.Left + 1);
+  EXPECT_EQ(WhereY(), Ed.Win.Top);
+}
+
+TEST_F(LoadTest, EscAtTheFirstPromptEndsTheProgram) {
+  Ed.UseCommandLineName = false;
+  HeadlessKeys({Key::Esc});
+  EXPECT_EQ(ExitCodeOf([] { EnterFileName(); }), 0);
+}
+
+TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
+  MakeText({"keep", "this"}, "OLD.TXT");
+  Ed.UseCommandLineName = false;
+  Ed.Active.Modified = true;
+  Ed.Active.OverflowChanged = true;
+  Ed.DirMask = "C:\\OLD\\";
+  GotoXY(12, 7);
+  HeadlessKeys({Key::Esc});
+  EXPECT_FALSE(EnterFileName());
+  EXPECT_EQ(Ed.Active.FileName, "OLD.TXT");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"keep", "this"}));
+  EXPECT_TRUE(Ed.Active.Modified);  // the changes are still there to be saved
+  EXPECT_TRUE(Ed.Active.OverflowChanged);
+  EXPECT_EQ(Ed.DirMask, "C:\\OLD\\");
+  EXPECT_EQ(WhereX(), 12);
+  EXPECT_EQ(WhereY(), 7);
+}
+
+TEST_F(LoadTest, AnInvalidOrEmptyAnswerAsksAgain) {
+  WriteFile("good.txt", "g\r\n");
+  Ed.UseCommandLineName = false;
+  HeadlessType("C:\\MY_DIR\\A.TXT");
+  HeadlessKeys({Key::Enter, Key::Enter});  // invalid, then empty
+  HeadlessType("good.txt");
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(EnterFileName());
+  EXPECT_EQ(Ed.Active.FileName, "GOOD.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"g"});
+  EXPECT_EQ(HeadlessBeeps(), 1);  // "Invalid file name!" beeps; the empty answer does not
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+}
+
+TEST_F(LoadTest, ADriveAnswerGetsItsRootAndSetsTheMask) {
+  Ed.UseCommandLineName = false;
+  HeadlessType("a:test");
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(EnterFileName());
+  EXPECT_EQ(Ed.Active.FileName, "A:\\TEST");
+  EXPECT_EQ(Ed.DirMask, "A:\\");
+  EXPECT_EQ(Ed.Active.BackupName, "A:\\TEST.BCK");
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});  // no drive A: a new file
+}
+
+TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
+  Settings.UseOverflow = true;
+  const uint32_t freshFree = HeapFreeBytes();
+  MakeText({"1", "2", "3", "4", "5"}, "OLD.TXT");
+  NewOverflowFile();
+  const std::string oldOverflow = Ed.Active.OverflowName;
+  ASSERT_TRUE(HostExists(oldOverflow));
+  Ed.BlockStart = Ed.Active.TopLine;
+  Ed.BlockEnd = Ed.Active.LastLine;
+  Ed.BlockEndCol = 1;
+  Ed.BlockMarked = true;
+
+  WriteFile("new.txt", "a\r\nb\r\n");
+  HeadlessSetClock(((10 * 60 + 0) * 60 + 0) * 1000);  // another second: another overflow name
+  ASSERT_TRUE(LoadFromCommandLine("new.txt"));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(HeapFreeBytes(), freshFree - 2 * static_cast<uint32_t>(Ed.LineRecSize));  // the old lines are freed
+  EXPECT_FALSE(Ed.BlockMarked);
+  EXPECT_EQ(Ed.BlockStart, nullptr);
+  EXPECT_FALSE(HostExists(oldOverflow));
+  ASSERT_FALSE(Ed.Active.OverflowName.empty());
+  EXPECT_NE(Ed.Active.OverflowName, oldOverflow);
+  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
+}
+
+}  // namespace
