@@ -1,0 +1,513 @@
+// Saving: the bytes written (with and without blank compression), the
+// backup, the "Save file: " dialog, failures of the disk and the file system
+// (which must leave the user's file as it was and the text marked changed),
+// the overflow store's lines around memory, and the "Save changes" question.
+#include "editor/files/save.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "common/dosfile.h"
+#include "editor/core/tests/editor_fixture.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+
+}  // namespace
+
+// Each test works in a fresh directory of its own, which is the current one.
+class SaveTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    char tmpl[] = "/tmp/rix-save-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    ClearFileFaults();
+    if (IsOpen(IoChannel)) AbortSafeSave(IoChannel);
+    fs::current_path(old_);
+    if (mounted_) umount2(mountDir_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  // A text loaded from name, changed, with its backup name set as a load
+  // sets it.
+  void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
+    MakeText(lines, name);
+    Ed.Active.BackupName = MakeBackupName(name);
+    Ed.Active.Modified = true;
+  }
+
+  // Runs f, which must stop waiting for Esc at a warning box; returns the
+  // box's text row as it stood then, closes the box and throws the half-done
+  // save away.
+  template <class F>
+  std::string AlertWhenStuck(F f) {
+    EXPECT_THROW(f(), HeadlessScriptDry);
+    std::string row = ScreenRow(8);
+    RestoreScreen(18, 6, 66, 12);
+    AbortSafeSave(IoChannel);
+    CloseText(OverflowChannel);
+    return row;
+  }
+
+  // A small tmpfs on mountDir_ (a subdirectory of the test's directory);
+  // false when this machine does not allow mounting.
+  bool MountTmpfs(const std::string& options) {
+    if (geteuid() != 0) return false;
+    mountDir_ = dir_ / "mnt";
+    fs::create_directory(mountDir_);
+    if (mount("tmpfs", mountDir_.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    mounted_ = true;
+    return true;
+  }
+
+  fs::path dir_, old_, mountDir_;
+  bool mounted_ = false;
+};
+
+TEST(CompressTabsTest, BlankRunsEndingOnTabStopsBecomeTabs) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"run to column 8", "abc     x", "abc\tx"},
+      {"two blanks before a stop", "abcdef  x", "abcdef\tx"},
+      {"one blank before a stop stays", "abcdefg x", "abcdefg x"},
+      {"sixteen blanks", std::string(16, ' ') + "x", "\t\tx"},
+      {"run across two stops and beyond", "a" + std::string(20, ' ') + "b", "a\t\t     b"},
+      {"trailing blanks go", "tail   ", "tail"},
+      {"a line of blanks becomes empty", std::string(12, ' '), ""},
+      {"empty stays empty", "", ""},
+      {"quoted stretch kept", "'" + std::string(14, ' ') + "'x", "'" + std::string(14, ' ') + "'x"},
+      {"code 22 quotes too", "\x16" + std::string(14, ' ') + "\x16x", "\x16" + std::string(14, ' ') + "\x16x"},
+      {"double quote does not", "\"" + std::string(14, ' ') + "\"x", "\"\t       \"x"},
+      {"single apostrophe keeps the blanks left of it",
+       "ab" + std::string(14, ' ') + "'" + std::string(7, ' ') + "z", "ab" + std::string(14, ' ') + "'\tz"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompressTabs(c.in), c.out) << c.what;
+}
+
+// The lines of one text as saved without and with compression.
+TEST_F(SaveTest, SavedBytesWithAndWithoutCompression) {
+  const std::vector<std::string> lines = {"abc     x", "ends in blanks   ", std::string(9, ' '),
+                                          "it's  a        'quoted      '      q", "\x16" "       \x16 x", ""};
+  struct Case {
+    bool compression;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {false, "abc     x\r\nends in blanks   \r\n         \r\nit's  a        'quoted      '      q\r\n"
+              "\x16       \x16 x\r\n\r\n"},
+      {true, "abc\tx\r\nends in blanks\r\n\r\nit's  a        'quoted      '\t   q\r\n\x16       \x16 x\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compression ? "compression on" : "compression off");
+    fs::remove("test.txt");
+    Settings.Compression = c.compression;
+    ChangedText(lines);
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(ReadBytes("test.txt"), c.bytes);
+    EXPECT_FALSE(Ed.Active.Modified);
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+}
+
+TEST_F(SaveTest, OneEmptyLineIsOneLineEnd) {
+  ChangedText({""});
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(ReadBytes("test.txt"), "\r\n");
+}
+
+// Saving twice under the file's own name leaves one backup: the version
+// before the second save. The file keeps its permission bits.
+TEST_F(SaveTest, BackupHoldsTheVersionBeforeTheLastSave) {
+  WriteBytes("test.txt", "original\r\n");
+  fs::permissions("test.txt", fs::perms(0640), fs::perm_options::replace);
+  ChangedText({"first"});
+  HeadlessKeys({Key::Enter});
+  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  EXPECT_EQ(ReadBytes("test.txt"), "first\r\n");
+  EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
+
+  SetLineText(Ed.Active.TopLine, "second");
+  Ed.Active.Modified = true;
+  HeadlessKeys({Key::Enter});
+  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  EXPECT_EQ(ReadBytes("test.txt"), "second\r\n");
+  EXPECT_EQ(ReadBytes("test.bck"), "first\r\n");
+  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"}));
+  EXPECT_EQ(fs::status("test.txt").permissions() & fs::perms::all, fs::perms(0640));
+}
+
+TEST_F(SaveTest, ANewFileGetsNoBackup) {
+  ChangedText({"new"});
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"test.txt"});
+}
+
+// A copy under another name replaces whatever had that name and leaves the
+// active file's name, backup name and unsaved changes alone.
+TEST_F(SaveTest, CopyUnderAnotherName) {
+  WriteBytes("test.txt", "original\r\n");
+  WriteBytes("copy.txt", "old copy\r\n");
+  ChangedText({"edited", "text"});
+  HeadlessType("copy.txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(ReadBytes("copy.txt"), "edited\r\ntext\r\n");
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "copy.txt"}));
+  EXPECT_TRUE(Ed.Active.Modified);
+  EXPECT_EQ(Ed.Active.FileName, "TEST.TXT");
+  EXPECT_EQ(Ed.Active.BackupName, "TEST.BCK");
+  EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT");
+}
+
+TEST_F(SaveTest, SameNameInOtherCaseIsASaveNotACopy) {
+  WriteBytes("test.txt", "original\r\n");
+  ChangedText({"edited"});
+  HeadlessType("Test.Txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
+  EXPECT_FALSE(Ed.Active.Modified);
+}
+
+TEST_F(SaveTest, EscAtTheDialogWritesNothing) {
+  WriteBytes("test.txt", "original\r\n");
+  ChangedText({"edited"});
+  HeadlessKeys({Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"test.txt"});
+  EXPECT_TRUE(Ed.Active.Modified);
+  EXPECT_EQ(ScreenText(24, 1, 12), "TEST.TXT    ");
+}
+
+// An invalid answer beeps, shows "Invalid file name!" and asks again with
+// the same proposed name.
+TEST_F(SaveTest, InvalidNameAsksAgain) {
+  ChangedText({"edited"});
+  HeadlessType("bad name.txt");
+  HeadlessKeys({Key::Enter});
+  EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
+  EXPECT_EQ(ScreenText(24, 1, 19), "Save file: TEST.TXT");
+  EXPECT_EQ(HeadlessBeeps(), 1);
+  EXPECT_TRUE(Entries(dir_).empty());
+
+  HeadlessStart();
+  HeadlessType("my_dir\\a.txt");
+  HeadlessKeys({Key::Enter});
+  HeadlessType("good.txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(HeadlessBeeps(), 1);
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"good.txt"});
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+}
+
+// A failed write shows the alert with the step that failed and the error,
+// leaves the file on disk as it was and nothing else behind, and keeps the
+// text marked as changed.
+TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    FileFault fault;
+    uint64_t after;
+    int lines;  // of 99 characters each
+    std::string alert;  // as the box shows it: its first 44 characters
+  };
+  const Case cases[] = {
+      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) **"},
+      {"disk full while lines are written", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(3-101) **"},
+      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(3-101) **"},
+      {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) **"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessStart();
+    ClearFileFaults();
+    WriteBytes("test.txt", "original\r\n");
+    WriteBytes("test.bck", "older\r\n");
+    ChangedText(std::vector<std::string>(c.lines, std::string(99, 'x')));
+
+    InjectFileFault(c.fault, c.after);
+    HeadlessKeys({Key::Enter});
+    std::string row = AlertWhenStuck([] { SaveCommand(); });
+    EXPECT_NE(row.find(c.alert + " "), std::string::npos) << row;
+
+    ClearFileFaults();
+    InjectFileFault(c.fault, c.after);
+    HeadlessKeys({Key::Enter, Key::Esc});
+    SaveCommand();
+    ClearFileFaults();
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+    EXPECT_EQ(ReadBytes("test.bck"), "older\r\n");
+    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"}));
+    EXPECT_TRUE(Ed.Active.Modified);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+}
+
+// A file system that really fills up.
+TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
+  if (!MountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a small file system here";
+  fs::current_path(mountDir_);
+  WriteBytes("test.txt", "original\r\n");
+  ChangedText(std::vector<std::string>(1000, std::string(100, 'y')));  // about 100 KB
+  HeadlessKeys({Key::Enter});
+  std::string row = AlertWhenStuck([] { SaveCommand(); });
+  EXPECT_NE(row.find("Caution: *** Error writing to Disk(3-101) ** "), std::string::npos) << row;
+
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
+  EXPECT_TRUE(Ed.Active.Modified);
+  fs::current_path(dir_);
+}
+
+// Places the new file cannot go: the editor says so and goes on, with the
+// text still marked as changed.
+TEST_F(SaveTest, TargetThatIsADirectory) {
+  fs::create_directory("test.txt");
+  ChangedText({"edited"});
+  HeadlessKeys({Key::Enter});
+  std::string row = AlertWhenStuck([] { SaveCommand(); });
+  EXPECT_NE(row.find("Cannot create file: File access denied"), std::string::npos) << row;
+
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  EXPECT_TRUE(fs::is_directory("test.txt"));
+  EXPECT_TRUE(fs::is_empty("test.txt"));
+  EXPECT_TRUE(Ed.Active.Modified);
+}
+
+TEST_F(SaveTest, ReadOnlyDirectory) {
+  bool chmodded = false;
+  if (MountTmpfs("size=64k")) {
+    WriteBytes(mountDir_ / "test.txt", "original\r\n");
+    ASSERT_EQ(mount("tmpfs", mountDir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  } else if (geteuid() != 0) {
+    mountDir_ = dir_ / "ro";
+    fs::create_directory(mountDir_);
+    WriteBytes(mountDir_ / "test.txt", "original\r\n");
+    fs::permissions(mountDir_, fs::perms(0555), fs::perm_options::replace);
+    chmodded = true;
+  } else {
+    GTEST_SKIP() << "root ignores directory permissions and mounting is not allowed";
+  }
+  fs::current_path(mountDir_);
+  ChangedText({"edited"});
+  HeadlessKeys({Key::Enter});
+  std::string row = AlertWhenStuck([] { SaveCommand(); });
+  EXPECT_NE(row.find("Cannot create file: "), std::string::npos) << row;
+
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
+  EXPECT_TRUE(Ed.Active.Modified);
+  fs::current_path(dir_);
+  if (chmodded) fs::permissions(mountDir_, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A file without write permission is not replaced by a user who may not
+// write it; root may, and the file keeps its read-only bits.
+TEST_F(SaveTest, ReadOnlyTargetFile) {
+  WriteBytes("test.txt", "original\r\n");
+  fs::permissions("test.txt", fs::perms(0444), fs::perm_options::replace);
+  ChangedText({"edited"});
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  if (geteuid() == 0) {
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
+    EXPECT_EQ(fs::status("test.txt").permissions() & fs::perms::all, fs::perms(0444));
+  } else {
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+    EXPECT_TRUE(Ed.Active.Modified);
+  }
+}
+
+// A text that is only the front of its file (memory ran out while loading)
+// is not written over that file; a copy of it may be made.
+TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
+  WriteBytes("test.txt", "line 1\r\nline 2\r\nline 3\r\n");
+  ChangedText({"line 1"});
+  Ed.Active.Partial = true;
+  HeadlessKeys({Key::Enter});
+  std::string row = AlertWhenStuck([] { SaveCommand(); });
+  EXPECT_NE(row.find("Partial file: save under another name!"), std::string::npos) << row;
+
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(ReadBytes("test.txt"), "line 1\r\nline 2\r\nline 3\r\n");
+  EXPECT_TRUE(Ed.Active.Modified);
+
+  HeadlessType("part.txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(ReadBytes("part.txt"), "line 1\r\n");
+}
+
+// With overflow files in use, the lines ahead of memory and after it come
+// from the overflow file (tabs expanded, compressed again on the way out).
+TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
+  Settings.UseOverflow = true;
+  Settings.Compression = true;
+  // Overflow lines 1..2 lie before memory, 3..4 are the old copies of the
+  // lines in memory, 5..6 follow.
+  WriteBytes("t091505.tmp", "before 1\r\n\tbefore 2\r\nold 3\r\nold 4\r\nafter\t5\r\nafter 6   \r\n");
+  ChangedText({"memory 3", "memory 4"});
+  FileState& f = Ed.Active;
+  f.OverflowName = "T091505.TMP";
+  f.LinesBefore = 2;
+  f.NextFileLine = 5;
+  f.TotalLines = 6;
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(ReadBytes("test.txt"), "before 1\r\n\tbefore 2\r\nmemory 3\r\nmemory 4\r\nafter\t5\r\nafter 6\r\n");
+  EXPECT_FALSE(f.Modified);
+
+  // The same text as the overflow update writes it: a new overflow file,
+  // without a dialog; the changes now live in the overflow file.
+  f.Modified = true;
+  SaveFile(f.OverflowName, "T091506.TMP");
+  EXPECT_EQ(ReadBytes("t091506.tmp"), ReadBytes("test.txt"));
+  EXPECT_FALSE(f.Modified);
+  EXPECT_TRUE(f.OverflowChanged);
+  EXPECT_EQ(f.TotalLines, 6);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+}
+
+TEST_F(SaveTest, OnlyMemoryLinesWhenNothingIsAhead) {
+  Settings.UseOverflow = true;
+  WriteBytes("t091505.tmp", "old 1\r\nafter 2\r\n");
+  ChangedText({"memory 1"});
+  FileState& f = Ed.Active;
+  f.OverflowName = "T091505.TMP";
+  f.NextFileLine = 2;
+  f.TotalLines = 2;
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(ReadBytes("test.txt"), "memory 1\r\nafter 2\r\n");
+}
+
+// A user's save does not change the count of the overflow file's lines: the
+// overflow file did not receive the text.
+TEST_F(SaveTest, UserSaveKeepsTheOverflowLineCount) {
+  Settings.UseOverflow = true;
+  WriteBytes("t091505.tmp", "");
+  ChangedText({"a", "b", "c"});
+  Ed.Active.OverflowName = "T091505.TMP";
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(ReadBytes("test.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(Ed.Active.TotalLines, 0);
+}
+
+TEST_F(SaveTest, SaveChangesPromptAnswers) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    bool result, modified;
+    std::string bytes;  // of test.txt afterwards
+    int beeps;
+  };
+  const Case cases[] = {
+      {"Y saves", {'Y', Key::Enter}, true, false, "edited\r\n", 0},
+      {"y saves", {'y', Key::Enter}, true, false, "edited\r\n", 0},
+      {"Y then Esc at Save file: goes on with the changes kept", {'Y', Key::Esc}, true, true, "original\r\n", 0},
+      {"N drops the changes", {'N'}, true, false, "original\r\n", 0},
+      {"n drops the changes", {'n'}, true, false, "original\r\n", 0},
+      {"Esc cancels", {Key::Esc}, false, true, "original\r\n", 0},
+      {"other keys beep", {'x', Key::Enter, 'n'}, true, false, "original\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessStart();
+    fs::remove("test.bck");
+    WriteBytes("test.txt", "original\r\n");
+    ChangedText({"edited"});
+    Ed.Active.OverflowChanged = true;
+    for (KeyCode k : c.keys) HeadlessKeys({k});
+    EXPECT_EQ(SaveChangesPrompt(), c.result);
+    EXPECT_EQ(Ed.Active.Modified, c.modified);
+    EXPECT_EQ(ReadBytes("test.txt"), c.bytes);
+    EXPECT_EQ(HeadlessBeeps(), c.beeps);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+}
+
+TEST_F(SaveTest, SaveChangesPromptShowsTheQuestion) {
+  ChangedText({"edited"});
+  HeadlessKeys({});
+  EXPECT_THROW(SaveChangesPrompt(), HeadlessScriptDry);
+  EXPECT_EQ(ScreenText(24, 1, 28), "Save changes (y/n):         ");
+  EXPECT_EQ(WhereX(), 21);
+  EXPECT_EQ(WhereY(), 24);
+}
+
+// Nothing changed anywhere: no question, no key read, nothing written.
+TEST_F(SaveTest, NoQuestionWithoutChanges) {
+  MakeText({"same"});
+  std::string row = ScreenRow(24);
+  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_EQ(ScreenRow(24), row);
+  EXPECT_TRUE(Entries(dir_).empty());
+
+  // Changes that live only in the overflow file still ask.
+  Ed.Active.OverflowChanged = true;
+  HeadlessKeys({'n'});
+  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_TRUE(Ed.Active.OverflowChanged);
+  EXPECT_FALSE(Ed.Active.Modified);
+}
