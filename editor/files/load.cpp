@@ -23,6 +23,19 @@ TextChannel IoChannel;
 
 namespace {
 
+// The input's end test reads ahead, so it can be the one that meets a read
+// error; such an error ends the load like one met by a line read, instead of
+// being left pending for the close, whose check would end the program.
+bool InputAtEnd(bool& readError) {
+  bool end = EofText(IoChannel);
+  if (IoResult() != 0) {
+    Alert("Error reading input file -- load terminated!");
+    readError = true;
+    return true;
+  }
+  return end;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -74,7 +87,7 @@ void LoadFile() {
     Delay(Settings.MessageDelay);
   } else {
     bool readError = false;
-    if (!EofText(IoChannel)) {
+    if (!InputAtEnd(readError)) {
       ReadTextLine(IoChannel, Ed.LineBuffer);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
@@ -84,7 +97,7 @@ void LoadFile() {
       }
     }
     const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
-    while (!readError && !EofText(IoChannel) && HeapMaxAvail() >= recSize) {
+    while (!readError && !InputAtEnd(readError) && HeapMaxAvail() >= recSize) {
       ReadTextLine(IoChannel, Ed.LineBuffer);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
@@ -107,7 +120,7 @@ void LoadFile() {
     bool roomLeft = MemoryCheck(2);
     // The text is only part of the file when lines were left unread; the
     // saver must then refuse to write it over the file itself.
-    if (readError || (!roomLeft && !EofText(IoChannel))) f.Partial = true;
+    if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
     CloseText(IoChannel);
     CheckIO(0);
   }

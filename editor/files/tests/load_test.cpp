@@ -353,3 +353,22 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadTest, AReadErrorKeepsTheLinesReadSoFarAndMarksTheTextPartial) {
+  // Reading a process's own memory file from its start fails with an I/O error.
+  const std::string name = "C:\\PROC\\SELF\\MEM";
+  std::string screen = ScreenWhileWaiting([&] { LoadFromCommandLine(name); });
+  EXPECT_NE(screen.find("Error reading input file -- load terminated!"), std::string::npos) << screen;
+
+  HeadlessKeys({Key::Esc});
+  int exitCode = ExitCodeOf([&] { EXPECT_TRUE(LoadFromCommandLine(name)); });
+  EXPECT_EQ(exitCode, -1) << "the editor ended instead of keeping what was read";
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});
+  EXPECT_TRUE(Ed.Active.Partial);
+  EXPECT_FALSE(IsOpen(IoChannel));
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+}
+
+}  // namespace
