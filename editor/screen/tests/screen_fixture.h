@@ -63,6 +63,12 @@ class ScreenTest : public EditorTest {
     Settings.TitleBorder = 0x1B;
     Spy = WaitSpy{};
   }
+  // The active chain goes back to the heap (the sanitizers watch for leaks).
+  void TearDown() override {
+    FreeLines(Ed.Active.TopLine, nullptr, 1);
+    Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+    SetPresenter(&HeadlessPresenter());
+  }
   // Records the screen at every wait.
   void UseSpy() { SetPresenter(&SpyPresenter()); }
 

@@ -40,8 +40,11 @@ TEST_F(ScreenTest, ConvertCaseCoversLinesAboveTheWindowAndSetsModified) {
   EXPECT_TRUE(Ed.Active.Modified);
 
   // No file loaded: nothing to convert, nothing breaks.
-  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+  LineRec* first = FirstLine(Ed.Active.TopLine);
+  Ed.Active.TopLine = nullptr;
   ConvertCase(false);
+  EXPECT_EQ(LineText(first), "ONE");
+  Ed.Active.TopLine = first;
 }
 
 // ---------------------------------------------------------------- name sort
