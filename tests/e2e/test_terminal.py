@@ -1,0 +1,285 @@
+"""The terminal presenter in a real terminal (tmux), through terminal_probe.
+
+Usage: test_terminal.py PATH/rix24 [unittest options]; terminal_probe is found
+next to rix24.
+"""
+
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rixtmux  # noqa: E402
+
+PROBE = None
+
+# The PC's pictures for the control bytes; the rest of code page 437 comes
+# from Python's own codec.
+LOW_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+
+
+def glyph(code):
+    if code < 32:
+        return LOW_GLYPHS[code]
+    if code == 127:
+        return "⌂"
+    return bytes([code]).decode("cp437")
+
+
+def ansi(pc):
+    """The terminal colour number of a PC colour."""
+    return [0, 4, 2, 6, 1, 5, 3, 7][pc & 7] + 8 * (pc >> 3)
+
+
+# tmux key name, KeyCode: every key of the editor's command table and menus.
+NAMED_KEYS = [
+    ("F1", 315), ("F2", 316), ("F3", 317), ("F4", 318), ("F5", 319), ("F6", 320), ("F7", 321),
+    ("F8", 322), ("F9", 323), ("F10", 324),
+    ("C-F1", 350), ("C-F2", 351), ("C-F3", 352), ("C-F4", 353), ("C-F5", 354), ("C-F6", 355),
+    ("C-F7", 356), ("C-F8", 357), ("C-F9", 358), ("C-F10", 359),
+    ("BTab", 271), ("M-a", 286), ("M-A", 286), ("M-z", 300), ("M-q", 272),
+    ("Home", 327), ("End", 335), ("Up", 328), ("Down", 336), ("Right", 333), ("Left", 331),
+    ("PPage", 329), ("NPage", 337), ("IC", 338), ("DC", 339),
+    ("C-Left", 371), ("C-Right", 372), ("C-End", 373), ("C-Home", 375), ("C-NPage", 374), ("C-PPage", 388),
+    ("BSpace", 8), ("C-h", 8), ("Enter", 13), ("Tab", 9),
+    ("C-c", 3), ("C-d", 4), ("C-g", 7), ("C-k", 11), ("C-l", 12), ("C-p", 16), ("C-t", 20),
+    ("C-x", 24), ("C-y", 25), ("C-s", 19), ("C-z", 26), ("C-a", 1),
+]
+
+
+def assert_cooked(test, modes):
+    """The terminal is back in the modes a shell expects (stty -a output)."""
+    flags = modes.split()
+    for flag in ("icanon", "echo", "icrnl", "isig", "ixon", "opost"):
+        test.assertIn(flag, flags)
+
+
+class ProbeSession(rixtmux.Session):
+    def __init__(self, *options, term="tmux-256color", **kw):
+        super().__init__([PROBE] + list(options), term=term, **kw)
+        self.count = 0
+        self.wait_for("RIX terminal probe", row=1)
+
+    def key_row(self):
+        words = self.row(20).split()
+        return (int(words[1]), int(words[3])) if len(words) >= 4 and words[0] == "keys:" else (0, 0)
+
+    def next_key(self, send, what):
+        """Sends one key and returns the code it decoded to; fails if it gave
+        no key or more than one."""
+        send()
+        self.count += 1
+        self.wait_until(lambda: self.key_row()[0] >= self.count, "key %s decoded" % what, timeout=3)
+        count, code = self.key_row()
+        if count != self.count:
+            raise AssertionError("%s gave %d keys: %s" % (what, count - self.count + 1, self.row(21).strip()))
+        return code
+
+
+class TerminalChecks:
+    """Checks that must hold under each TERM."""
+    term = None
+
+    def test_glyphs_come_back_exactly(self):
+        with ProbeSession(term=self.term) as s:
+            for r in range(8):
+                expected = "".join(glyph(32 * r + c) for c in range(32))
+                self.assertEqual(s.row(2 + r)[:32], expected, "glyph row %d" % r)
+
+    def test_colours_in_pc_order_and_blink(self):
+        with ProbeSession(term=self.term) as s:
+            for bg in range(8):
+                cells = s.row_cells(11 + bg)
+                for fg in range(16):
+                    for col, blink in ((fg, False), (20 + fg, True)):
+                        ch, style = cells[col]
+                        self.assertEqual(ch, "0123456789ABCDEF"[fg])
+                        where = "fg %d bg %d blink %s" % (fg, bg, blink)
+                        self.assertEqual(style["fg"], ansi(fg), where)
+                        self.assertEqual(style["bg"], ansi(bg), where)
+                        self.assertEqual(style["blink"], blink, where)
+
+    def test_every_command_key_decodes(self):
+        with ProbeSession(term=self.term) as s:
+            for name, code in NAMED_KEYS:
+                self.assertEqual(s.next_key(lambda: s.keys(name), name), code, name)
+            for text, code in (("F", 70), ("h", 104), ("é", 130), ("░", 176)):
+                self.assertEqual(s.next_key(lambda: s.type(text), text), code, text)
+            for data, code in ((b"\x7f", 8), (b"\x08", 8), (b"\x11", 17), (b"\x1b[1;5P", 350), (b"\x1b[Z", 271)):
+                self.assertEqual(s.next_key(lambda: s.raw(data), repr(data)), code, repr(data))
+            self.assertEqual(s.next_key(s.escape, "lone Escape"), 27)
+            # An unknown sequence is dropped whole: the next key is the only one.
+            s.raw(b"\x1b[99~")
+            self.assertEqual(s.next_key(lambda: s.type("k"), "k after an unknown sequence"), 107)
+
+    def test_cursor_position_and_visibility(self):
+        with ProbeSession(term=self.term) as s:
+            s.wait_until(lambda: s.cursor() == (11, 23, True), "cursor shown at column 11, row 23")
+        with ProbeSession("--cursor=hidden", term=self.term) as s:
+            s.wait_until(lambda: not s.cursor()[2], "cursor hidden")
+
+    def test_end_leaves_text_and_gives_terminal_back(self):
+        with ProbeSession("--exit=7", term=self.term) as s:
+            s.keys("C-q")
+            s.keys("C-q")
+            self.assertEqual(s.wait_exit(), 7)
+            self.assertEqual(s.row(1).rstrip(), "probe ended")
+            col, row, shown = s.cursor()
+            self.assertEqual((col, row, shown), (1, 2, True))
+            assert_cooked(self, s.terminal_modes())
+
+
+class UnderTmux256(TerminalChecks, unittest.TestCase):
+    term = "tmux-256color"
+
+
+class UnderScreen256(TerminalChecks, unittest.TestCase):
+    term = "screen-256color"
+
+
+class SizeAndSignals(unittest.TestCase):
+    def test_too_small_terminal_is_refused(self):
+        for width, height in ((79, 25), (80, 24)):
+            with self.subTest(size="%dx%d" % (width, height)):
+                with rixtmux.Session([PROBE], width=width, height=height) as s:
+                    self.assertEqual(s.wait_exit(), 2)
+                    s.wait_for("RIX needs a terminal of at least 80 x 25 characters (this one is %dx%d)."
+                               % (width, height), row=1)
+
+    def test_rix24_is_refused_too(self):
+        with rixtmux.Session([RIX24], width=79, height=25) as s:
+            self.assertEqual(s.wait_exit(), 2)
+            s.wait_for("this one is 79x25")
+
+    def test_resize_shows_notice_then_repaints(self):
+        with ProbeSession() as s:
+            s.resize(70, 20)
+            s.wait_for("this one is 70x20")
+            s.resize(100, 30)
+            s.wait_for("RIX terminal probe", row=1)
+            self.assertEqual(s.row(9)[:32], "".join(glyph(224 + c) for c in range(32)))
+            self.assertNotIn("needs a terminal", "\n".join(s.screen()))
+            s.resize(80, 25)
+            s.wait_until(lambda: s.cursor() == (11, 23, True), "cursor back after the resize")
+
+    def test_termination_signals_give_terminal_back(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                with ProbeSession() as s:
+                    s.signal(sig)
+                    self.assertEqual(s.wait_exit(), 128 + sig)
+                    assert_cooked(self, s.terminal_modes())
+                    # The last screen stays readable, the cursor on the row
+                    # below its last text (the colour table ends on row 18).
+                    self.assertEqual(s.row(1).rstrip(), "RIX terminal probe")
+                    self.assertEqual(s.cursor(), (1, 19, True))
+
+    def test_crash_gives_terminal_back(self):
+        with ProbeSession() as s:
+            s.signal(signal.SIGSEGV)
+            self.assertEqual(s.wait_exit(), 128 + signal.SIGSEGV)
+            assert_cooked(self, s.terminal_modes())
+            self.assertTrue(s.cursor()[2])
+
+    def test_idle_clock_uses_almost_no_cpu(self):
+        with ProbeSession("--clock") as s:
+            pid = s.program_pid()
+            s.wait_until(lambda: s.row(24)[2] == ":", "clock shown")
+            first = s.row(24)[:8]
+            before = s.cpu_ticks(pid)
+            time.sleep(3.0)
+            used = s.cpu_ticks(pid) - before
+            ticks = os.sysconf("SC_CLK_TCK")
+            print("\nidle CPU with the clock running: %d ticks of 1/%d s in 3 s (%.2f %%)"
+                  % (used, ticks, 100.0 * used / (3 * ticks)), file=sys.stderr)
+            self.assertNotEqual(s.row(24)[:8], first, "the clock did not advance")
+            self.assertLessEqual(used, 0.03 * 3 * ticks)
+
+    def test_long_work_shows_progress(self):
+        with ProbeSession("--work") as s:
+            s.type("w")
+            seen = set()
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                text = s.row(22).split()
+                if text[:2] == ["work", "done"]:
+                    break
+                if len(text) == 2 and text[0] == "work":
+                    seen.add(int(text[1]))
+                time.sleep(0.02)
+            self.assertGreaterEqual(len(seen), 3, "progress steps seen during the work: %s" % sorted(seen))
+
+
+def last_shape(out):
+    shapes = [b"\x1b[%d q" % n for n in range(7)]
+    return max(shapes, key=out.rfind) if any(x in out for x in shapes) else None
+
+
+class CursorShapeBytes(unittest.TestCase):
+    """The cursor's shape is not visible through tmux; read the bytes sent."""
+
+    def run_probe(self, option):
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="tmux-256color")
+            os.execv(PROBE, [PROBE, option])
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.kill(pid, signal.SIGWINCH)
+        out = b""
+
+        def read_until(marker, timeout=5):
+            nonlocal out
+            deadline = time.monotonic() + timeout
+            while marker not in out and time.monotonic() < deadline:
+                if select.select([fd], [], [], 0.05)[0]:
+                    try:
+                        out += os.read(fd, 65536)
+                    except OSError:
+                        break
+            return marker in out
+
+        self.assertTrue(read_until(b"probe"), out[-200:])
+        time.sleep(0.1)
+        read_until(b"\x00", timeout=0.2)
+        started = out
+        os.write(fd, b"\x11\x11")
+        read_until(b"probe ended")
+        read_until(b"\x1b[0 q", timeout=2)
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+        return started, out[len(started):], status
+
+    def test_shapes_and_reset(self):
+        for option, sent in (("--cursor=insert", b"\x1b[4 q"), ("--cursor=overwrite", b"\x1b[2 q")):
+            with self.subTest(option=option):
+                started, ended, status = self.run_probe(option)
+                # The last shape sent is the one asked for.
+                self.assertEqual(last_shape(started), sent)
+                self.assertIn(b"\x1b[0 q", ended)
+                self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+                # Whatever the terminfo entry does, the program ends on the normal screen.
+                self.assertGreater(started.rfind(b"\x1b[?1049l"), started.rfind(b"\x1b[?1049h"))
+        started, _, _ = self.run_probe("--cursor=hidden")
+        self.assertGreater(started.rfind(b"\x1b[?25l"), started.rfind(b"\x1b[?25h"))
+
+
+RIX24 = None
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_terminal.py PATH/rix24 [unittest options]")
+    RIX24 = os.path.abspath(sys.argv.pop(1))
+    PROBE = os.path.join(os.path.dirname(RIX24), "terminal_probe")
+    if not rixtmux.tmux_available():
+        print("tmux is not installed: skipped")
+        sys.exit(0)
+    if not os.path.exists(PROBE):
+        sys.exit("terminal_probe not found next to %s" % RIX24)
+    unittest.main()
