@@ -192,6 +192,7 @@ TEST_F(LoadTest, ADirectoryIsNotTakenAsTheFile) {
   EXPECT_EQ(HeadlessBeeps(), 1);
 
   // Given to the loader itself, it is a name that cannot be opened.
+  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);  // as the dialog does before a load
   Ed.Active.FileName = "SUB";
   AssignText(IoChannel, "SUB");
   LoadFile();
