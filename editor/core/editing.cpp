@@ -214,12 +214,12 @@ void DeleteLeft() {
   if (c <= l->len) {
     BlockFollowsDeletedChar(l, c);
     DeleteAt(l, c);
+    f.Modified = true;
   }
   if (viewMoved)
     PaintActiveWindow();
   else
     PaintCursorRow();
-  f.Modified = true;
 }
 
 void DeleteAtCursor() {
@@ -236,10 +236,10 @@ void DeleteAtCursor() {
     f.CurLine = DeleteLine(l);
     return;
   }
-  if (c <= l->len) {
-    BlockFollowsDeletedChar(l, c);
-    DeleteAt(l, c);
-  }
+  // Past the end of the last line there is nothing to delete.
+  if (c > l->len) return;
+  BlockFollowsDeletedChar(l, c);
+  DeleteAt(l, c);
   PaintCursorRow();
   f.Modified = true;
 }
