@@ -53,6 +53,7 @@ class SaveTest : public EditorTest {
     fs::current_path(dir_);
   }
   void TearDown() override {
+    FreeText();
     ClearFileFaults();
     if (IsOpen(IoChannel)) AbortSafeSave(IoChannel);
     fs::current_path(old_);
@@ -62,9 +63,15 @@ class SaveTest : public EditorTest {
     fs::remove_all(dir_, ec);
   }
 
+  void FreeText() {
+    if (Ed.Active.TopLine) FreeLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine, 0);
+    Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+  }
+
   // A text loaded from name, changed, with its backup name set as a load
   // sets it.
   void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
+    FreeText();
     MakeText(lines, name);
     Ed.Active.BackupName = MakeBackupName(name);
     Ed.Active.Modified = true;
