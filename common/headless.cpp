@@ -10,6 +10,11 @@ uint32_t clockMs = 0;
 int beeps = 0;
 std::string tones;
 bool active = false;
+// Virtual time spent in timed key waits since the script last gave a key: a
+// program that polls for keys with a timeout (the clock of the main loop)
+// would otherwise wait forever on a dry script.
+uint32_t idleMs = 0;
+constexpr uint32_t IdleLimitMs = 3600 * 1000;
 
 void Flush() {}
 
@@ -20,10 +25,14 @@ void WaitInput(int timeoutMs) {
       QueueKey(script.front());
       script.pop_front();
     }
+    idleMs = 0;
     return;
   }
   if (timeoutMs < 0 && QueuedKeys() == 0) throw HeadlessScriptDry{};
-  if (timeoutMs > 0) clockMs += static_cast<uint32_t>(timeoutMs);
+  if (timeoutMs > 0) {
+    clockMs += static_cast<uint32_t>(timeoutMs);
+    if (QueuedKeys() == 0 && (idleMs += static_cast<uint32_t>(timeoutMs)) > IdleLimitMs) throw HeadlessScriptDry{};
+  }
 }
 
 uint32_t NowMs() { return clockMs; }
@@ -56,6 +65,7 @@ void HeadlessStart() {
   clockMs = ((9 * 60 + 15) * 60 + 5) * 1000;
   beeps = 0;
   tones.clear();
+  idleMs = 0;
 }
 
 void HeadlessKeys(std::initializer_list<KeyCode> keys) {

@@ -1,6 +1,7 @@
 // The main loop and the command table.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/keyboard.h"
 
@@ -11,9 +12,12 @@ struct Command {
   const char* what;   // one line on what it does
   void (*run)();
 };
-// The whole table, ordered by code.
+// The whole table, ordered by code. The entry for 32 stands for every
+// character 32..127 (typing).
 extern const Command CommandTable[];
 extern const int CommandCount;
+// The code of the command being performed (the typing entry reads it).
+extern uint16_t CommandCode;
 
 // Performs the command for code c (codes not in the table do nothing).
 void PerformCommand(uint16_t c);
@@ -23,3 +27,28 @@ void RecordKey(uint16_t c);
 void MainLoopStep();
 // Runs the loop until QuitRequested.
 void MainLoop();
+// The clock text of row 24: hh:mm:ss, two blanks, mm/dd/yy.
+std::string ClockText();
+
+struct LineRec;
+// True when l is a line of the chain that starts at first.
+bool LineInChain(const LineRec* first, const LineRec* l);
+
+// The procedures of the table that the core performs itself.
+void ChangeDirCommand();      // Ctrl-C
+void DirectoryCommand();      // Ctrl-D
+void GoToLineCommand();       // Ctrl-G
+void MemoryReportCommand();   // Ctrl-K
+void PrintFileCommand();      // Ctrl-P
+void LineNumbersCommand();    // Ctrl-T
+void QuitCommand();           // Esc, F4
+void MiscMenuCommand();       // Alt-A
+void HelpCommand();           // F1
+void LoadAnotherCommand();    // F2
+void ScreenMenuCommand();     // F6
+void FindMenuCommand();       // F7
+void ReplaceMenuCommand();    // F8
+void BlockMenuCommand();      // F9
+void ShellCommand();          // F10
+void ShowKeyRing();           // Ctrl-F4
+void LinkWindowsCommand();    // Ctrl-F10

@@ -1,0 +1,21 @@
+// Empty command procedures, filled in as their modules land (see the header).
+#include "editor/core/commands_later.h"
+
+void SecondFileCommand() {}
+void CompareFilesCommand() {}
+void DirectoryWindowCommand() {}
+void ScreenModeCommand(Mode) {}
+void DividerBackCommand() {}
+void DividerOnCommand() {}
+void FindCommand(int) {}
+void ReplaceCommand(int) {}
+void BlockCopyCommand() {}
+void BlockMoveCommand() {}
+void BlockDeleteCommand() {}
+void BlockShiftCommand(KeyCode) {}
+void PrintLinesCommand(LineRec*, LineRec*) {}
+void DosShellCommand() {}
+void AsciiTableCommand() {}
+void CalculatorCommand() {}
+void ColourChooserCommand() {}
+void ByteEditorCommand() {}

@@ -1,0 +1,156 @@
+// The option menus (F6, F7, F8, F9, Alt-A): a prompt on the message row,
+// one more key (F1 shows the menu's help and asks again, letters in either
+// case), the action, and the standing text written back.
+#include <string>
+
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/commands_later.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/screen/help.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+namespace {
+
+// Asks for the menu's key; letters come back in upper case, other keys as read.
+KeyCode MenuKey(const std::string& prompt, int helpTopic) {
+  WriteField(1, MessageRow, 1, Settings.ControlColor, prompt);
+  KeyCode k = GetKey();
+  while (k == Key::F1) {
+    ShowHelp(helpTopic);
+    WriteField(1, MessageRow, 1, Settings.ControlColor, prompt);
+    k = GetKey();
+  }
+  if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 32);
+  return k;
+}
+
+// The block is marked when both ends are set in files of one name, lie in
+// the active chain, and the end does not come before the start.
+void BlockTest() {
+  const LineRec* s = Ed.BlockStart;
+  const LineRec* e = Ed.BlockEnd;
+  // Ends left in the other file's chain (a file of the same name there) would
+  // make a block across two chains; they do not mark a block.
+  const LineRec* first = FirstLine(Ed.Active.TopLine);
+  Ed.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
+                   (e->number > s->number || (s == e && Ed.BlockStartCol <= Ed.BlockEndCol));
+  if (Ed.OtherBlockMarked) {
+    Ed.OtherBlockMarked = false;
+    if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+  }
+  PaintActiveWindow();
+}
+
+void DeleteColumnEverywhere() {
+  const int col = CurrentColumn();
+  for (LineRec* l = FirstLine(Ed.Active.TopLine); l; l = l->next) {
+    if (col >= 1 && l->len >= col) {
+      std::string t = LineText(l);
+      t.erase(static_cast<size_t>(col - 1), 1);
+      SetLineText(l, t);
+      Ed.Active.Modified = true;
+    }
+  }
+}
+
+void RemoveTrailingBlanks() {
+  for (LineRec* l = FirstLine(Ed.Active.TopLine); l; l = l->next) {
+    if (l->len > 0 && l->text[l->len - 1] == ' ') {
+      while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
+      Ed.Active.Modified = true;
+    }
+  }
+}
+
+}  // namespace
+
+bool LineInChain(const LineRec* first, const LineRec* l) {
+  for (const LineRec* p = first; p; p = p->next)
+    if (p == l) return true;
+  return false;
+}
+
+void ScreenMenuCommand() {
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);
+  Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
+  if (k == 'F' || k == 'H' || k == 'V') {
+    if (!Ed.Other.TopLine)
+      ShowMessage(Settings.ControlColor, "Secondary file not loaded!  ", false, true);
+    else if (chosen != Ed.ScreenMode)
+      ScreenModeCommand(chosen);
+  }
+  ShowStandingText();
+}
+
+void FindMenuCommand() {
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
+  if (k == 'F' || k == 'N' || k == 'P') {
+    Ed.SearchForward = k != 'P';
+    FindCommand(k == 'F' ? 1 : 2);
+  }
+  ShowStandingText();
+}
+
+void ReplaceMenuCommand() {
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
+  if (k == 'R' || k == 'N' || k == 'P') {
+    Ed.SearchForward = k != 'P';
+    ReplaceCommand(k == 'R' ? 1 : 2);
+  }
+  ShowStandingText();
+}
+
+void BlockMenuCommand() {
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
+  FileState& f = Ed.Active;
+  const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
+  switch (k) {
+    case 'S':
+      Ed.BlockStart = f.CurLine;
+      Ed.BlockStartCol = CurrentColumn();
+      Ed.BlockStartFile = f.FileName;
+      if (!Ed.BlockEnd) Ed.BlockEnd = Ed.BlockStart;
+      BlockTest();
+      break;
+    case 'E':
+      Ed.BlockEnd = f.CurLine;
+      Ed.BlockEndCol = CurrentColumn() - 1;  // the block ends just before the cursor
+      Ed.BlockEndFile = f.FileName;
+      BlockTest();
+      break;
+    case 'C':
+      if (anyBlock) BlockCopyCommand();
+      break;
+    case 'M':
+      if (anyBlock) BlockMoveCommand();
+      break;
+    case 'D':
+      if (anyBlock) BlockDeleteCommand();
+      break;
+    case Key::Left:
+    case Key::Right:
+      if (anyBlock) BlockShiftCommand(k);
+      break;
+    case 'P':
+      if (Ed.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      break;
+    default:
+      break;
+  }
+  ShowStandingText();
+}
+
+void MiscMenuCommand() {
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", 6);
+  if (Ed.Active.TopLine) {
+    if (k == 'D') DeleteColumnEverywhere();
+    if (k == 'U' || k == 'L') ConvertCase(k == 'U');
+    if (k == 'S') RemoveTrailingBlanks();
+  }
+  PaintActiveWindow();
+  ShowStandingText();
+}

@@ -1,0 +1,163 @@
+// The small commands the core performs itself: go to a line, the memory
+// report, file line numbers, the recent command codes, linking the windows,
+// help, the shell's gate, the directory window's frame and printing the text.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/commands_later.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/screen/help.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+namespace {
+
+// A console line read at the cursor on the message row, with echo: Enter
+// ends it, Backspace takes back a character, Esc gives up (an empty answer).
+std::string ReadConsoleLine(int maxLen) {
+  const int startCol = WhereX(), row = WhereY();
+  std::string s;
+  for (;;) {
+    KeyCode k = GetKey();
+    if (k == Key::Enter) return s;
+    if (k == Key::Esc) return std::string();
+    if (k == Key::Backspace) {
+      if (!s.empty()) {
+        s.pop_back();
+        FASTDISPLAY(startCol + static_cast<int>(s.size()), row, Settings.ControlColor, " ");
+      }
+    } else if (k >= 32 && k <= 126 && static_cast<int>(s.size()) < maxLen) {
+      FASTDISPLAY(startCol + static_cast<int>(s.size()), row, Settings.ControlColor, std::string(1, static_cast<char>(k)));
+      s += static_cast<char>(k);
+    }
+    GotoXY(startCol + static_cast<int>(s.size()), row);
+  }
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return std::string();
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+// Whole numbers and real numbers as the user typed them; false when the
+// answer is not a number at all.
+bool ParseWhole(const std::string& text, long& value) {
+  std::string t = Trimmed(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(t.c_str(), &end, 10);
+  return *end == '\0';
+}
+bool ParseReal(const std::string& text, double& value) {
+  std::string t = Trimmed(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return *end == '\0' && std::isfinite(value);
+}
+
+std::string Padded3(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", v);
+  return buf;
+}
+
+}  // namespace
+
+void GoToLineCommand() {
+  FileState& f = Ed.Active;
+  if (!f.TopLine || !f.CurLine) return;
+  const int last = f.LastLine->number;
+  long target = f.CurLine->number;
+  WriteField(1, MessageRow, 1, Settings.ControlColor, "Percent/Line no.:           ");
+  GotoXY(19, MessageRow);
+  KeyCode k = GetKey();
+  FASTDISPLAY(19, MessageRow, Settings.ControlColor, std::string(1, static_cast<char>(k % 256)));
+  GotoXY(20, MessageRow);
+  // An answer that is not a number leaves the target at the current line;
+  // targets outside the lines in memory go to the nearest end.
+  if (k == 'L' || k == 'l') {
+    long n;
+    if (ParseWhole(ReadConsoleLine(20), n)) target = n;
+  } else if (k == 'P' || k == 'p') {
+    double pct;
+    if (ParseReal(ReadConsoleLine(20), pct)) {
+      double t = std::round(last * pct / 100.0);  // a half goes away from zero
+      target = t > last ? last : t < 1 ? 1 : static_cast<long>(t);
+    }
+  }
+  if (target > last) target = last;
+  if (target < 1) target = 1;
+  LineRec* l = FirstLine(f.TopLine);
+  while (l->next && l->number < target) l = l->next;
+  f.TopLine = l;
+  PaintActiveWindow();
+  f.CurLine = f.TopLine;
+  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  ShowStandingText();
+}
+
+void MemoryReportCommand() {
+  const long dosKB = static_cast<long>(DosFreeBytes() / 1024);
+  ShowMessage(Settings.ControlColor,
+              "Work Space Avail: " + std::to_string(FreeHeapKB()) + "K" + " **  DOS Space Avail: " +
+                  std::to_string(dosKB) + "K",
+              true, false);
+}
+
+void LineNumbersCommand() {
+  if (Settings.UseOverflow) Settings.FileLineNumbers = !Settings.FileLineNumbers;
+}
+
+void LinkWindowsCommand() {
+  Ed.LinkWindows = !Ed.LinkWindows;
+  FASTDISPLAY(79, 25, Settings.ControlColor, Ed.LinkWindows ? "Lk" : "  ");
+}
+
+void ShowKeyRing() {
+  if (!SaveScreen(1, 1, 80, 25)) return;
+  ScrollRect(1, 1, 80, 25, 0, 0);
+  for (int i = 1; i <= 25; ++i) {
+    const int v = Ed.KeyRing[i];
+    FASTDISPLAY(1, i, 15, "      " + TwoDigits(i) + ". " + Padded3(v) + "   Hex: " + HexWord(v));
+  }
+  const int last = Ed.KeyRingNext == 1 ? 25 : Ed.KeyRingNext - 1;
+  FASTDISPLAY(50, 5, 15, "Last key was #" + std::to_string(last));
+  GetKey();
+  RestoreScreen(1, 1, 80, 25);
+}
+
+void HelpCommand() { ShowHelp(1); }
+
+void ShellCommand() {
+  if (!Settings.DosShell) {
+    ShowMessage(Settings.ControlColor, " DOS Shell not allowed!", true, true);
+    return;
+  }
+  const int x = WhereX(), y = WhereY();
+  DosShellCommand();
+  Repaint('B');
+  GotoXY(x, y);
+}
+
+void DirectoryCommand() {
+  const int x = WhereX(), y = WhereY();
+  if (SaveScreen(1, 1, 80, 25)) {
+    DirectoryWindowCommand();
+    RestoreScreen(1, 1, 80, 25);
+  }
+  GotoXY(x, y);
+}
+
+void PrintFileCommand() {
+  if (Ed.Active.TopLine) PrintLinesCommand(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+}

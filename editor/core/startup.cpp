@@ -1,0 +1,189 @@
+// Start-up of the editor: the line length, the sizes of the line store, the
+// screen layer's reserve, the parameter file, the memory checks, the first
+// file, and then the main loop until the user quits.
+#include "editor/core/startup.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/heap.h"
+#include "common/platform.h"
+#include "common/video.h"
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/line_store.h"
+#include "editor/core/state.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/screen/screen.h"
+#include "editor/screen/small_tools.h"
+
+namespace {
+
+// The line budget's blocks: held until the program ends so that the line
+// store cannot use that memory. Kept reachable here (a test may start the
+// editor again; the blocks of the earlier run are given back first).
+std::vector<void*> BudgetBlocks;
+uint32_t BudgetBlockSize = 0;
+
+void ReleaseBudget() {
+  for (void* b : BudgetBlocks) HeapRelease(b, BudgetBlockSize);
+  BudgetBlocks.clear();
+}
+
+// Plain console output at the cursor in the current text attribute (the
+// cleared screen's 0x07), as the program writes before it has a screen.
+constexpr uint8_t ConsoleAttr = 0x07;
+void ConsoleWrite(const std::string& text) {
+  FASTDISPLAY(WhereX(), WhereY(), ConsoleAttr, text);
+  GotoXY(WhereX() + static_cast<int>(text.size()), WhereY());
+}
+void ConsoleLineEnd() { GotoXY(1, WhereY() < ScreenRows ? WhereY() + 1 : ScreenRows); }
+
+[[noreturn]] void LineLengthExit(int32_t value) {
+  ClearScreen(ConsoleAttr);
+  ConsoleLineEnd();
+  ConsoleWrite("Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry");
+  ConsoleLineEnd();
+  ConsoleLineEnd();
+  ProgramExit(static_cast<int>(value & 0xFF));  // the operating system keeps the low 8 bits
+}
+
+[[noreturn]] void NoMemoryExit() {
+  ClearScreen(ConsoleAttr);
+  GotoXY(1, 2);
+  FASTDISPLAY(1, 2, Settings.AlarmHi, "Insufficient memory for files!");
+  ProgramExit(1);
+}
+
+void WarnParameter(int paramNo) { Alert("Warning: Value for Parameter #" + std::to_string(paramNo) + " invalid!"); }
+
+// A command-line number: the first 4 characters of the parameter.
+bool ConvertParameter(const std::string& arg, int32_t& value) { return ConvertNumber(arg.substr(0, 4), value); }
+
+void ClearFileState(FileState& f) {
+  f.TopLine = f.CurLine = f.LastLine = nullptr;
+  f.FileName.clear();
+  f.OverflowName.clear();
+  f.LinesBefore = f.NextFileLine = 0;
+}
+
+}  // namespace
+
+bool ConvertNumber(const std::string& text, int32_t& value) {
+  value = 0;
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      return false;
+    v = v * base + d;
+    if (v > INT32_MAX) return false;
+  }
+  value = static_cast<int32_t>(negative ? -v : v);
+  return true;
+}
+
+std::string BuildRuler() {
+  std::string r = " ";
+  for (int i = 1; i <= 24; ++i) {
+    r += "---+--- X";
+    std::string label = std::to_string(i * 10);
+    size_t from = static_cast<size_t>(i * 10) - label.size() + 1;  // position i*10 - digits + 2, 0-based
+    if (from < r.size()) r.erase(from, label.size());
+    r += label;
+  }
+  return r;
+}
+
+void StartEditor(const std::vector<std::string>& args) {
+  Ed.Args = args;
+  AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
+
+  // The line length for the whole run.
+  Ed.MaxLineLen = 120;
+  if (args.size() >= 2) {
+    int32_t len = 0;
+    if (!ConvertParameter(args[1], len) || len > 240 || len < 80) LineLengthExit(len);
+    Ed.MaxLineLen = len;
+  }
+  Ed.LineRecSize = Ed.MaxLineLen + 11;
+
+  // The title screen in the built-in colours; the cursor shape found at start.
+  ApplyParameters();
+  StoreCursorShape(true);
+  ShowTitle();
+
+  Ed.Win = WindowGeom{EditTop, EditBottom, EditLeft, EditRight};
+  Ed.OtherWin = Ed.Win;
+  ClearFileState(Ed.Active);
+  ClearFileState(Ed.Other);
+  Ed.Ruler = BuildRuler();
+  Ed.PadCells = std::string(241, '\0');
+
+  ReleaseBudget();
+  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
+  InitScreenStack();
+  ReadParameterFile(Ed.MaxLineLen, WarnParameter);
+  Ed.PadCells.resize(80);
+
+  Ed.ScreenMode = Mode::Full;
+  ClearBlock();
+  Ed.OtherBlockMarked = false;
+  Ed.UseCommandLineName = true;
+  Ed.FindText.clear();
+  Ed.ReplaceText.clear();
+  Ed.FindOptions.clear();
+  Ed.CommandText.clear();
+  Ed.MacroText.clear();
+  Ed.DriveDirText.clear();
+  Ed.DirMask = "*.*";
+  Ed.LinkWindows = false;
+
+  // The line budget: memory is taken until at most n + 1 line records remain free.
+  int32_t budget = 0;
+  if (args.size() >= 3 && ConvertParameter(args[2], budget)) {
+    BudgetBlockSize = static_cast<uint32_t>(Ed.LineRecSize);
+    const int64_t keep = (static_cast<int64_t>(budget) + 1) * Ed.LineRecSize;
+    while (static_cast<int64_t>(HeapFreeBytes()) > keep) {
+      void* b = HeapGet(BudgetBlockSize);
+      if (!b) break;
+      BudgetBlocks.push_back(b);
+    }
+  }
+
+  if (!MemoryCheck(1)) NoMemoryExit();
+  const int64_t overflowNeed = static_cast<int64_t>(Ed.LineRecSize) * (2 * Settings.WorkSpace + 100);
+  if (Settings.UseOverflow && static_cast<int64_t>(HeapFreeBytes()) < overflowNeed) {
+    Alert("Insufficient memory to use overflow files!");
+    Settings.UseOverflow = false;
+    Settings.FileLineNumbers = false;
+    if (!MemoryCheck(1)) NoMemoryExit();
+  }
+
+  EnterFileName();
+
+  for (uint16_t& slot : Ed.KeyRing) slot = 0;
+  Ed.KeyRingNext = 1;
+  MainLoop();
+  ExitEditor();
+}

@@ -1,0 +1,202 @@
+// Start-up: command-line numbers, the ruler, the line length and memory
+// checks with their exit codes, and a whole run from start to quit.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/heap.h"
+#include "common/video.h"
+#include "config/config_block.h"
+#include "editor/core/startup.h"
+#include "editor/core/tests/editor_fixture.h"
+
+namespace {
+
+TEST(ConvertNumber, Cases) {
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"80", true, 80},   {"240", true, 240},  {"79", true, 79},   {"241", true, 241}, {"abc", false, 0},
+      {"0120", true, 120}, {" 12", true, 12},  {"$F0", true, 240}, {"$f0", true, 240}, {"", false, 0},
+      {"12 ", false, 0},  {"-5", true, -5},    {"+7", true, 7},    {"$", false, 0},    {"-", false, 0},
+      {"1a", false, 0},   {"$G1", false, 0},   {"   ", false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t v = 99;
+    EXPECT_EQ(ConvertNumber(c.text, v), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(BuildRuler, MarksAndLabels) {
+  const std::string r = BuildRuler();
+  ASSERT_EQ(r.size(), 241u);
+  EXPECT_EQ(r.substr(0, 21), " ---+--- 10---+--- 20");
+  EXPECT_EQ(r.substr(r.size() - 3), "240");
+  EXPECT_EQ(r.substr(88, 14), " 90---+---100-");  // no blank before a 3-digit label
+  for (int i = 1; i <= 24; ++i) {
+    const int pos = 10 * (i - 1) + 5;  // 1-based
+    EXPECT_EQ(r[static_cast<size_t>(pos - 1)], '+') << pos;
+    const std::string label = std::to_string(i * 10);
+    // The label's last digit stands at position i x 10 + 1.
+    EXPECT_EQ(r.substr(static_cast<size_t>(i * 10 + 1 - label.size()), label.size()), label) << i;
+  }
+}
+
+// Start-up runs in a directory of its own (it reads RIX.PRM and the first file).
+class StartupTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    char tmpl[] = "/tmp/rixstartXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+  }
+  void TearDown() override {
+    if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+  }
+  // Runs start-up; the exit code, -1 for a dry key script.
+  int Start(const std::vector<std::string>& args) {
+    try {
+      return ExitCodeOf([&] { StartEditor(args); });
+    } catch (const HeadlessScriptDry&) {
+      return -1;
+    }
+  }
+  char saved[4096];
+  std::string dir;
+};
+
+TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
+  const struct {
+    const char* arg;
+    int code;
+  } cases[] = {{"79", 79}, {"241", 241}, {"abc", 0}, {"12 ", 0}, {"300", 300 & 0xFF}};
+  const std::string message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    HeadlessStart();
+    FASTDISPLAY(1, 10, 0x1F, "old screen");
+    EXPECT_EQ(Start({"X.TXT", c.arg}), c.code);
+    EXPECT_EQ(ScreenRow(1), std::string(80, ' '));
+    EXPECT_EQ(ScreenRow(2).substr(0, message.size()), message);
+    EXPECT_EQ(ScreenRow(10), std::string(80, ' '));
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 4);  // after two line ends
+  }
+}
+
+TEST_F(StartupTest, AcceptedLineLengths) {
+  const struct {
+    std::vector<std::string> args;
+    int len;
+  } cases[] = {{{"A.TXT"}, 120}, {{"A.TXT", "80"}, 80}, {{"A.TXT", "240"}, 240}, {{"A.TXT", "01200"}, 120},
+               {{"A.TXT", "$F0"}, 240}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.len);
+    HeadlessStart();
+    ResetEditorState();
+    HeadlessKeys({Key::Esc});
+    EXPECT_EQ(Start(c.args), 0);  // the first file, then Esc: the normal end
+    EXPECT_EQ(Ed.MaxLineLen, c.len);
+    EXPECT_EQ(Ed.LineRecSize, c.len + 11);
+    EXPECT_EQ(ScreenText(1, 1, 18), "RIX has Completed!");
+  }
+}
+
+TEST_F(StartupTest, WithoutParametersTheFileNameIsAskedFor) {
+  EXPECT_EQ(Start({}), -1);
+  EXPECT_EQ(Ed.MaxLineLen, 120);
+  EXPECT_EQ(Ed.LineRecSize, 131);
+  EXPECT_EQ(ScreenText(24, 1, 16), "Enter Filename: ");
+  EXPECT_EQ(Ed.Ruler.size(), 241u);
+  EXPECT_EQ(Ed.PadCells, std::string(80, '\0'));
+  EXPECT_EQ(Settings.MessageDelay, 1998);  // no RIX.PRM: built-in parameters
+}
+
+TEST_F(StartupTest, WholeRunLoadsTheNamedFileAndQuits) {
+  {
+    FILE* f = std::fopen("notes.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("first line\r\nsecond\r\n", f);
+    std::fclose(f);
+  }
+  HeadlessKeys({Key::CtrlL});
+  EXPECT_THROW(
+      {
+        try {
+          StartEditor({"NOTES.TXT"});
+        } catch (const HeadlessExit&) {
+        }
+      },
+      HeadlessScriptDry);
+  EXPECT_EQ(ScreenText(1, 1, 10), "first line");
+  EXPECT_EQ(ScreenText(2, 1, 6), "second");
+  EXPECT_EQ(ScreenText(24, 1, 9), "NOTES.TXT");
+  EXPECT_EQ(ScreenText(25, 1, 7), "F1-Help");
+  EXPECT_EQ(Ed.KeyRing[1], 12);  // the ring was cleared before the loop
+  EXPECT_EQ(Ed.KeyRing[2], 0);
+  EXPECT_FALSE(Ed.UseCommandLineName);
+}
+
+TEST_F(StartupTest, InvalidParameterEntriesWarn) {
+  {
+    FILE* f = std::fopen("RIX.PRM", "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 10; ++i) std::fputs("\r\n", f);
+    std::fputs("  4\r\n  9\r\n  1\r\nxyz\r\n", f);  // parameter 4 invalid
+    std::fclose(f);
+  }
+  EXPECT_EQ(Start({"A.TXT"}), -1);  // waiting in the warning box
+  EXPECT_NE(ScreenRow(8).find("Warning: Value for Parameter #4 invalid!"), std::string::npos) << ScreenRow(8);
+}
+
+TEST_F(StartupTest, LineBudgetTooSmallForOverflowFilesSwitchesThemOff) {
+  ASSERT_EQ(ParamWord(14), 1);
+  ASSERT_EQ(ParamWord(16), 50);
+  EXPECT_EQ(Start({"A.TXT", "120", "40"}), -1);  // waiting in the alert
+  EXPECT_NE(ScreenRow(8).find("Insufficient memory to use overflow files!"), std::string::npos) << ScreenRow(8);
+
+  HeadlessStart();
+  ResetEditorState();
+  HeadlessKeys({Key::Esc, Key::CtrlL});  // Esc closes the alert
+  EXPECT_EQ(Start({"A.TXT", "120", "40"}), -1);
+  EXPECT_FALSE(Settings.UseOverflow);
+  EXPECT_NE(Ed.Active.TopLine, nullptr);  // editing goes on
+  EXPECT_LT(HeapFreeBytes(), 41u * 131u);
+}
+
+TEST_F(StartupTest, WithoutOverflowFilesTheBudgetRaisesNoAlert) {
+  SetParamWord(14, 0);
+  HeadlessKeys({Key::CtrlL});
+  EXPECT_EQ(Start({"A.TXT", "120", "40"}), -1);
+  EXPECT_EQ(HeadlessBeeps(), 0);
+  EXPECT_NE(Ed.Active.TopLine, nullptr);
+  EXPECT_EQ(Ed.KeyRing[1], 12);
+}
+
+TEST_F(StartupTest, ABudgetThatIsNotANumberIsIgnored) {
+  HeadlessKeys({Key::CtrlL});
+  EXPECT_EQ(Start({"A.TXT", "120", "4x"}), -1);
+  EXPECT_TRUE(Settings.UseOverflow);
+  EXPECT_GT(HeapFreeBytes(), 500u * 1024u);
+}
+
+TEST_F(StartupTest, NoRoomForOneLineEndsWithExitCode1) {
+  HeadlessKeys({Key::Esc});  // closes "Memory Full-Function Terminated!"
+  EXPECT_EQ(Start({"A.TXT", "120", "-1"}), 1);
+  EXPECT_EQ(ScreenText(2, 1, 30), "Insufficient memory for files!");
+  EXPECT_EQ(CellAttr(1, 2), Settings.AlarmHi);
+  EXPECT_EQ(ScreenRow(1), std::string(80, ' '));
+}
+
+}  // namespace
