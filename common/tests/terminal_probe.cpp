@@ -13,7 +13,8 @@
 // row 24 that waits for keys one second at a time, as the editor's does)
 // --work (the key w runs 1.5 s of work that polls the keyboard and writes its
 // progress on row 22) --cpu (prints the CPU time used while waiting, after
-// the end).
+// the end) --child (the key c lends the terminal to a child shell command
+// that prints "child ran", then takes it back).
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@ struct ProbeState {
   bool clock = false;
   bool work = false;
   bool cpu = false;
+  bool child = false;
   int keys = 0;
   std::string history;
   timespec start{};
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--clock")) P.clock = true;
     else if (!strcmp(a, "--work")) P.work = true;
     else if (!strcmp(a, "--cpu")) P.cpu = true;
+    else if (!strcmp(a, "--child")) P.child = true;
     else {
       fprintf(stderr, "terminal_probe: unknown option %s\n", a);
       return 64;
@@ -135,6 +138,12 @@ int main(int argc, char** argv) {
     KeyCode k = ReadKey();
     ShowKey(k);
     if (P.work && k == 'w') Work();
+    if (P.child && k == 'c') {
+      TerminalSuspend();
+      int r = system("stty -a | grep -q ' icanon' && echo child ran; sleep 0.5");
+      (void)r;
+      TerminalResume();
+    }
     if (k == 17 && previous == 17) {
       ClearScreen(0x07);
       FASTDISPLAY(1, 1, 0x07, "probe ended");

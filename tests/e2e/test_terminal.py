@@ -202,6 +202,17 @@ class SizeAndSignals(unittest.TestCase):
             self.assertNotEqual(s.row(24)[:8], first, "the clock did not advance")
             self.assertLessEqual(used, 0.03 * 3 * ticks)
 
+    def test_child_gets_a_normal_terminal_and_screen_comes_back(self):
+        with ProbeSession("--child") as s:
+            s.type("c")
+            s.wait_for("child ran")
+            s.wait_for("RIX terminal probe", row=1)
+            s.wait_until(lambda: "child ran" not in "\n".join(s.screen()), "screen repainted")
+            self.assertEqual(s.row(2)[:32], "".join(glyph(c) for c in range(32)))
+            s.count = 1
+            self.assertEqual(s.next_key(lambda: s.keys("C-F1"), "C-F1 after the child"), 350)
+            self.assertEqual(s.next_key(lambda: s.keys("C-s"), "C-s after the child"), 19)
+
     def test_long_work_shows_progress(self):
         with ProbeSession("--work") as s:
             s.type("w")
