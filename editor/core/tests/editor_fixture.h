@@ -27,6 +27,16 @@ class EditorTest : public ::testing::Test {
     InitScreenStack();
   }
 
+  // Frees what the test left in the line store and the saved-screen stack, so
+  // the leak checker sees only real leaks.
+  void TearDown() override {
+    for (FileState* f : {&Ed.Active, &Ed.Other}) {
+      if (f->TopLine) FreeLines(f->TopLine, f->LastLine, 1);
+      f->TopLine = f->CurLine = f->LastLine = nullptr;
+    }
+    InitScreenStack();  // gives back saved images a test left on the stack
+  }
+
   // Makes lines the active file's text: TopLine = CurLine = the first line,
   // cursor at the window's top left.
   void MakeText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {

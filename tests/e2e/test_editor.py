@@ -1,0 +1,167 @@
+"""The editor as a person uses it, in a real terminal (tmux): start-up, the
+screen it shows, the commands of the main loop, and the ways it ends.
+
+Usage: test_editor.py PATH/rix24 [unittest options]
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rixtmux  # noqa: E402
+
+RIX = None
+KEY_BAR = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck"
+
+
+class EditorInTmux(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="rix-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def write(self, name, data):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(data)
+
+    def start(self, *args, term="tmux-256color"):
+        s = rixtmux.Session([RIX] + list(args), cwd=self.dir, term=term)
+        self.addCleanup(s.kill)
+        return s
+
+    def assertNoOverflowFiles(self):
+        left = [n for n in os.listdir(self.dir) if re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)]
+        self.assertEqual(left, [], "overflow files left behind")
+
+    def test_title_screen_then_prompt_then_text(self):
+        self.write("notes.txt", b"first line\r\n\tindented\r\nlast\r\n")
+        s = self.start()
+        rows = s.wait_for("Enter Filename: ", row=24)
+        # The title screen stays above the prompt until the first file is painted.
+        self.assertIn("Release 2.4", rows[21])
+        self.assertEqual(rows[0][0], "╔")
+        self.assertIn("\u2588", "".join(rows[2:9]))
+        s.type("notes.txt")
+        s.keys("Enter")
+        rows = s.wait_for(KEY_BAR, row=25)
+        self.assertEqual(rows[0].rstrip(), "first line")
+        self.assertEqual(rows[1].rstrip(), "        indented")
+        self.assertEqual(rows[2].rstrip(), "last")
+        self.assertTrue(rows[23].startswith("NOTES.TXT"), rows[23])
+        row25 = s.row(25)
+        self.assertEqual(row25[0:43], KEY_BAR)
+        self.assertEqual(row25[44:48], "Isrt")
+        self.assertEqual(row25[49:78], "Tos=1   Cp=1   Col=1   Row=1 ")
+        # The clock: hh:mm:ss  mm/dd/yy at column 63 of row 24, black on cyan.
+        s.wait_until(lambda: re.fullmatch(r"\d\d:\d\d:\d\d  \d\d/\d\d/\d\d", s.row(24)[62:80]), "the clock")
+        cell = s.row_cells(24)[62]
+        self.assertEqual((cell[1]["fg"], cell[1]["bg"]), (0, 6))
+        self.assertEqual(s.cursor(), (1, 1, True))
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertNoOverflowFiles()
+
+    def test_new_file_and_closing_text(self):
+        s = self.start("missing.txt")
+        s.wait_for("New File...", row=25)
+        s.wait_for(KEY_BAR, row=25)
+        self.assertTrue(s.row(24).startswith("MISSING.TXT"))
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        # The closing text stays readable in the terminal after the program ended.
+        self.assertTrue(s.row(1).startswith("RIX has Completed!"), s.dump())
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "missing.txt")))
+        self.assertNoOverflowFiles()
+
+    def test_line_length_exit_codes(self):
+        message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"
+        for length, code in (("79", 79), ("241", 241), ("abc", 0)):
+            with self.subTest(length=length):
+                s = self.start("a.txt", length)
+                self.assertEqual(s.wait_exit(), code)
+                s.wait_for(message)
+                s.kill()
+        s = self.start("a.txt", "01200")  # cut to 0120: accepted
+        s.wait_for(KEY_BAR, row=25)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_screen_commands(self):
+        self.write("a.txt", b"".join(b"line %d\r\n" % i for i in range(1, 101)))
+        self.write("b.txt", b"other file\r\n")
+        s = self.start("a.txt")
+        s.wait_for(KEY_BAR, row=25)
+
+        # Ctrl-K: the memory report on the message row, then the name comes back.
+        s.keys("C-k")
+        rows = s.wait_for("Work Space Avail: ", row=24)
+        self.assertRegex(rows[23], r"^Work Space Avail: \d+K \*\*  DOS Space Avail: \d+K")
+        s.wait_for("A.TXT", row=24, timeout=6)
+
+        # Ctrl-G L 50: line 50 at the top of the window.
+        s.keys("C-g")
+        s.wait_for("Percent/Line no.:", row=24)
+        s.type("L50")
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(1).startswith("line 50 "), "line 50 at the top")
+        s.wait_for("Tos=50  Cp=50", row=25)
+        # Ctrl-G P 10: ten percent of 100 lines.
+        s.keys("C-g")
+        s.wait_for("Percent/Line no.:", row=24)
+        s.type("P10")
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(1).startswith("line 10 "), "line 10 at the top")
+
+        # Ctrl-F4: the key ring, then the screen back as it was.
+        before = s.screen()[:23]
+        s.keys("C-F4")
+        rows = s.wait_for("Last key was #")
+        self.assertRegex(rows[0], r"^      01\. \d{3}   Hex: [0-9A-F]{4}")
+        self.assertIn("Hex: 0007", "".join(rows))  # Ctrl-G was recorded
+        s.keys("Enter")
+        s.wait_until(lambda: s.screen()[:23] == before, "the text back after the key ring")
+
+        # Ctrl-C: the drive/directory prompt with the current directory proposed.
+        s.keys("C-c")
+        rows = s.wait_for("Enter Drive/Dir: ", row=24)
+        self.assertIn("C:\\", rows[23])
+        s.keys("Enter")
+        s.wait_for("A.TXT", row=24)
+
+        # Ctrl-F10: "Lk" at column 79 and off again.
+        s.keys("C-F10")
+        s.wait_until(lambda: s.row(25)[78:80] == "Lk", "Lk shown")
+        s.keys("C-F10")
+        s.wait_until(lambda: s.row(25)[78:80] == "  ", "Lk gone")
+
+        # F2: another file into the window.
+        s.keys("F2")
+        s.wait_for("Enter Filename: ", row=24)
+        s.type("b.txt")
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(1).startswith("other file"), "b.txt shown")
+        self.assertTrue(s.row(24).startswith("B.TXT"))
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertNoOverflowFiles()
+
+    def test_screen_256color_shows_the_same(self):
+        self.write("a.txt", b"caf\x82 \xc9\xcd\xbb\r\n")
+        s = self.start("a.txt", term="screen-256color")
+        rows = s.wait_for(KEY_BAR, row=25)
+        self.assertEqual(rows[0].rstrip(), "café ╔═╗")
+        s.keys("C-PPage", "C-F10")
+        s.wait_until(lambda: s.row(25)[78:80] == "Lk", "Lk shown under screen-256color")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    RIX = os.path.abspath(sys.argv.pop(1))
+    if not rixtmux.tmux_available():
+        print("tmux is missing")
+        sys.exit(1)
+    unittest.main(verbosity=2)
