@@ -28,10 +28,6 @@ namespace {
 std::vector<void*> BudgetBlocks;
 uint32_t BudgetBlockSize = 0;
 
-void ReleaseBudget() {
-  for (void* b : BudgetBlocks) HeapRelease(b, BudgetBlockSize);
-  BudgetBlocks.clear();
-}
 
 // Plain console output at the cursor in the current text attribute (the
 // cleared screen's 0x07), as the program writes before it has a screen.
@@ -71,6 +67,11 @@ void ClearFileState(FileState& f) {
 }
 
 }  // namespace
+
+void ReleaseLineBudget() {
+  for (void* b : BudgetBlocks) HeapRelease(b, BudgetBlockSize);
+  BudgetBlocks.clear();
+}
 
 bool ConvertNumber(const std::string& text, int32_t& value) {
   value = 0;
@@ -140,7 +141,7 @@ void StartEditor(const std::vector<std::string>& args) {
   Ed.Ruler = BuildRuler();
   Ed.PadCells = std::string(241, '\0');
 
-  ReleaseBudget();
+  ReleaseLineBudget();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
   InitScreenStack();
   ReadParameterFile(Ed.MaxLineLen, WarnParameter);

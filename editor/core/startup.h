@@ -13,3 +13,6 @@ std::string BuildRuler();
 // Runs start-up with the command-line parameters (args[0] is the first
 // parameter, not the program) and then the main loop; returns only in tests.
 void StartEditor(const std::vector<std::string>& args);
+// Gives back the line budget's blocks (they are held until the program ends;
+// a test that started the editor calls this when it is done).
+void ReleaseLineBudget();

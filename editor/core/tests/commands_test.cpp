@@ -17,6 +17,12 @@
 
 namespace {
 
+// Frees the active text a test built or loaded.
+inline void FreeActiveText() {
+  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+}
+
 // Row 24 as it stood at each delay (messages are on the row only until the
 // delay ends and the standing text comes back).
 std::vector<std::string> RowsAtDelay;
@@ -35,7 +41,10 @@ class CommandsTest : public EditorTest {
     // The end of the program gives the display back, so ProgramExit reports it.
     capture.shutdown = [] { SetPresenter(&HeadlessPresenter()); };
   }
-  void TearDown() override { SetPresenter(&HeadlessPresenter()); }
+  void TearDown() override {
+    SetPresenter(&HeadlessPresenter());
+    FreeActiveText();
+  }
 
   // Messages become visible to the test.
   void CaptureMessages() { SetPresenter(&capture); }
@@ -187,6 +196,7 @@ TEST_F(CommandsTest, GoToLineOrPercentage) {
   };
   for (const GoToCase& c : cases) {
     SCOPED_TRACE(c.name);
+    FreeActiveText();
     HeadlessStart();
     Lines(c.lines);
     Ed.Active.TopLine = Line(c.startLine > 3 ? c.startLine - 3 : 1);
@@ -284,6 +294,7 @@ TEST_F(CommandsTest, BlockStartAndEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    FreeActiveText();
     HeadlessStart();
     ResetEditorState();
     MakeText({"abcdefgh", "123456789", "ABCDEFGHIJ"});
@@ -339,12 +350,14 @@ TEST_F(CommandsTest, MenusShowTheirPromptAndIgnoreUnknownKeys) {
                {Key::AltA, "Misc functions (D,U,L,S,F1):"}};
   for (const auto& m : menus) {
     SCOPED_TRACE(m.prompt);
+    FreeActiveText();
     HeadlessStart();
     MakeText({"abc"});
     HeadlessKeys({m.menu});
     EXPECT_THROW(RunScript(), HeadlessScriptDry);  // waiting for the second key
     EXPECT_EQ(ScreenText(24, 1, 28), m.prompt);
     EXPECT_EQ(CellAttr(1, 24), Settings.ControlColor);
+
 
     HeadlessStart();
     Run({m.menu, 'z'});  // a key the menu does not know
@@ -398,6 +411,7 @@ TEST_F(CommandsTest, MiscFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
+    FreeActiveText();
     HeadlessStart();
     MakeText({"ab", "abcd  ", "12 4 "});
     Ed.Active.Modified = false;

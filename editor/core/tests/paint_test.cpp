@@ -9,8 +9,15 @@
 
 namespace {
 
+// Frees the active text a test built or loaded.
+inline void FreeActiveText() {
+  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+}
+
 class PaintTest : public EditorTest {
  protected:
+  void TearDown() override { FreeActiveText(); }
   // Attribute of each column c1..c2 of a row as one char per cell: 'T'
   // text colour, 'B' block colour, '?' anything else.
   std::string Colours(int row, int c1 = 1, int c2 = 80) {
@@ -97,6 +104,7 @@ TEST_F(PaintTest, BlockHighlight) {
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
+    FreeActiveText();
     HeadlessStart();
     MakeText({"abcdefgh", "123456789", "ABCDEFGHIJ"});
     MarkBlock(c.startLine, c.startCol, c.endLine, c.endCol);

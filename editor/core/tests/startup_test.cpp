@@ -15,6 +15,12 @@
 
 namespace {
 
+// Frees the active text a test built or loaded.
+inline void FreeActiveText() {
+  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
+}
+
 TEST(ConvertNumber, Cases) {
   const struct {
     const char* text;
@@ -60,6 +66,8 @@ class StartupTest : public EditorTest {
     ASSERT_EQ(chdir(dir.c_str()), 0);
   }
   void TearDown() override {
+    FreeActiveText();
+    ReleaseLineBudget();
     if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
@@ -84,6 +92,7 @@ TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
   const std::string message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
+    FreeActiveText();
     HeadlessStart();
     FASTDISPLAY(1, 10, 0x1F, "old screen");
     EXPECT_EQ(Start({"X.TXT", c.arg}), c.code);
@@ -103,6 +112,7 @@ TEST_F(StartupTest, AcceptedLineLengths) {
                {{"A.TXT", "$F0"}, 240}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.len);
+    FreeActiveText();
     HeadlessStart();
     ResetEditorState();
     HeadlessKeys({Key::Esc});
@@ -165,6 +175,8 @@ TEST_F(StartupTest, LineBudgetTooSmallForOverflowFilesSwitchesThemOff) {
   ASSERT_EQ(ParamWord(16), 50);
   EXPECT_EQ(Start({"A.TXT", "120", "40"}), -1);  // waiting in the alert
   EXPECT_NE(ScreenRow(8).find("Insufficient memory to use overflow files!"), std::string::npos) << ScreenRow(8);
+
+  FreeActiveText();
 
   HeadlessStart();
   ResetEditorState();
