@@ -1,6 +1,7 @@
 // The text editing commands of the active file: typing, Ins, Backspace, Del,
-// Enter, Ctrl-X and Ctrl-Y. Each sets Modified (except Ins and Enter in
-// overwrite mode), keeps the marked block's columns on the same characters
+// Enter, Ctrl-X and Ctrl-Y. Each sets Modified when it changed the text (Ins
+// and Enter in overwrite mode never do; a key that finds nothing to delete or
+// no room does not), keeps the marked block's columns on the same characters
 // and repaints the cursor's row only, unless the view or the line structure
 // changed.
 #pragma once

@@ -155,6 +155,7 @@ TEST_F(EditingTest, EditsLeaveTextCursorAndViewAsExpected) {
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // the case before gives its lines back
     SetUp();
     MakeText(c.text);
     Ed.Active.InsertMode = c.insert;
@@ -227,6 +228,7 @@ TEST_F(EditingTest, BlockColumnsFollowTheText) {
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // the case before gives its lines back
     SetUp();
     MakeText(c.text);
     Place(1, c.row, c.col, c.leftCol);
@@ -352,6 +354,7 @@ TEST_F(EditingTest, EditsWithinALinePaintOnlyItsRow) {
   };
   for (const EditRepaintCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // the case before gives its lines back
     SetUp();
     MakeText(Numbered(40));
     Place(1, 5, c.col, c.leftCol);

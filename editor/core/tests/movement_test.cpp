@@ -115,6 +115,7 @@ TEST_F(MovementTest, MovesLeaveCursorViewAndLinesAsExpected) {
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // the case before gives its lines back
     SetUp();
     MakeText(c.text);
     Place(c.top, c.row, c.col, c.leftCol);
@@ -172,6 +173,21 @@ TEST_F(MovementTest, WordStepsCrossLongLinesInAScrolledView) {
   EXPECT_EQ(Ed.Active.LeftCol, 1);
 }
 
+TEST_F(MovementTest, LinkWindowsWithoutASecondFileMovesOnce) {
+  MakeText(Numbered(50));
+  Ed.LinkWindows = true;  // no second file: Ed.Other.TopLine is nil
+  Place(1, 5, 10, 1);
+  Press({Key::Right, Key::Down, Key::PgDn, Key::Home, Key::End, Key::CtrlHome, Key::CtrlEnd, Key::Up, Key::PgUp});
+  EXPECT_EQ(Ed.Active.TopLine->number, 1);
+  EXPECT_EQ(Ed.Active.CurLine->number, 21);
+  EXPECT_EQ(WhereY(), 21);
+  EXPECT_EQ(WhereX(), 8);  // after "line 21"
+  Press({Key::CtrlPgDn});
+  EXPECT_EQ(Ed.Active.TopLine->number, 28);
+  Press({Key::CtrlPgUp});
+  EXPECT_EQ(Ed.Active.TopLine->number, 1);
+}
+
 // ---------------------------------------------------------------- repainting
 
 using RepaintTest = MovementTest;
@@ -202,6 +218,7 @@ TEST_F(RepaintTest, MovesPaintOnlyWhatChanged) {
   };
   for (const RepaintCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();  // the case before gives its lines back
     SetUp();
     MakeText(Numbered(c.lines));
     Place(c.top, c.row, c.col, c.leftCol);
