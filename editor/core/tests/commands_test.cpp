@@ -43,7 +43,7 @@ class CommandsTest : public EditorTest {
   }
   void TearDown() override {
     SetPresenter(&HeadlessPresenter());
-    FreeActiveText();
+    EditorTest::TearDown();
   }
 
   // Messages become visible to the test.

@@ -17,7 +17,6 @@ inline void FreeActiveText() {
 
 class PaintTest : public EditorTest {
  protected:
-  void TearDown() override { FreeActiveText(); }
   // Attribute of each column c1..c2 of a row as one char per cell: 'T'
   // text colour, 'B' block colour, '?' anything else.
   std::string Colours(int row, int c1 = 1, int c2 = 80) {
@@ -278,7 +277,6 @@ TEST_F(PaintTest, RepaintInASplitPaintsBothWindowsAndTheDivider) {
   EXPECT_EQ(ScreenText(1, 1, 6), "active");
   EXPECT_EQ(ScreenText(1, 41, 45), "other");
   EXPECT_EQ(CellChar(40, 4), 27);
-  FreeLineRec(other);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class StartupTest : public EditorTest {
     ASSERT_EQ(chdir(dir.c_str()), 0);
   }
   void TearDown() override {
-    FreeActiveText();
+    EditorTest::TearDown();
     ReleaseLineBudget();
     if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
     std::string cmd = "rm -rf '" + dir + "'";
