@@ -38,6 +38,13 @@ struct FileState {
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file
+  // Overflow store.
+  bool OutOfStep = false;       // a save under the file's own name cleared Modified while memory held
+                                // changes that the overflow file lacks
+  bool WindowLost = false;      // the last read of the overflow file failed before its first line came
+                                // in: memory holds one empty stand-in line that is no line of the text
+  std::vector<uint64_t> LineIndex;  // byte offsets in the overflow file of lines 1, 1 + n, 1 + 2n, ...
+                                    // (n = OverflowIndexStep), so that a read need not start at line 1
   // Loading.
   bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
                                 // whole file, so a save over the file itself would lose its rest

@@ -115,12 +115,16 @@ void LoadFile() {
     }
 
     f.TotalLines = 0;
-    // Until the rest of a file that does not fit can go to an overflow file,
-    // such a file loads as far as memory goes, with overflow files or without.
-    bool roomLeft = MemoryCheck(2);
     // The text is only part of the file when lines were left unread; the
     // saver must then refuse to write it over the file itself.
-    if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
+    if (!Settings.UseOverflow) {
+      bool roomLeft = MemoryCheck(2);
+      if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
+    } else if (readError) {
+      f.Partial = true;
+    } else if (!MemoryCheck(0)) {
+      SpillAtLoad();  // the rest of the file goes to a new overflow file
+    }
     CloseText(IoChannel);
     CheckIO(0);
   }

@@ -1,5 +1,11 @@
 // The overflow store: the memory test before a line is added, the names and
-// creation of overflow files, and their removal when the editor ends.
+// creation of overflow files, the spill of a file that does not fit, the
+// rewrite of the whole text into a new overflow file, the read of a stretch
+// of it back into memory, and the removal of overflow files.
+//
+// Each overflow file carries a sparse index of line offsets, taken while the
+// file is written, so that a read seeks close to its first line instead of
+// reading the file from its start: a page costs the same wherever it lies.
 #include "editor/files/overflow.h"
 
 #include <string>
@@ -10,7 +16,12 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/load.h"
+#include "editor/files/save.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
 
@@ -44,7 +55,65 @@ bool NameFree(const std::string& name) {
   return !DosFileExists(name) && !DosIsDirectory(name);
 }
 
+// The index of the overflow file being written: the offset of every
+// OverflowIndexStep-th line, counted from line 1.
+struct IndexBuild {
+  bool on = false;
+  int32_t lines = 0;
+  std::vector<uint64_t> offsets;
+};
+IndexBuild Building;
+
+void StartIndex() {
+  Building.on = true;
+  Building.lines = 0;
+  Building.offsets.clear();
+}
+
+std::vector<uint64_t> TakeIndex() {
+  Building.on = false;
+  return std::move(Building.offsets);
+}
+
+// The progress texts blink in the command row's colour.
+uint8_t BlinkColor() { return static_cast<uint8_t>(Settings.ControlColor ^ 0x80); }
+
+// Opens a new overflow file for writing on ch under a free name, which
+// becomes the active file's OverflowName. A name whose exclusive create fails
+// because something is there after all (a dangling link, a file that
+// appeared since the test) is not ours: it is refused and the next free name
+// is tried. Any other failure ends the program.
+void CreateOverflowFile(TextChannel& ch) {
+  FileState& f = Ed.Active;
+  for (int attempt = 0;; ++attempt) {
+    f.OverflowName = TempFileName();
+    AssignText(ch, f.OverflowName);
+    RewriteTextExclusive(ch);
+    if (attempt < 8 && PeekIoResult() == 5) {
+      IoResult();
+      Refused.push_back(f.OverflowName);
+      continue;
+    }
+    break;
+  }
+  Refused.clear();
+  CheckIO(0);
+}
+
+void WriteSpillLine(const std::string& text) {
+  NoteOverflowLine(OverflowChannel);
+  WriteTextLine(OverflowChannel, Settings.Compression ? CompressTabs(text) : text);
+}
+
 }  // namespace
+
+bool InStep(const FileState& f) { return !f.Modified && !f.OutOfStep; }
+
+void NoteOverflowLine(const TextChannel& ch) {
+  if (!Building.on) return;
+  if (Building.lines % OverflowIndexStep == 0) Building.offsets.push_back(TextTell(ch));
+  ++Building.lines;
+}
 
 std::string TempFileName() {
   std::string dir = DosCurrentDir();
@@ -73,26 +142,189 @@ std::string TempFileName() {
 
 void NewOverflowFile() {
   FileState& f = Ed.Active;
-  // A name whose exclusive create fails because something is there after all
-  // (a dangling link, a file that appeared since the test) is not ours: it
-  // is refused and the next free name is tried.
-  for (int attempt = 0;; ++attempt) {
-    f.OverflowName = TempFileName();
-    AssignText(OverflowChannel, f.OverflowName);
-    RewriteTextExclusive(OverflowChannel);
-    if (attempt < 8 && PeekIoResult() == 5) {
-      IoResult();
-      Refused.push_back(f.OverflowName);
-      continue;
-    }
-    break;
-  }
-  Refused.clear();
-  CheckIO(0);
+  CreateOverflowFile(OverflowChannel);
   CloseText(OverflowChannel);
   CheckIO(0);
   f.LinesBefore = 0;
   f.NextFileLine = 0;
+  f.OutOfStep = f.WindowLost = false;
+  f.LineIndex.clear();
+}
+
+void SpillAtLoad() {
+  FileState& f = Ed.Active;
+  FASTDISPLAY(20, 25, BlinkColor(), "Creating overflow file!");
+  f.TotalLines = f.LastLine->number;
+  CreateOverflowFile(OverflowChannel);
+  f.LinesBefore = 0;
+  f.NextFileLine = f.LastLine->number + 1;
+  f.LastLine->next = nullptr;
+  f.OutOfStep = f.WindowLost = false;
+
+  StartIndex();
+  int error = 0;
+  for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
+    WriteSpillLine(LineText(l));
+    error = IoResult();
+  }
+  // The rest of the input goes to the overflow file only, whole: lines are
+  // not cut to MaxLineLen here, and the count is not bounded.
+  bool readError = false;
+  while (error == 0) {
+    bool end = EofText(IoChannel);
+    if (IoResult() != 0) {
+      readError = true;
+      break;
+    }
+    if (end) break;
+    ReadTextLine(IoChannel, Ed.LineBuffer);
+    if (IoResult() != 0) {
+      readError = true;
+      break;
+    }
+    ++f.TotalLines;
+    ExpandTabs();
+    WriteSpillLine(Ed.LineBuffer);
+    error = IoResult();
+  }
+  if (error == 0) {
+    FlushText(OverflowChannel);
+    error = IoResult();
+  }
+  std::vector<uint64_t> index = TakeIndex();
+
+  if (error != 0) {
+    Alert("Error creating overflow file -- terminating!");
+    f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
+    CloseText(OverflowChannel);
+    IoResult();
+    DosErase(f.OverflowName);
+    CheckIO(0);
+    f.OverflowName.clear();
+    f.LineIndex.clear();
+    // Only the lines in memory are the text now: a save over the file itself
+    // would throw the rest of it away.
+    f.Partial = true;
+    return;
+  }
+  CloseText(OverflowChannel);
+  CheckIO(0);
+  f.LineIndex = std::move(index);
+  if (readError) {
+    // The overflow file holds the file up to the bad read, as a text of its own.
+    Alert("Error reading input file -- load terminated!");
+    f.Partial = true;
+  }
+}
+
+void UpdateOverflow(bool force) {
+  FileState& f = Ed.Active;
+  WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
+  std::string newName = TempFileName();
+  if (!InStep(f) || force) {
+    StartIndex();
+    SaveFile(f.OverflowName, newName);
+    std::vector<uint64_t> index = TakeIndex();
+    if (LastSaveOutcome() != SaveOutcome::Saved) {
+      // The old overflow file stays the text's store; memory stays out of step.
+      DosErase(newName);
+      CheckIO(1);
+    } else {
+      DosErase(f.OverflowName);
+      CheckIO(0);
+      f.OverflowName = newName;
+      f.LineIndex = std::move(index);
+      if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
+      f.OutOfStep = false;
+    }
+  }
+  WriteField(1, 24, 1, Settings.ControlColor, f.FileName);
+}
+
+void ReadWindow(int32_t skip, int32_t target) {
+  FileState& f = Ed.Active;
+  if (!Settings.UseOverflow) return;
+  WriteField(1, 24, 1, BlinkColor(), "Reading from overflow file...");
+  LineRec* first = NewLineRec();
+  if (!first) return;  // the caller has just freed the lines in memory
+  first->number = 1;
+  f.TopLine = f.CurLine = f.LastLine = first;
+  f.OutOfStep = f.WindowLost = false;
+
+  AssignText(IoChannel, f.OverflowName);
+  ResetText(IoChannel);
+  int error = IoResult();
+  if (skip < 0) skip = 0;
+  // Start at the indexed line nearest before line skip + 1.
+  int32_t passed = 0;
+  if (error == 0 && !f.LineIndex.empty()) {
+    size_t k = std::min<size_t>(static_cast<size_t>(skip / OverflowIndexStep), f.LineIndex.size() - 1);
+    if (k > 0) {
+      TextSeek(IoChannel, f.LineIndex[k]);
+      error = IoResult();
+      passed = static_cast<int32_t>(k) * OverflowIndexStep;
+    }
+  }
+  Ed.LineBuffer.clear();
+  bool gotFirst = false;
+  for (int32_t i = passed; i <= skip && error == 0; ++i) {
+    bool end = EofText(IoChannel);
+    error = IoResult();
+    if (end || error != 0) break;
+    ReadTextLine(IoChannel, Ed.LineBuffer);
+    error = IoResult();
+    if (i == skip && error == 0) gotFirst = true;
+  }
+  if (error != 0) {
+    Alert("Error reading overflow file -- load terminated!");
+  } else {
+    if (!gotFirst) Ed.LineBuffer.clear();  // the file ended before the line
+    ExpandTabs();
+    SetLineText(first, Ed.LineBuffer);
+  }
+
+  bool atEnd = false;
+  while (error == 0) {
+    atEnd = EofText(IoChannel);
+    error = IoResult();
+    if (atEnd || error != 0 || f.LastLine->number >= target) break;
+    ReadTextLine(IoChannel, Ed.LineBuffer);
+    error = IoResult();
+    if (error != 0) break;
+    LineRec* l = NewLineRec();
+    if (!l) break;  // cannot happen: target was reckoned from the free memory
+    ExpandTabs();
+    SetLineText(l, Ed.LineBuffer);
+    l->prev = f.LastLine;
+    f.LastLine->next = l;
+    l->number = static_cast<int16_t>(f.LastLine->number + 1);
+    f.LastLine = l;
+    atEnd = false;
+  }
+  if (error != 0 && gotFirst) Alert("Error reading overflow file -- load terminated!");
+
+  // The positions stay those of the text even after a read error, so that the
+  // lines not read stay where the store can reach them once the file reads
+  // again, and nothing is saved over them meanwhile.
+  f.LinesBefore = skip;
+  if (!gotFirst) {
+    // Nothing of the text came in (a read error, or a file shorter than the
+    // store knows it): the one line in memory is a stand-in.
+    f.WindowLost = true;
+    f.NextFileLine = skip + 1;
+  } else if (error == 0 && atEnd) {
+    f.NextFileLine = 0;
+  } else {
+    f.NextFileLine = skip + f.LastLine->number + 1;
+  }
+  first->prev = nullptr;
+  f.LastLine->next = nullptr;
+  CloseText(IoChannel);
+  CheckIO(0);
+  if (Ed.LinkWindows) {
+    Ed.LinkWindows = false;
+    FASTDISPLAY(79, 25, Settings.ControlColor, "  ");
+  }
 }
 
 void DeleteOverflowFiles() {

@@ -1,8 +1,10 @@
 // The overflow store: files larger than memory.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "common/dosfile.h"
+#include "editor/core/state.h"
 
 // The overflow channel: the overflow file is written through it.
 extern TextChannel OverflowChannel;
@@ -17,6 +19,31 @@ void NewOverflowFile();
 // Deletes the overflow files of both files (exit hook).
 void DeleteOverflowFiles();
 
+// Lines between two entries of an overflow file's line index.
+constexpr int32_t OverflowIndexStep = 512;
+
+// Called when the input does not fit: writes the lines in memory and the rest
+// of the open input into a new overflow file ("Creating overflow file!").
+void SpillAtLoad();
+// Writes the whole text into a new overflow file when memory is out of step
+// with the present one (or always, with force), then deletes the old one.
+void UpdateOverflow(bool force);
+// Frees the lines in memory; false (after an alert) when they hold changes
+// that the overflow file lacks.
+bool DiscardWindow();
+// Makes lines skip + 1 .. skip + target of the overflow file the lines in
+// memory, numbered 1..target.
+void ReadWindow(int32_t skip, int32_t target);
+// Drops n lines from the front or the end of memory; true when it did.
+bool DropLines(int32_t n);
+// The box that asks whether a marked block may leave memory; true = yes.
+bool AskBlockScroll();
+// True when memory line k is line LinesBefore + k of the overflow file.
+bool InStep(const FileState& f);
+// The saver tells the overflow store where each line of a new overflow file
+// starts (it writes the index of the file being made; otherwise nothing).
+void NoteOverflowLine(const TextChannel& ch);
+
 // Paging the text in memory: PageBack brings in the stretch ahead of the
 // first line in memory, PageForward the stretch after LastLine; both keep
 // the same text on the window's top row and under the cursor.
@@ -24,4 +51,4 @@ void PageBack();
 void PageForward();
 // Drops count lines from memory of the file named by the first character of
 // fileCode ('P' the active file, 'S' the other one) to make room.
-void MakeRoom(int count, const char* fileCode);
+void MakeRoom(int32_t count, const char* fileCode);

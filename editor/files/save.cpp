@@ -34,6 +34,7 @@ SaveRun Run;
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
 void WriteOneLine(const std::string& text) {
+  NoteOverflowLine(IoChannel);  // a new overflow file indexes its lines
   WriteTextLine(IoChannel, Settings.Compression ? CompressTabs(text) : text);
 }
 
@@ -243,6 +244,11 @@ void SaveFile(const std::string& name, const std::string& secondName) {
     }
     if (!answer.empty() && answer[0] == 27) {
       Run.last = SaveOutcome::Cancelled;
+    } else if (f.WindowLost) {
+      // Memory holds a stand-in for lines the overflow file could not give:
+      // any save would put it in their place.
+      Alert("Overflow file not readable -- save refused!");
+      Run.last = SaveOutcome::Refused;
     } else if (SameName(answer, name)) {
       if (f.Partial) {
         // The text is only the front of the file: writing it over the file
@@ -254,6 +260,9 @@ void SaveFile(const std::string& name, const std::string& secondName) {
       } else if (WriteAndFinish(answer, secondName, false)) {
         Run.last = SaveOutcome::Failed;
       } else {
+        // The overflow file still lacks the changes just saved: memory stays
+        // out of step with it until the next update.
+        if (f.Modified) f.OutOfStep = true;
         f.Modified = false;
         f.OverflowChanged = false;
         Run.last = SaveOutcome::Saved;

@@ -221,17 +221,19 @@ TEST_F(LoadTest, AFileTooBigForMemoryLoadsAsFarAsItFitsAndIsMarkedPartial) {
   EXPECT_FALSE(Ed.Active.Partial);
 }
 
-TEST_F(LoadTest, WithOverflowFilesOnATooBigFileStillGetsItsEmptyOverflowFile) {
+TEST_F(LoadTest, WithOverflowFilesATooBigFileSpillsWholeIntoTheOverflowFile) {
   Settings.UseOverflow = true;
   WriteFile("big.txt", Joined(Numbered(40)));
   LeaveRoomFor(10);
-  HeadlessKeys({Key::Esc});
   ASSERT_TRUE(LoadFromCommandLine("big.txt"));
   EXPECT_EQ(Texts(), Numbered(10));
-  EXPECT_TRUE(Ed.Active.Partial);
+  EXPECT_FALSE(Ed.Active.Partial);
   ASSERT_FALSE(Ed.Active.OverflowName.empty());
-  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
-  EXPECT_EQ(Ed.Active.TotalLines, 0);
+  EXPECT_EQ(Ed.Active.TotalLines, 40);
+  EXPECT_EQ(Ed.Active.NextFileLine, 11);
+  std::ifstream in(HostPath(Ed.Active.OverflowName), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, Joined(Numbered(40)));
 }
 
 TEST_F(LoadTest, TheCommandLineNameIsTakenOnceWithoutAPrompt) {

@@ -1,0 +1,245 @@
+// Moving the window of lines in memory over a text held in an overflow file:
+// paging back and forward by half the window (or to the start or the end of
+// the text), dropping lines to make room, and the question that lets a marked
+// block leave memory.
+#include <algorithm>
+#include <string>
+
+#include "common/heap.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/files/overflow.h"
+#include "editor/files/second_file.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+// Memory line numbers are 16-bit: a window never holds more lines.
+constexpr int32_t MaxWindowLines = 32000;
+
+// Line k in memory, counted from the first; counting stops at the first line
+// for k < 1 and at LastLine for k beyond it.
+LineRec* LineAt(int32_t k) {
+  LineRec* l = FirstLine(Ed.Active.TopLine);
+  while (k > 1 && l->next) {
+    l = l->next;
+    --k;
+  }
+  return l;
+}
+
+// What a page keeps of the window before it is freed.
+struct PagePlan {
+  int32_t newCount;  // lines the refilled memory will hold
+  int32_t half;      // half the lines in memory now
+  int32_t top;       // TopLine's number
+  int32_t offset;    // CurLine's distance below TopLine
+  int32_t start, end;  // the block's lines, when marked
+  int32_t old;       // LinesBefore before the page
+};
+
+// Memory must be in step before its lines are freed; false when it cannot be
+// brought there (the update failed and said so).
+bool BringInStep() {
+  FileState& f = Ed.Active;
+  if (f.WindowLost || InStep(f)) return true;
+  UpdateOverflow(false);
+  return InStep(f);
+}
+
+PagePlan Plan() {
+  const FileState& f = Ed.Active;
+  PagePlan p{};
+  int32_t fit = static_cast<int32_t>(HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize));
+  p.newCount = std::clamp(fit - Settings.WorkSpace + f.LastLine->number, int32_t{1}, MaxWindowLines);
+  p.half = (f.LastLine->number + 1) / 2;
+  p.top = f.TopLine->number;
+  p.offset = f.CurLine->number - f.TopLine->number;
+  if (Ed.BlockMarked) {
+    p.start = Ed.BlockStart->number;
+    p.end = Ed.BlockEnd->number;
+  }
+  p.old = f.LinesBefore;
+  return p;
+}
+
+// Frees the window for a page that gives up the marked block, after the user
+// agreed; false (nothing changed) when the user keeps the block.
+bool AskAndFree() {
+  if (!AskBlockScroll()) return false;
+  ClearBlock();
+  return DiscardWindow();
+}
+
+void FinishPage(const PagePlan& p) {
+  FileState& f = Ed.Active;
+  f.CurLine = f.TopLine;
+  for (int32_t i = 0; i < p.offset && f.CurLine->next; ++i) f.CurLine = f.CurLine->next;
+  // Keys held down during the disk work would page on and on.
+  FlushTypeAhead();
+  Repaint('C');
+}
+
+}  // namespace
+
+bool DiscardWindow() {
+  FileState& f = Ed.Active;
+  // A stand-in line left by a failed read holds no line of the text.
+  if (!InStep(f) && !f.WindowLost) {
+    Alert("Error: Changes not saved to overflow file!");
+    return false;
+  }
+  FreeLines(f.TopLine, f.LastLine, 1);
+  f.TopLine = f.CurLine = f.LastLine = nullptr;
+  return true;
+}
+
+void PageBack() {
+  FileState& f = Ed.Active;
+  if (!Settings.UseOverflow || !f.TopLine || f.LinesBefore <= 0) return;
+  if (!BringInStep()) return;
+  PagePlan p = Plan();
+  if (f.LinesBefore - p.half < 1) {
+    // The start of the text comes within reach.
+    if (Ed.BlockMarked && f.LinesBefore + p.end >= p.newCount) {
+      if (!AskAndFree()) return;
+    } else if (!DiscardWindow()) {
+      return;
+    }
+    ReadWindow(0, p.newCount);
+    if (Ed.BlockMarked) {
+      Ed.BlockStart = LineAt(p.start + p.old);
+      Ed.BlockEnd = LineAt(p.end + p.old);
+    }
+    f.TopLine = LineAt(p.top + p.old);
+  } else {
+    // A page back from the middle of the text gives up a marked block.
+    if (Ed.BlockMarked) {
+      if (!AskAndFree()) return;
+    } else if (!DiscardWindow()) {
+      return;
+    }
+    ReadWindow(f.LinesBefore - p.half, p.newCount);
+    f.TopLine = LineAt(p.top + p.half);
+  }
+  FinishPage(p);
+}
+
+void PageForward() {
+  FileState& f = Ed.Active;
+  if (!Settings.UseOverflow || !f.TopLine || f.NextFileLine <= 0) return;
+  if (!BringInStep()) return;
+  PagePlan p = Plan();
+  if (f.LinesBefore + p.half + p.newCount > f.TotalLines) {
+    // The end of the text comes within reach.
+    if (Ed.BlockMarked && f.TotalLines - p.newCount >= f.LinesBefore + p.start) {
+      if (!AskAndFree()) return;
+    } else if (!DiscardWindow()) {
+      return;
+    }
+    int32_t skip = f.TotalLines - p.newCount;
+    ReadWindow(skip < 1 ? 0 : skip, p.newCount);
+    int32_t d = f.LinesBefore - p.old;
+    if (Ed.BlockMarked) {
+      Ed.BlockStart = LineAt(p.start - d);
+      Ed.BlockEnd = LineAt(p.end - d);
+    }
+    f.TopLine = LineAt(p.top - d);
+  } else {
+    if (Ed.BlockMarked && p.start <= p.half) {
+      if (!AskAndFree()) return;
+    } else if (!DiscardWindow()) {
+      return;
+    }
+    ReadWindow(f.LinesBefore + p.half, p.newCount);
+    if (Ed.BlockMarked) {
+      Ed.BlockStart = LineAt(p.start - p.half);
+      Ed.BlockEnd = LineAt(p.end - p.half);
+    }
+    f.TopLine = LineAt(p.top - p.half);
+  }
+  FinishPage(p);
+}
+
+bool DropLines(int32_t n) {
+  FileState& f = Ed.Active;
+  if (!f.TopLine || f.WindowLost || n < 1) return false;
+  if (!InStep(f) || (f.TotalLines == 0 && !f.OverflowName.empty())) {
+    // The dropped lines must be in the overflow file first.
+    UpdateOverflow(true);
+    if (!InStep(f) || f.TotalLines == 0) return false;
+  }
+  const int32_t workSpace = Settings.WorkSpace;
+  if (f.TopLine->number > n && f.LastLine->number > n + workSpace) {
+    if (Ed.BlockMarked && Ed.BlockStart->number <= n) {
+      if (!AskBlockScroll()) return false;
+      ClearBlock();
+    }
+    LineRec* first = FirstLine(f.TopLine);
+    LineRec* keep = LineAt(n + 1);
+    LineRec* lastDropped = keep->prev;
+    keep->prev = nullptr;
+    lastDropped->next = nullptr;
+    Renumber(keep, 0);
+    FreeLines(first, lastDropped, 0);
+    f.LinesBefore += n;
+    return true;
+  }
+  // A full screen of 23 rows, n lines and the working space follow the top
+  // of the window.
+  if (f.TopLine->number + 23 + n + workSpace < f.LastLine->number) {
+    if (Ed.BlockMarked && f.LastLine->number - n < Ed.BlockEnd->number) {
+      if (!AskBlockScroll()) return false;
+      ClearBlock();
+    }
+    LineRec* last = LineAt(f.LastLine->number - n);
+    FreeLines(last->next, f.LastLine, 0);
+    last->next = nullptr;
+    f.LastLine = last;
+    f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
+    return true;
+  }
+  return false;
+}
+
+void MakeRoom(int32_t count, const char* fileCode) {
+  if (!Settings.UseOverflow || Ed.Active.OverflowName.empty()) return;
+  for (int i = 0; i < 2 && fileCode[i]; ++i) {
+    if (fileCode[i] == 'P') {
+      DropLines(count);
+      return;
+    }
+    if (fileCode[i] == 'S') {
+      if (!Ed.Other.TopLine) return;  // no second file loaded
+      SwitchWindows();
+      DropLines(count);
+      SwitchWindows();
+      return;
+    }
+  }
+}
+
+bool AskBlockScroll() {
+  if (!SaveScreen(26, 15, 65, 21)) return false;
+  Beep(2000);
+  const int x = WhereX(), y = WhereY();
+  const uint8_t attr = Settings.AlarmLo;
+  OpenBox(26, 15, 65, 21, Settings.AlarmBorder, true, attr);
+  static const char* const text[] = {
+      "A marked  block  will be scrolled to", "the  overflow file.  The block  will",
+      "be  unmarked,   disallowing  further", "operations on the block. Do you wish",
+      "to continue (Y/N):   "};
+  for (int i = 0; i < 5; ++i) FASTDISPLAY(28, 16 + i, attr, text[i]);
+  GotoXY(47, 20);
+  KeyCode k;
+  do {
+    k = GetKey();
+  } while (k != 'N' && k != 'Y' && k != 'n' && k != 'y');
+  RestoreScreen(26, 15, 65, 21);
+  GotoXY(x, y);
+  return k == 'Y' || k == 'y';
+}
