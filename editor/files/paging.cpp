@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/dosfile.h"
 #include "common/heap.h"
 #include "common/keyboard.h"
 #include "common/video.h"
@@ -49,6 +50,14 @@ bool BringInStep() {
   if (f.WindowLost || InStep(f)) return true;
   UpdateOverflow(false);
   return InStep(f);
+}
+
+// The overflow file must be there before the lines in memory give way to
+// it; one removed behind the editor's back would take them along.
+bool OverflowPresent() {
+  if (DosFileExists(Ed.Active.OverflowName)) return true;
+  Alert("Overflow file missing -- paging refused!");
+  return false;
 }
 
 PagePlan Plan() {
@@ -101,7 +110,7 @@ bool DiscardWindow() {
 void PageBack() {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow || !f.TopLine || f.LinesBefore <= 0) return;
-  if (!BringInStep()) return;
+  if (!OverflowPresent() || !BringInStep()) return;
   PagePlan p = Plan();
   if (f.LinesBefore - p.half < 1) {
     // The start of the text comes within reach.
@@ -132,7 +141,7 @@ void PageBack() {
 void PageForward() {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow || !f.TopLine || f.NextFileLine <= 0) return;
-  if (!BringInStep()) return;
+  if (!OverflowPresent() || !BringInStep()) return;
   PagePlan p = Plan();
   if (f.LinesBefore + p.half + p.newCount > f.TotalLines) {
     // The end of the text comes within reach.

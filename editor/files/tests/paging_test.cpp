@@ -1,0 +1,590 @@
+// Texts larger than memory: the spill at load, paging both ways, edits that
+// reach the overflow file, dropping lines, the block question, saving the
+// whole text, and the faults of the overflow file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/dosfile.h"
+#include "common/dosname.h"
+#include "common/headless.h"
+#include "common/heap.h"
+#include "common/ioresult.h"
+#include "common/keyboard.h"
+#include "config/settings.h"
+#include "editor/core/editing.h"
+#include "editor/core/line_store.h"
+#include "editor/core/movement.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/save.h"
+#include "editor/core/paint.h"
+#include "editor/files/tests/files_fixture.h"
+
+namespace {
+
+class PagingTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    Ed.MaxLineLen = 80;
+    Ed.LineRecSize = 91;
+    Settings.UseOverflow = true;
+    Settings.FileLineNumbers = false;
+    Settings.Compression = false;
+    Settings.WorkSpace = 50;
+    Settings.OverflowRecs = 50;
+    ClearFileFaults();
+  }
+  void TearDown() override {
+    ClearFileFaults();
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    for (TextChannel* ch : {&IoChannel, &OverflowChannel})
+      if (IsOpen(*ch)) CloseText(*ch);
+    IoResult();
+    FilesTest::TearDown();
+  }
+
+  // Takes all free memory but room for `lines` line records.
+  void LeaveRoomFor(int lines) {
+    uint32_t keep = static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2);
+    fillerSize_ = HeapMaxAvail() - keep;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+
+  // Lines of different lengths, each naming its number.
+  static std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i) + std::string(i % 37, '.'));
+    return v;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+  }
+  std::string Bytes(const std::string& dosName) {
+    std::ifstream in(HostPath(dosName), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The overflow files in the directory.
+  std::vector<std::string> TmpFiles() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.path().extension() == ".tmp" || e.path().extension() == ".TMP") out.push_back(e.path().filename());
+    return out;
+  }
+
+  // A file of these lines loaded with room for `room` lines in memory.
+  void LoadBig(const std::vector<std::string>& lines, int room, const std::string& name = "big.txt") {
+    WriteFile(name, Joined(lines));
+    LeaveRoomFor(room);
+    ASSERT_TRUE(LoadFromCommandLine(name));
+  }
+
+  // Memory line k is text line LinesBefore + k, the window shows the lines
+  // from TopLine on, and NextFileLine follows the lines in memory.
+  void ExpectWindowOf(const std::vector<std::string>& text) {
+    const FileState& f = Ed.Active;
+    int k = 0;
+    for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
+      ++k;
+      ASSERT_EQ(l->number, k);
+      ASSERT_LT(f.LinesBefore + k - 1, static_cast<int>(text.size()));
+      ASSERT_EQ(LineText(l), text[f.LinesBefore + k - 1].substr(0, 80)) << "memory line " << k;
+    }
+    EXPECT_EQ(f.LastLine->number, k);
+    if (f.NextFileLine == 0)
+      EXPECT_EQ(f.LinesBefore + k, static_cast<int>(text.size()));
+    else
+      EXPECT_EQ(f.NextFileLine, f.LinesBefore + k + 1);
+  }
+  // The text rows of the window, for comparing before and after a page.
+  std::vector<std::string> WindowRows() {
+    std::vector<std::string> rows;
+    for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) rows.push_back(ScreenRow(r));
+    return rows;
+  }
+  std::string TosField() { return ScreenText(25, 54, 57); }
+  std::string CpField() { return ScreenText(25, 61, 64); }
+
+  // F3 under the file's own name.
+  void SaveUnderOwnName() {
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+  }
+
+  void* filler_ = nullptr;
+  uint32_t fillerSize_ = 0;
+};
+
+TEST_F(PagingTest, ALoadThatDoesNotFitSpillsAndPagesBothWaysOnTheSameText) {
+  const std::vector<std::string> text = Numbered(900);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  EXPECT_EQ(f.TotalLines, 900);
+  EXPECT_EQ(f.LinesBefore, 0);
+  EXPECT_EQ(Bytes(f.OverflowName), Joined(text));
+  ExpectWindowOf(text);
+
+  // Forward to the end of the text with the cursor key: every page keeps
+  // the rows on the screen and the cursor on the same line.
+  int pages = 0;
+  while (f.CurLine->next || f.NextFileLine != 0) {
+    const std::vector<std::string> rows = WindowRows();
+    const std::string top = LineText(f.TopLine), cur = LineText(f.CurLine);
+    const int32_t before = f.LinesBefore;
+    if (f.LastLine->number == f.CurLine->number + 1) {
+      PageForward();
+      EXPECT_EQ(WindowRows(), rows);
+      EXPECT_EQ(LineText(f.TopLine), top);
+      EXPECT_EQ(LineText(f.CurLine), cur);
+      if (f.LinesBefore != before) ++pages;
+      ExpectWindowOf(text);
+    }
+    CursorDown();
+    ASSERT_LT(pages, 50);
+  }
+  EXPECT_GE(pages, 3);
+  EXPECT_EQ(LineText(f.CurLine), text.back());
+  EXPECT_EQ(f.NextFileLine, 0);
+
+  // Back to the start with PgUp.
+  while (f.LinesBefore > 0 || f.TopLine->prev) {
+    PageUp();
+    ExpectWindowOf(text);
+  }
+  EXPECT_EQ(LineText(f.TopLine), text.front());
+  EXPECT_EQ(ScreenRow(1).substr(0, 6), "line 1");
+}
+
+TEST_F(PagingTest, StatusNumbersCountFromMemoryOrFromTheFileStart) {
+  const std::vector<std::string> text = Numbered(700);
+  const struct {
+    bool fileNumbers;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileNumbers);
+    LoadBig(text, 200, c.fileNumbers ? "a.txt" : "b.txt");
+    Settings.FileLineNumbers = c.fileNumbers;
+    FileState& f = Ed.Active;
+    while (f.LastLine->number != f.CurLine->number + 1) CursorDown();
+    ShowPosition();
+    const std::string tos = TosField(), cp = CpField();
+    ASSERT_EQ(tos, NumberField4(f.TopLine->number));
+    const int top = f.TopLine->number, cur = f.CurLine->number;
+    PageForward();
+    ShowPosition();  // as the main loop does after every command
+    ASSERT_GT(f.LinesBefore, 0);
+    if (c.fileNumbers) {
+      EXPECT_EQ(TosField(), tos);
+      EXPECT_EQ(CpField(), cp);
+    } else {
+      EXPECT_EQ(TosField(), NumberField4(top - f.LinesBefore));
+      EXPECT_EQ(CpField(), NumberField4(cur - f.LinesBefore));
+    }
+    HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+  }
+}
+
+TEST_F(PagingTest, EditsOnBothEndsReachTheSavedFileExactly) {
+  std::vector<std::string> text = Numbered(800);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  // An edit near the start.
+  CursorDown();
+  TypeChar('A');
+  text[1] = "A" + text[1];
+  const std::string firstOverflow = f.OverflowName;
+  // Paging with changes in memory writes a new overflow file first.
+  while (f.NextFileLine != 0 || f.CurLine->next) CursorDown();
+  EXPECT_NE(f.OverflowName, firstOverflow);
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  EXPECT_TRUE(f.OverflowChanged);
+  // An edit on the last line, then the save.
+  LineHome();
+  TypeChar('Z');
+  text.back() = "Z" + text.back();
+  SaveUnderOwnName();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+  EXPECT_EQ(Bytes("BIG.BCK"), Joined(Numbered(800)));
+  EXPECT_FALSE(f.Modified);
+  EXPECT_FALSE(f.OverflowChanged);
+}
+
+TEST_F(PagingTest, ASaveUnderTheOwnNameLeavesMemoryOutOfStepUntilTheNextPage) {
+  std::vector<std::string> text = Numbered(800);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  TypeChar('Q');
+  text[0] = "Q" + text[0];
+  SaveUnderOwnName();
+  ASSERT_FALSE(f.Modified);
+  const std::string before = f.OverflowName;
+  while (f.NextFileLine == 201) CursorDown();
+  // The overflow file was rewritten before the lines were freed.
+  EXPECT_NE(f.OverflowName, before);
+  EXPECT_EQ(Bytes(f.OverflowName), Joined(text));
+  while (f.LinesBefore > 0 || f.TopLine->prev) PageUp();
+  EXPECT_EQ(LineText(f.TopLine), text[0]);
+}
+
+TEST_F(PagingTest, DroppedLinesComeBackFromTheOverflowFileWhenSaving) {
+  std::vector<std::string> text = Numbered(600);
+  LoadBig(text, 300);
+  FileState& f = Ed.Active;
+  // With the window in the middle of memory, lines go from the front ...
+  for (int i = 0; i < 80; ++i) LineDown();
+  ASSERT_TRUE(DropLines(30));
+  EXPECT_EQ(f.LinesBefore, 30);
+  ExpectWindowOf(text);
+  // ... and from the end.
+  ASSERT_TRUE(DropLines(40));
+  EXPECT_EQ(f.NextFileLine, f.LinesBefore + f.LastLine->number + 1);
+  ExpectWindowOf(text);
+  // Too few lines left before the window: from the end only.
+  const int32_t last = f.LastLine->number;
+  ASSERT_TRUE(DropLines(60));
+  EXPECT_EQ(f.LastLine->number, last - 60);
+  SaveUnderOwnName();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+}
+
+TEST_F(PagingTest, EnterWithMemoryFullMakesRoomAndTheNewLineIsSaved) {
+  std::vector<std::string> text = Numbered(400);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  for (int i = 0; i < 100; ++i) LineDown();
+  const int32_t curText = f.LinesBefore + f.CurLine->number;
+  LineHome();
+  EnterKey();  // memory is full after the load: room comes from the front
+  EXPECT_GT(f.LinesBefore, 0);
+  text.insert(text.begin() + (curText - 1), "");
+  SaveUnderOwnName();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+}
+
+TEST_F(PagingTest, ATextThatFitsWritesItsOverflowFileOnTheFirstDrop) {
+  std::vector<std::string> text = Numbered(150);
+  LoadBig(text, 400);
+  FileState& f = Ed.Active;
+  EXPECT_EQ(f.TotalLines, 0);
+  EXPECT_EQ(Bytes(f.OverflowName), "");
+  for (int i = 0; i < 80; ++i) LineDown();
+  ASSERT_TRUE(DropLines(20));
+  EXPECT_EQ(f.TotalLines, 150);
+  EXPECT_EQ(Bytes(f.OverflowName), Joined(text));
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  ExpectWindowOf(text);
+}
+
+TEST_F(PagingTest, DroppingLinesOfTheMarkedBlockAsksFirst) {
+  const std::vector<std::string> text = Numbered(600);
+  const struct {
+    bool fromFront;
+    KeyCode answer;
+    bool dropped;
+  } cases[] = {{true, 'n', false}, {true, 'Y', true}, {false, 'N', false}, {false, 'y', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromFront << " " << char(c.answer));
+    LoadBig(text, 300, std::string(c.fromFront ? "f" : "e") + char(c.answer) + ".txt");
+    FileState& f = Ed.Active;
+    // Lines go from the front only with enough of them above the window.
+    if (c.fromFront)
+      for (int i = 0; i < 80; ++i) LineDown();
+    LineRec* at = c.fromFront ? FirstLine(f.TopLine)->next : f.LastLine->prev;
+    Ed.BlockStart = Ed.BlockEnd = at;
+    Ed.BlockMarked = true;
+    HeadlessKeys({'x', c.answer});  // a key that is no answer is passed over
+    const int32_t before = f.LinesBefore, last = f.LastLine->number;
+    EXPECT_EQ(DropLines(30), c.dropped);
+    EXPECT_EQ(Ed.BlockMarked, !c.dropped);
+    EXPECT_EQ(f.LinesBefore != before || f.LastLine->number != last, c.dropped);
+    ExpectWindowOf(text);
+    ClearBlock();
+    HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+  }
+}
+
+TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
+  const std::vector<std::string> text = Numbered(3000);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  // Into the middle of the text.
+  for (int i = 0; i < 12; ++i) {
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    CursorDown();
+  }
+  ASSERT_GT(f.LinesBefore, 400);
+  while (f.CurLine->prev) LineUp();
+  const std::vector<std::string> rows = WindowRows();
+
+  // A page back from the middle asks: N leaves everything as it was.
+  Ed.BlockStart = f.TopLine;
+  Ed.BlockEnd = f.TopLine->next->next;
+  Ed.BlockMarked = true;
+  const int32_t before = f.LinesBefore;
+  HeadlessKeys({'N'});
+  CursorUp();
+  EXPECT_EQ(f.LinesBefore, before);
+  EXPECT_TRUE(Ed.BlockMarked);
+  EXPECT_EQ(f.CurLine, FirstLine(f.TopLine));
+  EXPECT_EQ(WindowRows(), rows);
+  // Y unmarks the block and pages.
+  HeadlessKeys({'Y'});
+  CursorUp();
+  EXPECT_LT(f.LinesBefore, before);
+  EXPECT_FALSE(Ed.BlockMarked);
+  ExpectWindowOf(text);
+
+  // Forward: a block wholly in the back half keeps its lines, without a question.
+  while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+  Ed.BlockStart = f.CurLine->prev;
+  Ed.BlockEnd = f.CurLine;
+  Ed.BlockMarked = true;
+  const std::string startText = LineText(Ed.BlockStart), endText = LineText(Ed.BlockEnd);
+  const int keysBefore = HeadlessKeysLeft();
+  PageForward();
+  EXPECT_EQ(HeadlessKeysLeft(), keysBefore);
+  ASSERT_TRUE(Ed.BlockMarked);
+  EXPECT_EQ(LineText(Ed.BlockStart), startText);
+  EXPECT_EQ(LineText(Ed.BlockEnd), endText);
+  EXPECT_EQ(Ed.BlockEnd, f.CurLine);
+  // A block that starts in the front half asks.
+  while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+  Ed.BlockStart = FirstLine(f.TopLine);
+  HeadlessKeys({'n'});
+  const int32_t now = f.LinesBefore;
+  PageForward();
+  EXPECT_EQ(f.LinesBefore, now);
+  EXPECT_TRUE(Ed.BlockMarked);
+  ClearBlock();
+}
+
+TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
+  // Lines of 255 characters and lines with tabs that never come into memory
+  // pass through to the saved file; those paged in are cut and expanded as
+  // at load.
+  std::vector<std::string> text = Numbered(500);
+  const std::string longLine(255, 'L');
+  text[460] = longLine;
+  text[461] = "a\tb\tc";
+  std::string bytes = Joined(text);
+  bytes += "no line end";
+  text.push_back("no line end");
+  WriteFile("big.txt", bytes);
+  LeaveRoomFor(150);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  FileState& f = Ed.Active;
+  EXPECT_EQ(f.TotalLines, 501);
+
+  std::vector<std::string> expanded = text;
+  expanded[461] = "a       b       c";
+  SaveUnderOwnName();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(expanded));
+
+  // Paged into memory: the long line is cut to 80, the tabs expanded.
+  while (f.NextFileLine != 0) {
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    CursorDown();
+  }
+  ASSERT_LT(f.LinesBefore, 460);
+  LineRec* l = FirstLine(f.TopLine);
+  while (f.LinesBefore + l->number != 461) l = l->next;
+  EXPECT_EQ(LineText(l), longLine.substr(0, 80));
+  EXPECT_EQ(LineText(l->next), expanded[461]);
+  EXPECT_EQ(LineText(f.LastLine), "no line end");
+}
+
+TEST_F(PagingTest, CompressedOverflowLinesAreExpandedWhenReadBack) {
+  Settings.Compression = true;
+  std::vector<std::string> text = Numbered(400);
+  text[350] = "x               y";
+  LoadBig(text, 150);
+  FileState& f = Ed.Active;
+  // The overflow file holds the compressed form.
+  EXPECT_NE(Bytes(f.OverflowName).find("x\t\ty\r\n"), std::string::npos);
+  while (f.NextFileLine != 0) {
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    CursorDown();
+  }
+  ExpectWindowOf(text);
+}
+
+TEST_F(PagingTest, AReadErrorKeepsThePositionsAndTheRestReachable) {
+  const std::vector<std::string> text = Numbered(900);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+  const std::string cur = LineText(f.CurLine);
+
+  // The read fails part way through the window.
+  InjectFileFault(FileFault::Read, 3000);
+  HeadlessKeys({Key::Esc});
+  PageForward();
+  EXPECT_EQ(HeadlessKeysLeft(), 0);  // the alert was shown
+  ClearFileFaults();
+  EXPECT_FALSE(f.WindowLost);
+  ExpectWindowOf(text);
+  EXPECT_EQ(f.NextFileLine, f.LinesBefore + f.LastLine->number + 1);
+
+  // The read fails before the first line: memory holds a stand-in and no save
+  // may put it in place of the text.
+  InjectFileFault(FileFault::Read, 0);
+  HeadlessKeys({Key::Esc});
+  PageBack();
+  EXPECT_TRUE(f.WindowLost);
+  const int32_t skip = f.LinesBefore;
+  EXPECT_EQ(f.NextFileLine, skip + 1);
+  std::string screen = ScreenWhileWaiting([&] {
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+  });
+  EXPECT_NE(screen.find("Overflow file not readable -- save refused!"), std::string::npos) << screen;
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+
+  // Once the file reads again, paging brings the text back whole.
+  ClearFileFaults();
+  PageForward();
+  EXPECT_FALSE(f.WindowLost);
+  ExpectWindowOf(text);
+  while (f.LinesBefore > 0) PageBack();
+  ExpectWindowOf(text);
+  TypeChar('E');
+  std::vector<std::string> edited = text;
+  edited[f.CurLine->number - 1] = "E" + edited[f.CurLine->number - 1];
+  SaveUnderOwnName();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(edited));
+}
+
+TEST_F(PagingTest, AWriteErrorOrAFullDiskDuringAnUpdateKeepsTheOldOverflowFile) {
+  const struct {
+    FileFault fault;
+  } cases[] = {{FileFault::Write}, {FileFault::DiskFull}};
+  std::vector<std::string> text = Numbered(800);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    LoadBig(text, 200, "f" + std::to_string(n++) + ".txt");
+    FileState& f = Ed.Active;
+    TypeChar('W');
+    std::vector<std::string> edited = text;
+    edited[0] = "W" + edited[0];
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    const std::string old = f.OverflowName;
+    const std::string oldBytes = Bytes(old);
+    InjectFileFault(c.fault, 2000);
+    HeadlessKeys({Key::Esc});  // the "Caution" alert
+    PageForward();
+    ClearFileFaults();
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(f.OverflowName, old);
+    EXPECT_EQ(Bytes(old), oldBytes);
+    EXPECT_EQ(TmpFiles().size(), 1u);
+    EXPECT_TRUE(f.Modified);
+    EXPECT_EQ(f.LinesBefore, 0);  // the page did not happen
+    // The next page works and nothing was lost.
+    PageForward();
+    EXPECT_GT(f.LinesBefore, 0);
+    ExpectWindowOf(edited);
+    SaveUnderOwnName();
+    EXPECT_EQ(Bytes(f.FileName), Joined(edited));
+    HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+  }
+}
+
+TEST_F(PagingTest, AFullDiskDuringTheSpillSaysSo) {
+  WriteFile("big.txt", Joined(Numbered(800)));
+  LeaveRoomFor(200);
+  InjectFileFault(FileFault::DiskFull, 5000);
+  std::string screen = ScreenWhileWaiting([&] { LoadFromCommandLine("big.txt"); });
+  EXPECT_NE(screen.find("Error creating overflow file -- terminating!"), std::string::npos) << screen;
+}
+
+TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouched) {
+  const std::vector<std::string> text = Numbered(800);
+  WriteFile("big.txt", Joined(text));
+  LeaveRoomFor(200);
+  InjectFileFault(FileFault::DiskFull, 5000);
+  HeadlessKeys({Key::Esc});
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  ClearFileFaults();
+  FileState& f = Ed.Active;
+  EXPECT_TRUE(f.Partial);
+  EXPECT_EQ(f.TotalLines, 0);
+  ASSERT_FALSE(f.OverflowName.empty());
+  EXPECT_EQ(Bytes(f.OverflowName), "");  // the empty overflow file of a text in memory
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  std::vector<std::string> front(text.begin(), text.begin() + f.LastLine->number);
+  EXPECT_EQ(Texts(), front);
+  // The file itself is never written over with the part.
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+}
+
+TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothingInMemory) {
+  const std::vector<std::string> text = Numbered(800);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+  std::filesystem::remove(HostPath(f.OverflowName));
+  std::string screen = ScreenWhileWaiting([] { PageForward(); });
+  EXPECT_NE(screen.find("Overflow file missing -- paging refused!"), std::string::npos) << screen;
+  HeadlessKeys({Key::Esc});
+  PageForward();
+  EXPECT_EQ(f.LinesBefore, 0);
+  ExpectWindowOf(text);
+}
+
+TEST_F(PagingTest, TwoUpdatesInOneSecondGetTwoNamesAndLeaveOneFile) {
+  const std::vector<std::string> text = Numbered(600);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  const std::string first = f.OverflowName;
+  UpdateOverflow(true);
+  const std::string second = f.OverflowName;
+  UpdateOverflow(true);
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, f.OverflowName);
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  EXPECT_EQ(Bytes(f.OverflowName), Joined(text));
+  // Every way out removes it.
+  AddExitHook(DeleteOverflowFiles);
+  EXPECT_EQ(ExitCodeOf([] { ProgramExit(3); }), 3);
+  EXPECT_TRUE(TmpFiles().empty());
+}
+
+TEST_F(PagingTest, AFileOfMoreThan32767LinesLoadsAndSavesWhole) {
+  const std::vector<std::string> text = Numbered(40000);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  EXPECT_EQ(f.TotalLines, 40000);
+  // A page at the end reads through the line index.
+  Settings.FileLineNumbers = true;
+  FileBottom();
+  while (f.NextFileLine != 0) {
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    CursorDown();
+    ASSERT_FALSE(f.WindowLost);
+  }
+  ExpectWindowOf(text);
+  TypeChar('#');
+  std::vector<std::string> edited = text;
+  edited[f.LinesBefore + f.CurLine->number - 1] = "#" + edited[f.LinesBefore + f.CurLine->number - 1];
+  SaveUnderOwnName();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(edited));
+}
+
+}  // namespace
