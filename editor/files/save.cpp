@@ -153,6 +153,9 @@ bool WriteAndFinish(const std::string& target, const std::string& backup, bool o
 SaveOutcome LastSaveOutcome() { return Run.last; }
 
 std::string CompressTabs(const std::string& text) {
+  // Without a trailing blank or two blanks in a row there is nothing to drop
+  // or to turn into a tab: most lines leave here, which keeps long saves fast.
+  if ((text.empty() || text.back() != ' ') && text.find("  ") == std::string::npos) return text;
   std::string s = text;
   size_t keep = s.find_last_not_of(' ');
   s.resize(keep == std::string::npos ? 0 : keep + 1);

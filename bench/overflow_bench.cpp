@@ -1,0 +1,163 @@
+// Figures of the overflow store on large texts: load to the first painted
+// screen and save, each beside the time `cp` takes for the same file; the cost
+// of a page at the start and at the end of the text; the peak resident memory.
+// Makes its own texts (lines of 60..100 characters with CR LF) in a temporary
+// directory: 10 MB and 100 MB, and 1 GB with the argument "1g". A second
+// argument names the directory to work in (default: $TMPDIR or /tmp).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/headless.h"
+#include "common/heap.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/config_block.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/state.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/save.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void MakeText(const std::string& path, uint64_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::mt19937 rng(7);
+  std::string block;
+  uint64_t written = 0, line = 0;
+  while (written < bytes) {
+    block.clear();
+    while (block.size() < (1 << 20) && written + block.size() < bytes) {
+      size_t len = 60 + rng() % 41;
+      std::string l = std::to_string(++line) + " ";
+      while (l.size() < len) l += static_cast<char>('a' + rng() % 26);
+      block += l + "\r\n";
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    written += block.size();
+  }
+}
+
+double CpSeconds(const std::string& from, const std::string& to) {
+  auto t0 = Clock::now();
+  std::string cmd = "cp '" + from + "' '" + to + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cp failed\n");
+  double s = Seconds(t0);
+  std::filesystem::remove(to);
+  return s;
+}
+
+long PeakRssKb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+void FreshEditor() {
+  HeadlessStart();
+  ResetEditorState();
+  ResetConfigBlock();
+  ApplyParameters();
+  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
+  Ed.PadCells = std::string(80, '\0');
+  InitScreenStack();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Pages forward and back from where the window stands, `rounds` times each;
+// the median milliseconds of one page.
+double PageMs(int rounds) {
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) {
+    auto t0 = Clock::now();
+    PageForward();
+    t.push_back(Seconds(t0) * 1000);
+    t0 = Clock::now();
+    PageBack();
+    t.push_back(Seconds(t0) * 1000);
+  }
+  return Median(t);
+}
+
+void Run(const std::string& dir, uint64_t bytes, const char* label) {
+  const std::string src = dir + "/text.txt";
+  MakeText(src, bytes);
+  const double cpLoad = CpSeconds(src, dir + "/copy.txt");
+
+  FreshEditor();
+  Settings.UseOverflow = true;
+  Ed.Args = {"TEXT.TXT"};
+  Ed.UseCommandLineName = true;
+  auto t0 = Clock::now();
+  EnterFileName();
+  const double load = Seconds(t0);
+  FileState& f = Ed.Active;
+
+  const double startPage = PageMs(5);
+  // A window near the end of the text: a page forward there reaches the end.
+  DiscardWindow();
+  const int32_t n = 2000;
+  ReadWindow(f.TotalLines - 3 * n, n);
+  f.CurLine = f.TopLine;
+  const double endPage = PageMs(5);
+
+  const double cpSave = CpSeconds(src, dir + "/copy.txt");
+  HeadlessKeys({Key::Enter});
+  t0 = Clock::now();
+  SaveFile(f.FileName, f.BackupName);
+  const double save = Seconds(t0);
+  const bool saved = LastSaveOutcome() == SaveOutcome::Saved &&
+                     std::filesystem::file_size(src) == std::filesystem::file_size(dir + "/text.bck");
+
+  std::printf("%-6s lines %9d  load to first screen %7.3f s (cp %6.3f s)  save %7.3f s (cp %6.3f s)%s\n", label,
+              f.TotalLines, load, cpLoad, save, cpSave, saved ? "" : "  SAVE FAILED");
+  std::printf("%-6s page at the start %7.3f ms, at the end %7.3f ms; peak RSS %ld KB\n", label, startPage, endPage,
+              PeakRssKb());
+  std::fflush(stdout);
+
+  FreeLines(f.TopLine, f.LastLine, 1);
+  f.TopLine = nullptr;
+  DeleteOverflowFiles();
+  std::filesystem::remove(src);
+  std::filesystem::remove(dir + "/text.bck");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool big = argc > 1 && std::string(argv[1]) == "1g";
+  std::string base = argc > 2 ? argv[2] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+  std::string templ = base + "/rixbenchXXXXXX";
+  if (!mkdtemp(templ.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = templ;
+  std::filesystem::current_path(dir);
+  Run(dir, 10ull << 20, "10MB");
+  Run(dir, 100ull << 20, "100MB");
+  if (big) Run(dir, 1ull << 30, "1GB");
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
