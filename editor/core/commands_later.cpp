@@ -9,10 +9,6 @@ void DividerBackCommand() {}
 void DividerOnCommand() {}
 void FindCommand(int) {}
 void ReplaceCommand(int) {}
-void BlockCopyCommand() {}
-void BlockMoveCommand() {}
-void BlockDeleteCommand() {}
-void BlockShiftCommand(KeyCode) {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
 void DosShellCommand() {}
 void AsciiTableCommand() {}
