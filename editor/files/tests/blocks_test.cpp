@@ -461,3 +461,45 @@ TEST_F(BlocksTest, MoveWithoutRoomForTheWholeCopyChangesNothing) {
   EXPECT_FALSE(Ed.Active.Modified);
   EXPECT_EQ(HeadlessBeeps(), 1);
 }
+
+TEST_F(BlocksTest, DeleteKeepsTheWindowAndTheCursorOnTheText) {
+  // Whole lines k..m of "line 1" .. "line 30": from column 1 of k to the
+  // last column of m, so that the joined line is empty and goes too.
+  struct Case {
+    const char* name;
+    int sLine, sCol, eLine, eCol;
+    int top, line, col;  // the view and the cursor before
+    const char* wantTop;
+    const char* wantCur;
+    int wantX, wantY;
+  };
+  const Case cases[] = {
+      {"the window's top line goes: the line before the block is the top", 8, 1, 15, 7, 10, 12, 5, "line 7", "line 7",
+       1, 1},
+      {"the cursor after the block keeps its line and column", 3, 1, 5, 6, 1, 10, 4, "line 1", "line 10", 4, 7},
+      {"the first lines go with the top: the line after them is the top", 1, 1, 3, 6, 2, 5, 3, "line 4", "line 4",
+       1, 1},
+      {"the cursor inside the block goes to the joined line", 12, 3, 14, 2, 1, 13, 6, "line 1", "line 14", 6, 12},
+      {"the last lines go with the top: the new last line is the top", 28, 1, 30, 7, 29, 30, 2, "line 27", "line 27",
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<std::string> text;
+    for (int i = 1; i <= 30; ++i) text.push_back("line " + std::to_string(i));
+    MakeText(text);
+    Mark({c.sLine, c.sCol, c.eLine, c.eCol, true});
+    Ed.Active.TopLine = LineNo(c.top);
+    Ed.Active.CurLine = LineNo(c.line);
+    GotoXY(c.col, Ed.Win.Top + c.line - c.top);
+    Run({Key::F9, 'D'});
+    EXPECT_EQ(LineText(Ed.Active.TopLine), c.wantTop);
+    EXPECT_EQ(LineText(Ed.Active.CurLine), c.wantCur);
+    EXPECT_EQ(WhereX(), c.wantX);
+    EXPECT_EQ(WhereY(), c.wantY);
+    EXPECT_EQ(ScreenText(1, 1, 7), (std::string(c.wantTop) + "   ").substr(0, 7));
+    ExpectChainSound();
+  }
+}
