@@ -7,8 +7,6 @@ void DirectoryWindowCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void FindCommand(int) {}
-void ReplaceCommand(int) {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
 void DosShellCommand() {}
 void AsciiTableCommand() {}

@@ -151,9 +151,11 @@ void StartEditor(const std::vector<std::string>& args) {
   ClearBlock();
   Ed.OtherBlockMarked = false;
   Ed.UseCommandLineName = true;
-  Ed.FindText.clear();
-  Ed.ReplaceText.clear();
-  Ed.FindOptions.clear();
+  Ed.SearchText.clear();
+  Ed.LastSearch.clear();
+  Ed.SearchOptions.clear();
+  Ed.Replacement.clear();
+  Ed.LastReplacement.clear();
   Ed.CommandText.clear();
   Ed.MacroText.clear();
   Ed.DriveDirText.clear();

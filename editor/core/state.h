@@ -100,9 +100,15 @@ struct EditorState {
   std::string LineBuffer;
   bool TabsLeft = false;
 
-  // Find and replace, shared by both files.
+  // Find and replace, shared by both files and kept from one search to the next.
   bool SearchForward = true;
-  std::string FindText, ReplaceText, FindOptions;
+  std::string SearchText;       // the string searched for, upper case unless option C
+  std::string LastSearch;       // as typed; proposed at the next "Find: "
+  std::string SearchOptions;    // option letters in upper case; G is taken out once used
+  std::string Replacement;      // the replacement in use, as typed
+  std::string LastReplacement;  // proposed at the next "Replace With: "
+  bool MatchFound = false;      // the last search found a match
+  int MatchPos = 0;             // text column of the last match's first character
   // Command texts of the DOS command and macro prompts.
   std::string CommandText, MacroText;
 };

@@ -378,7 +378,11 @@ TEST_F(CommandsTest, FindAndReplaceMenusSetTheDirection) {
   } cases[] = {{Key::F7, 'p', false}, {Key::F7, 'F', true}, {Key::F8, 'P', false},
                {Key::F8, 'n', true},  {Key::F7, 'P', false}, {Key::F8, 'r', true}};
   for (const auto& c : cases) {
-    Run({c.menu, c.key});
+    // A new search asks for its string and options: empty answers, nothing searched.
+    if (c.key == 'F' || c.key == 'r')
+      Run({c.menu, c.key, Key::Enter, Key::Enter});
+    else
+      Run({c.menu, c.key});
     EXPECT_EQ(Ed.SearchForward, c.forward) << c.menu << " " << c.key;
   }
 }
