@@ -1,0 +1,105 @@
+"""Find and replace in a real terminal: F7 F finds the next match with the
+cursor on its last character, F7 N goes on from there, F8 R with option A
+replaces every match, and the saved file holds exactly the new text.
+
+    python3 test_find.py path/to/rix24
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rixtmux import Session, tmux_available  # noqa: E402
+
+RIX24 = None
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+@unittest.skipUnless(tmux_available(), "tmux is not installed")
+class FindInTerminal(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="rix-e2e-find-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.path = os.path.join(self.dir, "fruit.txt")
+        with open(self.path, "wb") as f:
+            f.write(b"apple pie\r\nthe Apple tree\r\ncrab apple\r\n")
+
+    def start(self):
+        s = Session([RIX24, "fruit.txt"], cwd=self.dir)
+        self.addCleanup(s.kill)
+        s.wait_for("FRUIT.TXT", row=24)
+        s.wait_for("apple pie", row=1)
+        return s
+
+    def menu(self, s, key, prompt, option):
+        s.keys(key)
+        s.wait_for(prompt, row=24)
+        s.type(option)
+
+    def answer(self, s, prompt, text):
+        s.wait_for(prompt, row=24)
+        if text:
+            s.type(text)
+        s.keys("Enter")
+
+    def wait_cursor(self, s, col, row):
+        s.wait_until(lambda: s.cursor()[:2] == (col, row), "the cursor to reach column %d, row %d" % (col, row))
+
+    def test_find_next_then_replace_all_and_save(self):
+        s = self.start()
+        # F7 F from the top left: the apple under the cursor is passed over,
+        # and without option C the next one is found whatever its case.
+        self.menu(s, "F7", "Option (F,N,P,F1):", "f")
+        self.answer(s, "Find: ", "apple")
+        self.answer(s, "Option (C,A,P,G): ", "")
+        self.wait_cursor(s, 9, 2)
+        s.wait_for("FRUIT.TXT", row=24)
+        s.wait_until(lambda: s.row(25)[49:72].split() == ["Tos=1", "Cp=2", "Col=9"],
+                     "the position numbers to show line 2, column 9")
+        self.assertEqual(s.row(1).rstrip(), "apple pie")
+
+        # F7 N: the match on the next line, which comes to the window's second row.
+        self.menu(s, "F7", "Option (F,N,P,F1):", "n")
+        self.wait_cursor(s, 10, 2)
+        s.wait_for("the Apple tree", row=1)
+        s.wait_for("crab apple", row=2)
+
+        # Nothing after the last match: the message, and the cursor stays.
+        self.menu(s, "F7", "Option (F,N,P,F1):", "n")
+        s.wait_for("Text Not Found!", row=24)
+        s.wait_for("FRUIT.TXT", row=24)
+        self.assertEqual(s.cursor()[:2], (10, 2))
+
+        # F8 R with A and G: every apple becomes a pear.
+        self.menu(s, "F8", "Option (R,N,P,F1):", "r")
+        self.answer(s, "Find: apple", "")  # the last string is proposed
+        self.answer(s, "Option (C,A,P,G): ", "ag")
+        self.answer(s, "Replace With: ", "pear")
+        s.wait_for("crab pear", row=2)
+        s.wait_for("FRUIT.TXT", row=24)
+        self.wait_cursor(s, 9, 2)  # on the last replacement's last character
+        self.assertEqual(s.row(1).rstrip(), "the pear tree")
+
+        # Save and quit: the file holds exactly the replaced text.
+        s.keys("F3")
+        s.wait_for("Save file: FRUIT.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: read(self.path) == b"pear pie\r\nthe pear tree\r\ncrab pear\r\n", "the saved text",
+                     timeout=5.0)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(read(self.path), b"pear pie\r\nthe pear tree\r\ncrab pear\r\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_find.py path/to/rix24")
+    RIX24 = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
