@@ -9,6 +9,8 @@
 #include "common/video.h"
 #include "editor/core/commands.h"
 #include "editor/core/tests/editor_fixture.h"
+#include "editor/files/overflow.h"
+#include "editor/files/tests/files_fixture.h"
 
 namespace {
 
@@ -535,6 +537,62 @@ TEST_F(FindTest, AReplacementThatNeedsALineWhenMemoryIsFullChangesNothing) {
   EXPECT_FALSE(Ed.Active.Modified);
   EXPECT_FALSE(Ed.QuitRequested);  // the Esc went to the alert, not to the main loop
   EXPECT_EQ(HeadlessKeysLeft(), 0);
+}
+
+// A text larger than memory: the search covers the lines in memory only.
+class FindPastMemoryTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    Ed.MaxLineLen = 80;
+    Ed.LineRecSize = 91;
+    Settings.UseOverflow = true;
+    Settings.WorkSpace = 50;
+    Settings.OverflowRecs = 50;
+  }
+  void TearDown() override {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    if (IsOpen(OverflowChannel)) CloseText(OverflowChannel);
+    DeleteOverflowFiles();
+    FilesTest::TearDown();
+  }
+  void* filler_ = nullptr;
+  uint32_t fillerSize_ = 0;
+};
+
+TEST_F(FindPastMemoryTest, ASearchEndsAtTheLastLineInMemory) {
+  std::string text;
+  for (int i = 1; i <= 900; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteFile("big.txt", text);
+  // Room for 200 lines: the rest of the text stays in the overflow file.
+  const uint32_t keep = static_cast<uint32_t>(200 * Ed.LineRecSize + Ed.LineRecSize / 2);
+  fillerSize_ = HeapMaxAvail() - keep;
+  filler_ = HeapGet(fillerSize_, 1);
+  ASSERT_NE(filler_, nullptr);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  FileState& f = Ed.Active;
+  ASSERT_EQ(f.TotalLines, 900);
+  ASSERT_LT(f.LastLine->number, 900);
+  const int inMemory = f.LastLine->number;
+  const int32_t next = f.NextFileLine;
+
+  HeadlessKeys({Key::F7, 'F'});
+  HeadlessType("line 899");
+  HeadlessKeys({Key::Enter, Key::Enter});
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  EXPECT_EQ(f.CurLine->number, 1);  // not found: the cursor stays
+  EXPECT_EQ(f.LinesBefore, 0);
+  EXPECT_EQ(f.NextFileLine, next);
+  EXPECT_EQ(f.LastLine->number, inMemory);
+
+  // The last line in memory is found.
+  const std::string last = LineText(f.LastLine);
+  HeadlessKeys({Key::F7, 'F'});
+  HeadlessType(last);
+  HeadlessKeys({Key::Enter, Key::Enter});
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  EXPECT_EQ(f.CurLine, f.LastLine);
+  EXPECT_EQ(f.LinesBefore, 0);
 }
 
 }  // namespace
