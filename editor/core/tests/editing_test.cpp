@@ -151,6 +151,8 @@ TEST_F(EditingTest, EditsLeaveTextCursorAndViewAsExpected) {
       {"ctrl-y on the only line empties it", {"abc"}, true, 1, 1, 2, 1, {Key::CtrlY}, {""}, 1, 1, 2, 1, true},
       {"ctrl-f2 on the last line moves the cursor up", {"a", "b"}, true, 1, 2, 5, 1, {Key::CtrlF2}, {"a"},
        1, 1, 5, 1, true},
+      {"ctrl-y on the last line of a scrolled window scrolls it back", thirty, true, 10, 21, 5, 1, {Key::CtrlY},
+       Numbered(29), 9, 21, 5, 1, true},
       {"ctrl-y on the first line", {"a", "b"}, true, 1, 1, 1, 1, {Key::CtrlY}, {"b"}, 1, 1, 1, 1, true},
   };
   for (const EditCase& c : cases) {
