@@ -76,7 +76,9 @@ TEST_F(CommandsTest, TableIsOrderedAndEveryEntryHasAProcedure) {
   ASSERT_GT(CommandCount, 0);
   for (int i = 0; i < CommandCount; ++i) {
     EXPECT_NE(CommandTable[i].run, nullptr) << CommandTable[i].key;
-    if (i > 0) EXPECT_LT(CommandTable[i - 1].code, CommandTable[i].code) << CommandTable[i].key;
+    if (i > 0) {
+      EXPECT_LT(CommandTable[i - 1].code, CommandTable[i].code) << CommandTable[i].key;
+    }
   }
 }
 
@@ -464,6 +466,30 @@ TEST_F(CommandsTest, EscAtTheSaveQuestionKeepsEditing) {
   EXPECT_EQ(ScreenText(1, 1, 4), "text");  // repainted
   EXPECT_EQ(ScreenText(25, 1, 7), "F1-Help");
   EXPECT_EQ(Texts(), std::vector<std::string>{"text"});
+}
+
+// A save given up at its file-name prompt leaves the text changed: quit and
+// load say so and keep the file.
+TEST_F(CommandsTest, QuitAndLoadStopWhenTheChangesWereNotSaved) {
+  for (KeyCode command : {Key::Esc, Key::F4, Key::F2}) {
+    SCOPED_TRACE(command);
+    FreeActiveText();
+    HeadlessStart();
+    RowsAtDelay.clear();
+    MakeText({"text"});
+    Ed.Active.Modified = true;
+    CaptureMessages();
+    Run({command, 'y', Key::Esc});  // Esc at "Save file: "
+    ASSERT_EQ(RowsAtDelay.size(), 1u);
+    EXPECT_EQ(RowsAtDelay[0].substr(0, 28), "Changes not saved...        ");
+    EXPECT_EQ(HeadlessBeeps(), 1);
+    EXPECT_FALSE(Ed.QuitRequested);
+    EXPECT_TRUE(Ed.Active.Modified);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"text"});
+    EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT");
+    EXPECT_EQ(ScreenText(25, 1, 7), "F1-Help");  // repainted
+    SetPresenter(&HeadlessPresenter());
+  }
 }
 
 TEST_F(CommandsTest, WaitingOnADryScriptFailsInsteadOfHanging) {
