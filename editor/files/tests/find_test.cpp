@@ -539,6 +539,62 @@ TEST_F(FindTest, AReplacementThatNeedsALineWhenMemoryIsFullChangesNothing) {
   EXPECT_EQ(HeadlessKeysLeft(), 0);
 }
 
+// Painting a window row polls the keyboard once (painting gives way to a
+// waiting PgUp or PgDn), so the polls made once the key script is used up
+// count the window rows painted after the last key of the replacement.
+int RowsPaintedWhenDry = 0;
+void CountDryPolls(int timeoutMs) {
+  if (timeoutMs == 0 && HeadlessKeysLeft() == 0) ++RowsPaintedWhenDry;
+  HeadlessPresenter().waitInput(timeoutMs);
+}
+
+TEST_F(FindTest, ReplaceAllWithoutAQuestionPaintsTheWindowOnlyAtItsEnd) {
+  struct Case {
+    const char* what;
+    int lines, cursorLine;
+    std::string line, text, options, by;
+    int firstChanged;          // lines before it keep their text
+    std::string changed, tail;  // a changed line, and the line split off after it
+  } cases[] = {
+      {"G from the middle", 400, 200, "a fox and a fox", "fox", "AG", "cat", 1, "a cat and a cat", ""},
+      {"from the cursor on", 400, 200, "a fox and a fox", "FOX", "A", "wolf", 200, "a wolf and a wolf", ""},
+      {"every line split", 300, 1, std::string(112, '.') + "end", "end", "AG", "0123456789ABCDE", 1,
+       std::string(112, '.') + "01234567", "89ABCDE"},
+  };
+  capture.waitInput = CountDryPolls;
+  for (const Case& c : cases) {
+    MakeText(std::vector<std::string>(static_cast<size_t>(c.lines), c.line));
+    Cursor(1, 1);
+    for (int i = 1; i < c.cursorLine; ++i) PerformCommand(Key::Down);
+    RowsPaintedWhenDry = 0;
+    Replace(c.text, c.options, c.by);
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= c.lines; ++i) {
+      expected.push_back(i < c.firstChanged ? c.line : c.changed);
+      if (i >= c.firstChanged && !c.tail.empty()) expected.push_back(c.tail);
+    }
+    EXPECT_EQ(Texts(), expected) << c.what;
+    // The end leaves the window on the last lines: one paint of it covers a
+    // few rows, and the main loop paints it once more. A paint of any window
+    // on the way would add a full window of rows.
+    const int rowsOfOnePaint = Ed.Active.LastLine->number - Ed.Active.TopLine->number + 1;
+    ASSERT_LT(rowsOfOnePaint, Ed.Win.Bottom - Ed.Win.Top) << c.what;
+    EXPECT_GE(RowsPaintedWhenDry, rowsOfOnePaint) << c.what;
+    EXPECT_LE(RowsPaintedWhenDry, 2 * rowsOfOnePaint) << c.what;
+    // That paint shows the new text.
+    int row = Ed.Win.Top;
+    for (LineRec* l = Ed.Active.TopLine; l; l = l->next, ++row) {
+      const std::string text = LineText(l);
+      std::string seen = text.size() >= static_cast<size_t>(Ed.Active.LeftCol) ? text.substr(Ed.Active.LeftCol - 1) : "";
+      seen.resize(80, ' ');
+      EXPECT_EQ(ScreenRow(row), seen) << c.what << ", line " << l->number;
+    }
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    Ed.Active.TopLine = nullptr;
+  }
+}
+
 // A text larger than memory: the search covers the lines in memory only.
 class FindPastMemoryTest : public FilesTest {
  protected:
