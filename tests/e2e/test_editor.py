@@ -7,6 +7,7 @@ Usage: test_editor.py PATH/rix24 [unittest options]
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
 import unittest
@@ -147,6 +148,25 @@ class EditorInTmux(unittest.TestCase):
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertNoOverflowFiles()
+
+    def test_termination_signals_clean_up(self):
+        self.write("a.txt", b"some text\r\n")
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                s = self.start("a.txt")
+                s.wait_for(KEY_BAR, row=25)
+                # With overflow files on, every loaded text has one.
+                self.assertTrue(any(re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)
+                                    for n in os.listdir(self.dir)), os.listdir(self.dir))
+                s.signal(sig)
+                self.assertEqual(s.wait_exit(), 128 + sig)
+                modes = s.terminal_modes().split()
+                for flag in ("icanon", "echo", "icrnl", "isig", "ixon", "opost"):
+                    self.assertIn(flag, modes)
+                self.assertNoOverflowFiles()
+                with open(os.path.join(self.dir, "a.txt"), "rb") as f:
+                    self.assertEqual(f.read(), b"some text\r\n")
+                s.kill()
 
     def test_screen_256color_shows_the_same(self):
         self.write("a.txt", b"caf\x82 \xc9\xcd\xbb\r\n")
