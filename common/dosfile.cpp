@@ -112,8 +112,15 @@ void ResetChannel(TextChannel& ch) {
   ch.fd = -1;
   ch.writing = false;
   ch.ended = false;
-  ch.pos = ch.len = 0;
+  ch.pos = ch.len = ch.stop = 0;
   ch.base = 0;
+}
+
+// Where the data of the buffer ends for the line reader: the first Ctrl-Z at
+// or after from, or the buffer's end.
+size_t FindStop(const TextChannel& ch, size_t from) {
+  const void* z = std::memchr(ch.buf + from, CtrlZ, ch.len - from);
+  return z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - ch.buf) : ch.len;
 }
 
 void OpenedFor(TextChannel& ch, int fd, bool writing) {
@@ -138,6 +145,18 @@ void WriteBuffer(TextChannel& ch) {
   }
 }
 
+// Appends bytes to the output buffer, writing it out each time it is full.
+void AppendBytes(TextChannel& ch, const char* data, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    size_t k = std::min(ch.bufSize - ch.len, n - done);
+    std::memcpy(ch.buf + ch.len, data + done, k);
+    ch.len += k;
+    done += k;
+    if (ch.len == ch.bufSize) WriteBuffer(ch);
+  }
+}
+
 // Makes sure a byte is in the buffer; false at the end of the file (or after
 // a read error, so that loops over EofText end).
 bool Fill(TextChannel& ch) {
@@ -145,7 +164,7 @@ bool Fill(TextChannel& ch) {
   if (ch.ended) return false;
   ch.base += ch.len;
   ch.pos = ch.len = 0;
-  ssize_t r = HostRead(ch.fd, ch.buf, TextBufferSize);
+  ssize_t r = HostRead(ch.fd, ch.buf, ch.bufSize);
   if (r < 0) {
     SetIoError(DosErrorFromErrno(errno, false));
     ch.ended = true;
@@ -156,6 +175,7 @@ bool Fill(TextChannel& ch) {
     return false;
   }
   ch.len = static_cast<size_t>(r);
+  ch.stop = FindStop(ch, 0);
   return true;
 }
 
@@ -216,6 +236,12 @@ void DropSafeSave(TextChannel& ch) {
 
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
 
+void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size) {
+  if (ch.fd >= 0 || !buffer || size < TextBufferSize) return;
+  ch.buf = buffer;
+  ch.bufSize = size;
+}
+
 bool IsOpen(const TextChannel& ch) { return ch.fd >= 0; }
 
 void ResetText(TextChannel& ch) {
@@ -266,18 +292,21 @@ void ReadTextLine(TextChannel& ch, std::string& line) {
   line.clear();
   if (!ReadyForInput(ch)) return;
   while (Fill(ch)) {
-    // Scan the buffered stretch for the line's end or the file's.
+    // The line ends at the first CR before the buffered data's end, which a
+    // Ctrl-Z brings forward.
     const uint8_t* start = ch.buf + ch.pos;
-    const uint8_t* end = ch.buf + ch.len;
-    const uint8_t* p = start;
-    while (p < end && *p != CR && *p != CtrlZ) ++p;
-    size_t room = TextLineMax - line.size();
-    line.append(reinterpret_cast<const char*>(start), std::min<size_t>(room, p - start));
-    ch.pos += static_cast<size_t>(p - start);
-    if (p == end) continue;  // the line goes on in the next block
-    if (*p == CtrlZ) {
-      ch.ended = true;
-      return;
+    const size_t avail = ch.stop - ch.pos;
+    const void* cr = std::memchr(start, CR, avail);
+    const size_t n = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - start) : avail;
+    const size_t room = TextLineMax - line.size();
+    line.append(reinterpret_cast<const char*>(start), std::min(room, n));
+    ch.pos += n;
+    if (!cr) {
+      if (ch.pos < ch.len) {  // at the Ctrl-Z: the file ends here
+        ch.ended = true;
+        return;
+      }
+      continue;  // the line goes on in the next block
     }
     ++ch.pos;  // the CR
     if (Fill(ch) && ch.buf[ch.pos] == LF) ++ch.pos;
@@ -285,22 +314,41 @@ void ReadTextLine(TextChannel& ch, std::string& line) {
   }
 }
 
-void WriteTextRaw(TextChannel& ch, const std::string& text) {
-  if (!ReadyForOutput(ch)) return;
-  size_t done = 0;
-  while (done < text.size()) {
-    size_t n = std::min(TextBufferSize - ch.len, text.size() - done);
-    std::memcpy(ch.buf + ch.len, text.data() + done, n);
-    ch.len += n;
-    done += n;
-    if (ch.len == TextBufferSize) WriteBuffer(ch);
-  }
+size_t TextBuffered(TextChannel& ch, const uint8_t** data) {
+  *data = nullptr;
+  if (!ReadyForInput(ch) || !Fill(ch)) return 0;
+  *data = ch.buf + ch.pos;
+  return ch.stop - ch.pos;
 }
 
-void WriteTextLine(TextChannel& ch, const std::string& text) {
-  WriteTextRaw(ch, text);
-  WriteTextRaw(ch, "\r\n");
+void TextSkip(TextChannel& ch, size_t n) { ch.pos += std::min(n, ch.stop - ch.pos); }
+
+void WriteTextBytes(TextChannel& ch, const char* data, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  AppendBytes(ch, data, n);
 }
+
+void WriteTextRaw(TextChannel& ch, const std::string& text) {
+  if (!ReadyForOutput(ch)) return;
+  AppendBytes(ch, text.data(), text.size());
+}
+
+void WriteTextLine(TextChannel& ch, const char* text, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  if (n + 2 < ch.bufSize - ch.len) {
+    // The usual case: the line and its end fit and the buffer is not full after.
+    uint8_t* out = ch.buf + ch.len;
+    std::memcpy(out, text, n);
+    out[n] = CR;
+    out[n + 1] = LF;
+    ch.len += n + 2;
+    return;
+  }
+  AppendBytes(ch, text, n);
+  AppendBytes(ch, "\r\n", 2);
+}
+
+void WriteTextLine(TextChannel& ch, const std::string& text) { WriteTextLine(ch, text.data(), text.size()); }
 
 void FlushText(TextChannel& ch, bool toDisk) {
   if (ch.fd < 0) {
@@ -335,6 +383,7 @@ void TextSeek(TextChannel& ch, uint64_t offset) {
   ch.ended = false;
   if (offset >= ch.base && offset <= ch.base + ch.len) {
     ch.pos = static_cast<size_t>(offset - ch.base);  // still in the buffer
+    ch.stop = FindStop(ch, ch.pos);
     return;
   }
   if (offset > static_cast<uint64_t>(INT64_MAX) ||

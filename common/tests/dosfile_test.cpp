@@ -53,6 +53,8 @@ TEST_F(TextFileTest, ReadsLinesByTheLineRules) {
   for (int i = 0; i < 999; ++i) blockOfLines += "0123456789\r\n";
   std::vector<std::string> blockLines = Repeat("0123456789", 999);
   blockLines.push_back("ABCDEFGHIJK");
+  std::vector<std::string> xyLines = blockLines;
+  xyLines.push_back("xy");
   blockLines.push_back("last");
   const std::vector<Case> cases = {
       {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
@@ -71,6 +73,8 @@ TEST_F(TextFileTest, ReadsLinesByTheLineRules) {
       {"300 characters: 255 kept, the rest skipped", std::string(300, 'q') + "\r\nnext", {std::string(255, 'q'), "next"}},
       {"100000 characters over many buffers", std::string(100000, 'w') + "\r\nz\r\n", {std::string(255, 'w'), "z"}},
       {"CR LF split by the buffer boundary", blockOfLines + "ABCDEFGHIJK\r\nlast\r\n", blockLines},
+      {"Ctrl-Z in the second buffer ends the file", blockOfLines + "ABCDEFGHIJK\r\nxy\x1a" "zz\r\n",
+       xyLines},
       {"a long line whose CR LF straddles the boundary", std::string(11999, 'm') + "\r\nn", {std::string(255, 'm'), "n"}},
   };
   for (const Case& c : cases) {
@@ -205,6 +209,41 @@ TEST_F(TextFileTest, TellAndSeekFindLinesAgain) {
   ReadTextLine(ch, line);
   EXPECT_TRUE(EofText(ch));
   EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, SeekPastACtrlZInTheBufferReadsOnAndBackStopsAgain) {
+  Put("z.txt", "ab\r\ncd\x1a" "ef\r\ngh\r\n");
+  AssignText(ch, "Z.TXT");
+  ResetText(ch);
+  std::string line;
+  ReadTextLine(ch, line);
+  ReadTextLine(ch, line);
+  EXPECT_EQ(line, "cd");
+  EXPECT_TRUE(EofText(ch));
+  TextSeek(ch, 7);  // just after the Ctrl-Z
+  EXPECT_FALSE(EofText(ch));
+  ReadTextLine(ch, line);
+  EXPECT_EQ(line, "ef");
+  TextSeek(ch, 4);  // back before it
+  ReadTextLine(ch, line);
+  EXPECT_EQ(line, "cd");
+  EXPECT_TRUE(EofText(ch));
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, ALargerBufferWritesInLargerBlocks) {
+  static uint8_t big[3 * TextBufferSize];
+  TextChannel t;
+  SetTextBuffer(t, big, sizeof big);
+  AssignText(t, "BIG.TXT");
+  RewriteText(t);
+  WriteTextRaw(t, std::string(2 * TextBufferSize, 'a'));
+  EXPECT_EQ(Get("big.txt").size(), 0u) << "two channel buffers' worth stays buffered";
+  WriteTextRaw(t, std::string(TextBufferSize + 1, 'b'));
+  EXPECT_EQ(Get("big.txt").size(), sizeof big);
+  CloseText(t);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Get("big.txt"), std::string(2 * TextBufferSize, 'a') + std::string(TextBufferSize + 1, 'b'));
 }
 
 TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {

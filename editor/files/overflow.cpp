@@ -8,6 +8,7 @@
 // reading the file from its start: a page costs the same wherever it lies.
 #include "editor/files/overflow.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@
 #include "editor/screen/screen.h"
 
 TextChannel OverflowChannel;
+
+namespace {
+
+// The spill writes the whole input through the overflow channel; with the
+// 12000-byte buffer of the other channel the system calls alone would take
+// about three times as long as copying the file, so this one moves larger
+// blocks.
+uint8_t OverflowBuffer[OverflowBufferSize];
+const bool OverflowBufferSet = (SetTextBuffer(OverflowChannel, OverflowBuffer, sizeof OverflowBuffer), true);
+
+}  // namespace
 
 bool MemoryCheck(int kind) {
   uint32_t size = static_cast<uint32_t>(Ed.LineRecSize);
@@ -100,9 +112,9 @@ void CreateOverflowFile(TextChannel& ch) {
   CheckIO(0);
 }
 
-void WriteSpillLine(const std::string& text) {
+void WriteSpillLine(const char* text, size_t n) {
   NoteOverflowLine(OverflowChannel);
-  WriteTextLine(OverflowChannel, Settings.Compression ? CompressTabs(text) : text);
+  WriteFileLine(OverflowChannel, text, n);
 }
 
 }  // namespace
@@ -113,6 +125,16 @@ void NoteOverflowLine(const TextChannel& ch) {
   if (!Building.on) return;
   if (Building.lines % OverflowIndexStep == 0) Building.offsets.push_back(TextTell(ch));
   ++Building.lines;
+}
+
+int64_t LinesBeforeIndexEntry() {
+  if (!Building.on) return INT64_MAX;
+  int32_t r = Building.lines % OverflowIndexStep;
+  return r == 0 ? 0 : OverflowIndexStep - r;
+}
+
+void NoteOverflowLinesPassed(int64_t n) {
+  if (Building.on) Building.lines += static_cast<int32_t>(n);
 }
 
 std::string TempFileName() {
@@ -164,13 +186,24 @@ void SpillAtLoad() {
   StartIndex();
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteSpillLine(LineText(l));
+    WriteSpillLine(reinterpret_cast<const char*>(l->text), l->len);
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
   // not cut to MaxLineLen here, and the count is not bounded.
   bool readError = false;
   while (error == 0) {
+    // Lines that need no change go across in bulk.
+    f.TotalLines += static_cast<int32_t>(CopyPlainLines(IoChannel, OverflowChannel, INT64_MAX));
+    if (PeekIoResult() != 0) {
+      if (OverflowChannel.failed) {
+        error = IoResult();
+      } else {
+        IoResult();
+        readError = true;
+      }
+      break;
+    }
     bool end = EofText(IoChannel);
     if (IoResult() != 0) {
       readError = true;
@@ -184,7 +217,7 @@ void SpillAtLoad() {
     }
     ++f.TotalLines;
     ExpandTabs();
-    WriteSpillLine(Ed.LineBuffer);
+    WriteSpillLine(Ed.LineBuffer.data(), Ed.LineBuffer.size());
     error = IoResult();
   }
   if (error == 0) {

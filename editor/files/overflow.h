@@ -6,8 +6,10 @@
 #include "common/dosfile.h"
 #include "editor/core/state.h"
 
-// The overflow channel: the overflow file is written through it.
+// The overflow channel: the overflow file is written through it, in blocks
+// of OverflowBufferSize bytes.
 extern TextChannel OverflowChannel;
+constexpr size_t OverflowBufferSize = 65536;
 
 // Kind 0 silent, 1 "Memory Full-Function Terminated!", 2 "Memory full -- editing partial file!".
 bool MemoryCheck(int kind);
@@ -43,6 +45,11 @@ bool InStep(const FileState& f);
 // The saver tells the overflow store where each line of a new overflow file
 // starts (it writes the index of the file being made; otherwise nothing).
 void NoteOverflowLine(const TextChannel& ch);
+// Lines that may be written before the next one whose start the index
+// records (no limit while no index is being made), and the count of lines
+// written in bulk without NoteOverflowLine, which must stay within it.
+int64_t LinesBeforeIndexEntry();
+void NoteOverflowLinesPassed(int64_t n);
 
 // Paging the text in memory: PageBack brings in the stretch ahead of the
 // first line in memory, PageForward the stretch after LastLine; both keep

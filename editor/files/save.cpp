@@ -7,6 +7,13 @@
 // anywhere leaves the file on disk as it was and the text marked as changed.
 #include "editor/files/save.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/dosfile.h"
 #include "common/ioresult.h"
 #include "common/video.h"
@@ -31,12 +38,128 @@ struct SaveRun {
 };
 SaveRun Run;
 
+#if defined(__SSE2__)
+// Bit k is set where p[k] is a blank, for the 16 bytes at p.
+uint32_t BlankMask(const char* p) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+#endif
+
+// Without a trailing blank or two blanks in a row there is nothing to drop
+// or to turn into a tab: most lines pass untouched, which keeps long saves
+// fast. The pairs are looked for 16 bytes at a time where the processor can.
+bool HasBlanksToCompress(const char* s, size_t n) {
+  if (n == 0) return false;
+  if (s[n - 1] == ' ') return true;
+#if defined(__SSE2__)
+  if (n < 16) {
+    char padded[16] = {};
+    std::memcpy(padded, s, n);
+    uint32_t m = BlankMask(padded);
+    return (m & (m << 1)) != 0;
+  }
+  uint32_t carry = 0;  // bit 0 set when the byte before the block is a blank
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    uint32_t m = BlankMask(s + i);
+    if (m & ((m << 1) | carry)) return true;
+    carry = m >> 15;
+  }
+  // The last 16 bytes again, overlapping what was seen: they hold every pair
+  // that reaches past the blocks.
+  if (i < n) {
+    uint32_t m = BlankMask(s + n - 16);
+    return (m & (m << 1)) != 0;
+  }
+  return false;
+#else
+  for (size_t i = 1; i < n; ++i)
+    if (s[i] == ' ' && s[i - 1] == ' ') return true;
+  return false;
+#endif
+}
+
+// The length with its CR LF of the line at p, when it is whole in the n
+// bytes there and written out exactly as it stands; 0 otherwise.
+size_t PlainLineLength(const uint8_t* p, size_t n) {
+  const bool compress = Settings.Compression;
+#if defined(__SSE2__)
+  // One pass finds the CR and, before it, tabs and pairs of blanks.
+  const __m128i cr = _mm_set1_epi8(13), tab = _mm_set1_epi8(9), blank = _mm_set1_epi8(' ');
+  uint32_t carry = 0;  // bit 0: the byte before the block is a blank
+  for (size_t i = 0; i + 16 <= n && i <= TextLineMax; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    uint32_t mcr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    uint32_t mtab = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+    uint32_t mb = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    uint32_t before = 0xFFFF;  // the bytes of the line in this block
+    size_t len = 0;
+    if (mcr) {
+      unsigned k = static_cast<unsigned>(__builtin_ctz(mcr));
+      before = (1u << k) - 1;
+      len = i + k;
+    }
+    if (mtab & before) return 0;
+    if (compress && (mb & ((mb << 1) | carry) & before)) return 0;
+    if (mcr) {
+      if (len > TextLineMax || len + 1 >= n || p[len + 1] != 10) return 0;
+      if (compress && len > 0 && p[len - 1] == ' ') return 0;
+      return len + 2;
+    }
+    carry = mb >> 15;
+  }
+  return 0;
+#else
+  const void* crp = std::memchr(p, 13, std::min(n, TextLineMax + 1));
+  if (!crp) return 0;
+  size_t len = static_cast<size_t>(static_cast<const uint8_t*>(crp) - p);
+  if (len + 1 >= n || p[len + 1] != 10) return 0;
+  const char* s = reinterpret_cast<const char*>(p);
+  if (std::memchr(s, 9, len)) return 0;
+  if (compress && HasBlanksToCompress(s, len)) return 0;
+  return len + 2;
+#endif
+}
+
+// Blank compression of s[0..n) into out (room for n characters); returns the
+// length written. Works from the last position down, as the quoted stretches
+// are counted from the end of the line; every decision looks only at
+// characters at or before the position, so the kept characters can be laid
+// down from the back of out and moved to its front at the end.
+size_t CompressBlanks(const char* s, size_t n, char* out) {
+  while (n > 0 && s[n - 1] == ' ') --n;  // trailing blanks go
+  size_t w = n;  // out[w..n) holds the result so far
+  bool pending = false, outside = true;
+  for (size_t i = n; i >= 1; --i) {
+    char c = s[i - 1];
+    if (c == '\'' || c == 22) outside = !outside;
+    if (i % 8 == 0) {
+      if (c == ' ' && s[i - 2] == ' ' && outside) {
+        c = '\t';
+        pending = true;
+      } else {
+        pending = false;
+      }
+    } else if (pending && outside && c == ' ') {
+      continue;  // a blank taken into the tab after it
+    } else {
+      pending = false;
+    }
+    out[--w] = c;
+  }
+  if (w > 0) std::memmove(out, out + w, n - w);
+  return n - w;
+}
+
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
-void WriteOneLine(const std::string& text) {
+void WriteOneLine(const char* text, size_t n) {
   NoteOverflowLine(IoChannel);  // a new overflow file indexes its lines
-  WriteTextLine(IoChannel, Settings.Compression ? CompressTabs(text) : text);
+  WriteFileLine(IoChannel, text, n);
 }
+
+void WriteOneLine(const std::string& text) { WriteOneLine(text.data(), text.size()); }
 
 // One line of the overflow file into LineBuffer, tabs expanded.
 void ReadOverflowLine() {
@@ -53,6 +176,10 @@ bool WriteLinesBefore() {
   ResetText(OverflowChannel);
   if (CheckWrite('0')) return true;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
+    // Lines that need no change go across in bulk.
+    i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i));
+    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '2' : '1')) return true;
+    if (i >= f.LinesBefore) break;
     ReadOverflowLine();
     if (CheckWrite('1')) return true;
     WriteOneLine(Ed.LineBuffer);
@@ -82,7 +209,10 @@ bool WriteLinesAfter(int32_t& count) {
     ReadTextLine(OverflowChannel, Ed.LineBuffer);
     if (CheckWrite('5')) return true;
   }
-  while (!EofText(OverflowChannel)) {
+  for (;;) {
+    count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX));
+    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '6' : '5')) return true;
+    if (EofText(OverflowChannel)) break;
     ReadOverflowLine();
     if (CheckWrite('5')) return true;
     WriteOneLine(Ed.LineBuffer);
@@ -153,30 +283,52 @@ bool WriteAndFinish(const std::string& target, const std::string& backup, bool o
 SaveOutcome LastSaveOutcome() { return Run.last; }
 
 std::string CompressTabs(const std::string& text) {
-  // Without a trailing blank or two blanks in a row there is nothing to drop
-  // or to turn into a tab: most lines leave here, which keeps long saves fast.
-  if ((text.empty() || text.back() != ' ') && text.find("  ") == std::string::npos) return text;
-  std::string s = text;
-  size_t keep = s.find_last_not_of(' ');
-  s.resize(keep == std::string::npos ? 0 : keep + 1);
-  bool pending = false, outside = true;
-  for (size_t i = s.size(); i >= 1; --i) {
-    char c = s[i - 1];
-    if (c == '\'' || c == 22) outside = !outside;
-    if (i % 8 == 0) {
-      if (s[i - 1] == ' ' && s[i - 2] == ' ' && outside) {
-        s[i - 1] = '\t';
-        pending = true;
-      } else {
-        pending = false;
-      }
-    } else if (pending && outside && c == ' ') {
-      s.erase(i - 1, 1);
-    } else {
-      pending = false;
-    }
-  }
+  std::string s(text.size(), '\0');
+  s.resize(CompressBlanks(text.data(), text.size(), s.data()));
   return s;
+}
+
+void WriteFileLine(TextChannel& ch, const char* text, size_t n) {
+  if (!Settings.Compression || !HasBlanksToCompress(text, n)) {
+    WriteTextLine(ch, text, n);
+    return;
+  }
+  char small[256];
+  std::string large;
+  char* out = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    out = large.data();
+  }
+  WriteTextLine(ch, out, CompressBlanks(text, n, out));
+}
+
+int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit) {
+  int64_t copied = 0;
+  while (copied < limit) {
+    const uint8_t* data;
+    size_t avail = TextBuffered(in, &data);
+    if (avail == 0) break;
+    // A line whose start the index records is copied alone, after it is noted.
+    const int64_t budget = std::min(limit - copied, std::max<int64_t>(LinesBeforeIndexEntry(), 1));
+    const bool indexed = LinesBeforeIndexEntry() == 0;
+    size_t used = 0;
+    int64_t lines = 0;
+    while (lines < budget) {
+      size_t len = PlainLineLength(data + used, avail - used);
+      if (len == 0) break;
+      used += len;
+      ++lines;
+    }
+    if (lines == 0) break;
+    if (indexed) NoteOverflowLine(out);
+    WriteTextBytes(out, reinterpret_cast<const char*>(data), used);
+    TextSkip(in, used);
+    NoteOverflowLinesPassed(indexed ? lines - 1 : lines);
+    copied += lines;
+    if (PeekIoResult() != 0) break;
+  }
+  return copied;
 }
 
 bool CheckWrite(char stage) {
@@ -209,7 +361,7 @@ bool WriteText(LineRec* first) {
   FileState& f = Ed.Active;
   if (WriteLinesBefore()) return true;
   for (LineRec* l = first; l; l = l->next) {
-    WriteOneLine(LineText(l));
+    WriteOneLine(reinterpret_cast<const char*>(l->text), l->len);
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
