@@ -15,10 +15,15 @@ bool active = false;
 // would otherwise wait forever on a dry script.
 uint32_t idleMs = 0;
 constexpr uint32_t IdleLimitMs = 3600 * 1000;
+bool (*dryHandler)() = nullptr;
+
+// The script is dry: a handler may append keys to go on.
+bool Refilled() { return dryHandler && dryHandler() && !script.empty(); }
 
 void Flush() {}
 
 void WaitInput(int timeoutMs) {
+  if (script.empty() && timeoutMs < 0 && QueuedKeys() == 0) Refilled();
   if (!script.empty()) {
     // One key at a time, so that "is a key waiting" sees the script's order.
     if (QueuedKeys() == 0) {
@@ -66,7 +71,10 @@ void HeadlessStart() {
   beeps = 0;
   tones.clear();
   idleMs = 0;
+  dryHandler = nullptr;
 }
+
+void HeadlessOnDry(bool (*handler)()) { dryHandler = handler; }
 
 void HeadlessKeys(std::initializer_list<KeyCode> keys) {
   for (KeyCode k : keys) script.push_back(k);

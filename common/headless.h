@@ -27,6 +27,10 @@ void HeadlessStart();
 void HeadlessKeys(std::initializer_list<KeyCode> keys);
 // Appends the characters of a text as keys.
 void HeadlessType(const std::string& text);
+// Called when the program waits for a key (without a timeout) and the script
+// is empty: the handler may append keys and return true to go on instead of
+// the dry-script exception. HeadlessStart removes it.
+void HeadlessOnDry(bool (*handler)());
 // Keys of the script not yet read.
 int HeadlessKeysLeft();
 // Beeps (tones of 2000 Hz div 3 count as one beep each) since HeadlessStart.

@@ -90,6 +90,9 @@ void FinishPage(const PagePlan& p) {
   for (int32_t i = 0; i < p.offset && f.CurLine->next; ++i) f.CurLine = f.CurLine->next;
   // Keys held down during the disk work would page on and on.
   FlushTypeAhead();
+  // The rows keep their text; rows that were blank below the old last line in
+  // memory now have lines to show.
+  PaintActiveWindow();
   Repaint('C');
 }
 
@@ -112,7 +115,13 @@ void PageBack() {
   if (!Settings.UseOverflow || !f.TopLine || f.LinesBefore <= 0) return;
   if (!OverflowPresent() || !BringInStep()) return;
   PagePlan p = Plan();
-  if (f.LinesBefore - p.half < 1) {
+  // The page moves by half the lines in memory, or to the start of the text;
+  // with room for few lines it moves by less, so that the lines from the top
+  // row to the cursor's come back into memory.
+  int32_t shift = f.LinesBefore - p.half < 1 ? f.LinesBefore : p.half;
+  shift = std::min(shift, p.newCount - p.top - p.offset);
+  if (shift < 1) return;
+  if (shift == f.LinesBefore) {
     // The start of the text comes within reach.
     if (Ed.BlockMarked && f.LinesBefore + p.end >= p.newCount) {
       if (!AskAndFree()) return;
@@ -132,8 +141,8 @@ void PageBack() {
     } else if (!DiscardWindow()) {
       return;
     }
-    ReadWindow(f.LinesBefore - p.half, p.newCount);
-    f.TopLine = LineAt(p.top + p.half);
+    ReadWindow(f.LinesBefore - shift, p.newCount);
+    f.TopLine = LineAt(p.top + shift);
   }
   FinishPage(p);
 }
@@ -143,7 +152,17 @@ void PageForward() {
   if (!Settings.UseOverflow || !f.TopLine || f.NextFileLine <= 0) return;
   if (!OverflowPresent() || !BringInStep()) return;
   PagePlan p = Plan();
-  if (f.LinesBefore + p.half + p.newCount > f.TotalLines) {
+  // As in PageBack: the lines from the top row to the cursor's must stay in
+  // memory, so the page moves by at most top - 1 lines and by at least as
+  // many as the refill lacks (a stand-in line holds no text).
+  const int32_t most = f.WindowLost ? p.half : p.top - 1;
+  const int32_t least = f.WindowLost ? 0 : p.top + p.offset - p.newCount;
+  const int32_t toEnd = std::max(f.TotalLines - p.newCount, int32_t{0}) - f.LinesBefore;
+  const bool reachesEnd =
+      f.LinesBefore + p.half + p.newCount > f.TotalLines && toEnd <= most && toEnd >= least;
+  p.half = std::clamp(p.half, least, std::max(least, most));
+  if (!reachesEnd && (p.half < 1 || p.half > most)) return;
+  if (reachesEnd) {
     // The end of the text comes within reach.
     if (Ed.BlockMarked && f.TotalLines - p.newCount >= f.LinesBefore + p.start) {
       if (!AskAndFree()) return;

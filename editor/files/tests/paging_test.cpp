@@ -17,6 +17,7 @@
 #include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
+#include "editor/core/commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
@@ -585,6 +586,49 @@ TEST_F(PagingTest, AFileOfMoreThan32767LinesLoadsAndSavesWhole) {
   edited[f.LinesBefore + f.CurLine->number - 1] = "#" + edited[f.LinesBefore + f.CurLine->number - 1];
   SaveUnderOwnName();
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(edited));
+}
+
+// With room for few lines a page may not move by half the lines in memory:
+// the lines from the top row to the cursor's must come back, and rows that
+// were blank below the last line in memory show the lines that follow.
+TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows) {
+  const std::vector<std::string> text = Numbered(900);
+  for (int room : {40, 60, 80}) {
+    SCOPED_TRACE(room);
+    LoadBig(text, room, "r" + std::to_string(room) + ".txt");
+    FileState& f = Ed.Active;
+    auto expectRowsShowMemory = [&] {
+      LineRec* l = f.TopLine;
+      for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) {
+        std::string want = l ? LineText(l) : "";
+        want.resize(80, ' ');
+        ASSERT_EQ(ScreenRow(r), want) << "row " << r;
+        if (r == WhereY()) ASSERT_EQ(l, f.CurLine) << "the cursor's row";
+        if (l) l = l->next;
+      }
+      ExpectWindowOf(text);
+    };
+    // The window from a line near the end of memory: the rows below are blank
+    // until Down pages forward.
+    const std::string target = std::to_string(f.LastLine->number - 3);
+    HeadlessKeys({'L'});
+    HeadlessType(target);
+    HeadlessKeys({Key::Enter});
+    GoToLineCommand();
+    PaintActiveWindow();
+    for (int i = 0; i < 300; ++i) {
+      CursorDown();
+      expectRowsShowMemory();
+    }
+    // PgUp with the cursor on the window's last row but one.
+    WindowBottom();
+    for (int i = 0; i < 40; ++i) {
+      PageUp();
+      expectRowsShowMemory();
+    }
+    HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,454 @@
+// Seeded random key sequences through the main loop, with the editor's
+// invariants checked after every command: the cursor inside the window and
+// on CurLine's row, the view's columns, a consistent chain, a marked block
+// inside it, and window rows that show their lines. A second case runs in a
+// text larger than memory, so that the overflow store pages and drops lines,
+// and ends by saving, reloading and comparing the texts. A failure prints the
+// seed and the keys so that it can be replayed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/headless.h"
+#include "common/heap.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/commands.h"
+#include "editor/core/line_store.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/core/tests/editor_fixture.h"
+#include "editor/files/overflow.h"
+#include "editor/files/save.h"
+#include "editor/files/tests/files_fixture.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+// The run in progress: its random source and every key given, for the
+// replay text and for the answers the dry-script handler makes up.
+struct RunLog {
+  uint32_t seed = 0;
+  std::mt19937 rng;
+  std::vector<KeyCode> keys;
+  int answers = 0;  // keys the handler gave since the last command started
+};
+RunLog Run;
+
+int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Run.rng); }
+bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+void Give(KeyCode k) {
+  Run.keys.push_back(k);
+  HeadlessKeys({k});
+}
+
+// Answers the waits that a command may legitimately end in: an alert waits
+// for Esc, the block question and the replace question for Y or N. Any other
+// wait is a fault of the run (the dry-script exception reports it).
+bool AnswerWait() {
+  if (++Run.answers > 20000) return false;  // a command that keeps asking
+  if (ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
+    Give(Key::Esc);
+    return true;
+  }
+  if (ScreenRow(20).find("to continue (Y/N):") != std::string::npos ||
+      ScreenRow(24).find("Replace(Y/N)?") != std::string::npos) {
+    Give(Chance(60) ? 'Y' : 'N');
+    return true;
+  }
+  return false;
+}
+
+std::string KeyName(KeyCode k) {
+  static const struct {
+    KeyCode k;
+    const char* name;
+  } names[] = {{Key::Enter, "Enter"}, {Key::Esc, "Esc"}, {Key::Backspace, "BkSp"}, {Key::Tab, "Tab"},
+               {Key::ShiftTab, "ShTab"}, {Key::AltA, "AltA"}, {Key::CtrlG, "CtrlG"}, {Key::CtrlL, "CtrlL"},
+               {Key::CtrlX, "CtrlX"}, {Key::CtrlY, "CtrlY"}, {Key::F3, "F3"}, {Key::F7, "F7"}, {Key::F8, "F8"},
+               {Key::F9, "F9"}, {Key::Home, "Home"}, {Key::Up, "Up"}, {Key::PgUp, "PgUp"}, {Key::Left, "Left"},
+               {Key::Right, "Right"}, {Key::End, "End"}, {Key::Down, "Down"}, {Key::PgDn, "PgDn"},
+               {Key::Ins, "Ins"}, {Key::Del, "Del"}, {Key::CtrlF2, "CtrlF2"}, {Key::CtrlLeft, "CtrlLeft"},
+               {Key::CtrlRight, "CtrlRight"}, {Key::CtrlEnd, "CtrlEnd"}, {Key::CtrlPgDn, "CtrlPgDn"},
+               {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"}};
+  for (const auto& n : names)
+    if (n.k == k) return n.name;
+  if (k > 32 && k < 127) return std::string(1, static_cast<char>(k));
+  return "#" + std::to_string(k);
+}
+
+std::string Replay() {
+  std::string s = "seed " + std::to_string(Run.seed) + ", keys:";
+  for (KeyCode k : Run.keys) s += " " + KeyName(k);
+  return s;
+}
+
+// Characters for typing and for search strings: few, so that searches hit.
+const std::string Alphabet = "ab Ab1.";
+
+std::string ShortString() {
+  std::string s;
+  for (int n = Pick(1, 3); n > 0; --n) s += Alphabet[static_cast<size_t>(Pick(0, 6))];
+  if (Chance(10)) s[static_cast<size_t>(Pick(0, static_cast<int>(s.size()) - 1))] = static_cast<char>(Settings.Wildcard);
+  return s;
+}
+
+void GiveText(const std::string& s) {
+  for (unsigned char c : s) Give(c);
+}
+
+// The keys of one command, with the answers its dialogue asks for.
+void GiveCommand() {
+  static const KeyCode moves[] = {Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End, Key::Down,
+                                  Key::PgDn, Key::CtrlLeft, Key::CtrlRight, Key::CtrlEnd, Key::CtrlPgDn,
+                                  Key::CtrlHome, Key::CtrlPgUp, Key::Tab, Key::ShiftTab};
+  static const KeyCode edits[] = {Key::Enter, Key::Backspace, Key::Del, Key::CtrlX, Key::CtrlY, Key::CtrlF2, Key::Ins};
+  const int r = Pick(1, 100);
+  if (r <= 38) {
+    Give(moves[Pick(0, 15)]);
+  } else if (r <= 50) {
+    Give(edits[Pick(0, 6)]);
+  } else if (r <= 72) {
+    Give(static_cast<KeyCode>(Chance(90) ? Alphabet[static_cast<size_t>(Pick(0, 6))] : Pick(128, 255)));
+  } else if (r <= 84) {
+    // The block menu: ends, copy, move, delete, and the shift with its keys.
+    Give(Key::F9);
+    const int b = Pick(0, 5);
+    if (b < 5) {
+      Give(static_cast<KeyCode>("SECMDS"[b] + (Chance(20) ? 32 : 0)));
+    } else {
+      for (int n = Pick(1, 4); n > 0; --n) Give(Chance(50) ? Key::Left : Key::Right);
+      Give(Key::CtrlL);  // ends the shift
+    }
+  } else if (r <= 92) {
+    // Find (F7) or replace (F8): a new string, or the next or previous match.
+    const bool replace = Chance(50);
+    Give(replace ? Key::F8 : Key::F7);
+    const int o = Pick(0, 2);
+    if (o == 0) {
+      Give(replace ? 'R' : 'F');
+      GiveText(ShortString());
+      Give(Key::Enter);
+      std::string options;
+      for (char c : std::string("CAPG"))
+        if (Chance(25)) options += c;
+      if (options.empty()) Give(Key::Backspace);  // takes the proposed options away
+      GiveText(options);
+      Give(Key::Enter);
+      if (replace) {
+        GiveText(ShortString());
+        Give(Key::Enter);
+      }
+    } else {
+      Give(o == 1 ? 'N' : 'P');
+    }
+  } else if (r <= 95) {
+    Give(Key::AltA);
+    Give(static_cast<KeyCode>("DULS"[Pick(0, 3)]));
+  } else {
+    Give(Key::CtrlG);
+    if (Chance(50)) {
+      Give('L');
+      GiveText(std::to_string(Pick(-2, 120)));
+    } else {
+      Give('P');
+      GiveText(std::to_string(Pick(0, 110)));
+    }
+    Give(Key::Enter);
+  }
+}
+
+// The first broken invariant, or "".
+std::string BrokenInvariant() {
+  const FileState& f = Ed.Active;
+  const WindowGeom& w = Ed.Win;
+  std::ostringstream why;
+  if (!f.TopLine || !f.CurLine || !f.LastLine) return "no text";
+  // The chain.
+  LineRec* first = FirstLine(f.TopLine);
+  std::vector<LineRec*> chain;
+  for (LineRec* l = first; l; l = l->next) {
+    if (chain.size() > 200000) return "the chain does not end";
+    if (l->prev != (chain.empty() ? nullptr : chain.back())) return "prev link of line " + std::to_string(l->number);
+    chain.push_back(l);
+    if (l->number != static_cast<int>(chain.size()))
+      return "line " + std::to_string(chain.size()) + " is numbered " + std::to_string(l->number);
+    if (l->len > Ed.MaxLineLen) return "line " + std::to_string(l->number) + " is longer than the line length";
+  }
+  if (chain.back() != f.LastLine) return "LastLine is not the chain's last line";
+  auto inChain = [&](const LineRec* p) {
+    return p && p->number >= 1 && p->number <= static_cast<int>(chain.size()) && chain[p->number - 1] == p;
+  };
+  if (!inChain(f.TopLine)) return "TopLine is not in the chain";
+  if (!inChain(f.CurLine)) return "CurLine is not in the chain";
+  // The block.
+  if (Ed.BlockMarked) {
+    if (!inChain(Ed.BlockStart) || !inChain(Ed.BlockEnd)) return "a marked block's end is not in the chain";
+    if (Ed.BlockStart->number > Ed.BlockEnd->number) return "a marked block ends before it starts";
+  }
+  // The cursor and the view.
+  const int x = WhereX(), y = WhereY(), width = w.Right - w.Left;
+  if (y < w.Top || y > w.Bottom) return "cursor row " + std::to_string(y) + " outside the window";
+  if (x < w.Left + 1 || x > w.Right) return "cursor column " + std::to_string(x) + " outside the window";
+  if (f.RightCol - f.LeftCol != width)
+    return "RightCol " + std::to_string(f.RightCol) + " - LeftCol " + std::to_string(f.LeftCol) + " is not the width";
+  if (f.LeftCol < 1) return "LeftCol below 1";
+  const int column = f.LeftCol + x - w.Left - 1;
+  if (column > Ed.MaxLineLen) return "text column " + std::to_string(column) + " past the line length";
+  const int cursorRow = f.TopLine->number + (y - w.Top);
+  if (cursorRow > static_cast<int>(chain.size()) || chain[cursorRow - 1] != f.CurLine)
+    return "CurLine (line " + std::to_string(f.CurLine->number) + ") is not the line on the cursor's row (line " +
+           std::to_string(cursorRow) + ")";
+  // The window's rows.
+  for (int row = w.Top; row <= w.Bottom; ++row) {
+    const int n = f.TopLine->number + (row - w.Top);
+    std::string want;
+    if (n <= static_cast<int>(chain.size())) {
+      const std::string t = LineText(chain[n - 1]);
+      if (static_cast<int>(t.size()) >= f.LeftCol) want = t.substr(static_cast<size_t>(f.LeftCol - 1));
+    }
+    want.resize(static_cast<size_t>(width), ' ');
+    want.resize(static_cast<size_t>(width));
+    for (char& c : want)
+      if (c == '\0') c = ' ';
+    const std::string shown = ScreenRow(row).substr(static_cast<size_t>(w.Left), static_cast<size_t>(width));
+    if (shown != want) {
+      why << "row " << row << " shows \"" << shown << "\" for line " << n << " \"" << want << "\"";
+      return why.str();
+    }
+  }
+  return "";
+}
+
+// Performs the keys given so far, command by command, checking after each;
+// false (after a failure naming the replay) when something broke.
+bool PerformAndCheck() {
+  while (HeadlessKeysLeft() > 0) {
+    Run.answers = 0;
+    try {
+      MainLoopStep();
+    } catch (const HeadlessScriptDry&) {
+      ADD_FAILURE() << "a command waits for a key: message row \"" << ScreenRow(24) << "\"\n" << Replay();
+      return false;
+    } catch (const HeadlessExit& e) {
+      ADD_FAILURE() << "the program ended with code " << e.code << "\n" << Replay();
+      return false;
+    }
+    const std::string broken = BrokenInvariant();
+    if (!broken.empty()) {
+      const FileState& f = Ed.Active;
+      ADD_FAILURE() << broken << " (TopLine " << (f.TopLine ? f.TopLine->number : 0) << ", CurLine "
+                    << (f.CurLine ? f.CurLine->number : 0) << ", LastLine " << (f.LastLine ? f.LastLine->number : 0)
+                    << ", cursor " << WhereX() << "," << WhereY() << ", LeftCol " << f.LeftCol << ", LinesBefore "
+                    << f.LinesBefore << ", NextFileLine " << f.NextFileLine << ")\n"
+                    << Replay();
+      return false;
+    }
+  }
+  return true;
+}
+
+// A random line of up to len characters: letters, blanks, tabs, high bytes.
+std::string RandomLine(int maxLen) {
+  std::string s;
+  const int n = Chance(15) ? maxLen : Pick(0, maxLen);
+  for (int i = 0; i < n; ++i) {
+    const int r = Pick(1, 100);
+    s += r <= 5 ? '\t' : r <= 15 ? static_cast<char>(Pick(128, 255)) : Alphabet[static_cast<size_t>(Pick(0, 6))];
+  }
+  return s;
+}
+
+std::vector<std::string> RandomText(int maxLen) {
+  std::vector<std::string> lines;
+  switch (Pick(0, 4)) {
+    case 0:
+      break;  // empty
+    case 1:
+      lines.push_back(RandomLine(maxLen));
+      break;
+    case 2:  // every line full
+      for (int n = Pick(1, 40); n > 0; --n) lines.push_back(std::string(static_cast<size_t>(maxLen), 'a'));
+      break;
+    default:
+      for (int n = Pick(2, 90); n > 0; --n) lines.push_back(RandomLine(Chance(70) ? 30 : maxLen));
+      break;
+  }
+  return lines;
+}
+
+// The window: the whole edit area, the right half or the lower part.
+void PlaceWindow(int kind) {
+  if (kind == 0) {
+    Ed.ScreenMode = Mode::Full;
+    Ed.Win = WindowGeom{};
+  } else if (kind == 1) {
+    Ed.ScreenMode = Mode::Vertical;
+    Ed.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
+    Ed.OtherWin = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
+  } else {
+    Ed.ScreenMode = Mode::Horizontal;
+    Ed.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
+    Ed.OtherWin = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
+  }
+}
+
+void SetLineLength(int n) {
+  Ed.MaxLineLen = n;
+  Ed.LineRecSize = n + 11;
+}
+
+void StartRun(uint32_t seed) {
+  Run = RunLog{};
+  Run.seed = seed;
+  Run.rng.seed(seed);
+  HeadlessOnDry(AnswerWait);
+}
+
+class RandomKeysTest : public EditorTest {};
+
+TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
+  static const int lengths[] = {80, 120, 240};
+  const int runs = 160, commands = 120;
+  for (int run = 0; run < runs; ++run) {
+    const uint32_t seed = 1000u + static_cast<uint32_t>(run);
+    TearDown();
+    SetUp();
+    StartRun(seed);
+    SetLineLength(lengths[Pick(0, 2)]);
+    PlaceWindow(Pick(0, 2));
+    MakeText(RandomText(Ed.MaxLineLen));
+    PaintActiveWindow();
+    for (int i = 0; i < commands; ++i) {
+      GiveCommand();
+      if (!PerformAndCheck()) return;
+    }
+  }
+}
+
+// Texts larger than memory: the same keys with the overflow store paging and
+// dropping lines, then the text saved and loaded again.
+class RandomKeysOverflowTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    Settings.UseOverflow = true;
+    Settings.FileLineNumbers = false;
+    Settings.Compression = false;
+    Settings.WorkSpace = 20;
+    Settings.OverflowRecs = 20;
+  }
+  void TearDown() override {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+    DeleteOverflowFiles();
+    FilesTest::TearDown();
+  }
+
+  // Leaves memory for about `lines` line records.
+  void LeaveRoomFor(int lines) {
+    const uint32_t keep = static_cast<uint32_t>(lines * Ed.LineRecSize);
+    fillerSize_ = HeapMaxAvail() - keep;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+
+  // Pages from the first line of the text to its last with PgUp and Down, as
+  // a user would read it, and returns the lines met.
+  std::vector<std::string> ReadThrough() {
+    FileState& f = Ed.Active;
+    std::vector<std::string> out;
+    for (int guard = 0; f.LinesBefore > 0 || f.TopLine->prev; ++guard) {
+      if (guard > 100000) {
+        ADD_FAILURE() << "PgUp does not reach the first line\n" << Replay();
+        return out;
+      }
+      Give(Key::PgUp);
+      if (!PerformAndCheck()) return out;
+    }
+    Give(Key::CtrlHome);
+    if (!PerformAndCheck()) return out;
+    out.push_back(LineText(f.CurLine));
+    while (f.CurLine->next || f.NextFileLine != 0) {
+      const int32_t at = f.LinesBefore + f.CurLine->number;
+      Give(Key::Down);
+      if (!PerformAndCheck()) return out;
+      if (f.LinesBefore + f.CurLine->number != at + 1) {
+        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number << "\n"
+                      << Replay();
+        return out;
+      }
+      out.push_back(LineText(f.CurLine));
+    }
+    return out;
+  }
+
+  void* filler_ = nullptr;
+  uint32_t fillerSize_ = 0;
+};
+
+TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
+  static const int lengths[] = {80, 120, 240};
+  const int runs = 8, commands = 250;
+  for (int run = 0; run < runs; ++run) {
+    const uint32_t seed = 5000u + static_cast<uint32_t>(run);
+    TearDown();
+    SetUp();
+    StartRun(seed);
+    SetLineLength(lengths[Pick(0, 2)]);
+    PlaceWindow(Pick(0, 2));
+    std::string bytes;
+    const int lineCount = Pick(400, 900);
+    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen) + "\r\n";
+    WriteFile("soak.txt", bytes);
+    LeaveRoomFor(Pick(90, 160));
+    HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
+    ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
+    ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
+    PaintActiveWindow();
+    for (int i = 0; i < commands; ++i) {
+      // More paging than in the small texts: long runs of vertical keys.
+      // (one key at a time: painting gives way to a waiting PgUp or PgDn).
+      if (Chance(15)) {
+        const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+        for (int n = Pick(3, 30); n > 0; --n) {
+          Give(k);
+          if (!PerformAndCheck()) return;
+        }
+      } else {
+        GiveCommand();
+        if (!PerformAndCheck()) return;
+      }
+    }
+    const std::vector<std::string> shown = ReadThrough();
+    if (HasFailure()) return;
+
+    // F3 under the file's own name, then the saved file loaded again.
+    Give(Key::F3);
+    Give(Key::Enter);
+    if (!PerformAndCheck()) return;
+    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    DeleteOverflowFiles();
+    Ed.Active = FileState{};
+    Ed.BlockMarked = false;
+    Ed.BlockStart = Ed.BlockEnd = nullptr;
+    ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
+    PaintActiveWindow();
+    const std::vector<std::string> reloaded = ReadThrough();
+    if (HasFailure()) return;
+    ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
+    for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(reloaded[i], shown[i]) << "text line " << i + 1 << "\n" << Replay();
+  }
+}
+
+}  // namespace
