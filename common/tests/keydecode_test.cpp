@@ -33,6 +33,10 @@ struct KeyCase {
   std::vector<KeyCode> keys;
 };
 
+// Test names carry the case's name; without this GoogleTest would print the
+// case's raw bytes, pointers included, into every test's name.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string E = "\x1b";
 
 // Every key of the command table, the second keys of the option menus, and
