@@ -17,38 +17,8 @@
 
 namespace {
 
-// Frees the active text a test built or loaded.
-inline void FreeActiveText() {
-  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
-  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
-}
-
-// Row 24 as it stood at each delay (messages are on the row only until the
-// delay ends and the standing text comes back).
-std::vector<std::string> RowsAtDelay;
-void CaptureDelay(int ms) {
-  RowsAtDelay.push_back(ScreenRow(24));
-  HeadlessPresenter().delay(ms);
-}
-
 class CommandsTest : public EditorTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    RowsAtDelay.clear();
-    capture = HeadlessPresenter();
-    capture.delay = CaptureDelay;
-    // The end of the program gives the display back, so ProgramExit reports it.
-    capture.shutdown = [] { SetPresenter(&HeadlessPresenter()); };
-  }
-  void TearDown() override {
-    SetPresenter(&HeadlessPresenter());
-    EditorTest::TearDown();
-  }
-
-  // Messages become visible to the test.
-  void CaptureMessages() { SetPresenter(&capture); }
-
   // Runs the main loop over a key script until it is used up or the user quits.
   void Run(std::initializer_list<KeyCode> keys) {
     HeadlessKeys(keys);
@@ -57,19 +27,8 @@ class CommandsTest : public EditorTest {
   void RunScript() {
     while (HeadlessKeysLeft() > 0 && !Ed.QuitRequested) MainLoopStep();
   }
-  void Lines(int n) {
-    std::vector<std::string> v;
-    for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
-    MakeText(v);
-  }
-  LineRec* Line(int n) {
-    LineRec* l = FirstLine(Ed.Active.TopLine);
-    while (l && l->number != n) l = l->next;
-    return l;
-  }
+  void Lines(int n) { MakeText(Numbered(n)); }
   static std::string Row24Text(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
-
-  Presenter capture{};
 };
 
 TEST_F(CommandsTest, TableIsOrderedAndEveryEntryHasAProcedure) {
@@ -165,8 +124,8 @@ TEST_F(CommandsTest, ClockShowsTimeAndDateInItsOwnColour) {
 
 TEST_F(CommandsTest, PositionNumbersAreShownBeforeEachKey) {
   Lines(20);
-  Ed.Active.TopLine = Line(3);
-  Ed.Active.CurLine = Line(4);
+  Ed.Active.TopLine = LineNo(3);
+  Ed.Active.CurLine = LineNo(4);
   GotoXY(5, 2);
   Run({Key::CtrlL});
   EXPECT_EQ(ScreenText(25, 50, 64), "Tos=3   Cp=4   ");
@@ -201,8 +160,8 @@ TEST_F(CommandsTest, GoToLineOrPercentage) {
     FreeActiveText();
     HeadlessStart();
     Lines(c.lines);
-    Ed.Active.TopLine = Line(c.startLine > 3 ? c.startLine - 3 : 1);
-    Ed.Active.CurLine = Line(c.startLine);
+    Ed.Active.TopLine = LineNo(c.startLine > 3 ? c.startLine - 3 : 1);
+    Ed.Active.CurLine = LineNo(c.startLine);
     GotoXY(4, Ed.Active.CurLine->number - Ed.Active.TopLine->number + 1);
     for (KeyCode k : c.keys) HeadlessKeys({k});
     RunScript();
@@ -300,18 +259,18 @@ TEST_F(CommandsTest, BlockStartAndEnd) {
     HeadlessStart();
     ResetEditorState();
     MakeText({"abcdefgh", "123456789", "ABCDEFGHIJ"});
-    Ed.Active.CurLine = Line(c.startLine);
+    Ed.Active.CurLine = LineNo(c.startLine);
     GotoXY(c.startCol, c.startLine);
     Run({Key::F9, 's'});
-    EXPECT_EQ(Ed.BlockStart, Line(c.startLine));
-    EXPECT_EQ(Ed.BlockEnd, Line(c.startLine));  // the end follows a start set first
+    EXPECT_EQ(Ed.BlockStart, LineNo(c.startLine));
+    EXPECT_EQ(Ed.BlockEnd, LineNo(c.startLine));  // the end follows a start set first
     EXPECT_EQ(Ed.BlockStartCol, c.startCol);
     EXPECT_FALSE(Ed.BlockMarked);
     Ed.Active.FileName = c.endFile;
-    Ed.Active.CurLine = Line(c.endLine);
+    Ed.Active.CurLine = LineNo(c.endLine);
     GotoXY(c.endCol, c.endLine);
     Run({Key::F9, 'E'});
-    EXPECT_EQ(Ed.BlockEnd, Line(c.endLine));
+    EXPECT_EQ(Ed.BlockEnd, LineNo(c.endLine));
     EXPECT_EQ(Ed.BlockEndCol, c.blockEndCol);
     EXPECT_EQ(Ed.BlockMarked, c.marked);
     EXPECT_EQ(ScreenText(24, 1, 10), Row24Text(c.endFile).substr(0, 10));

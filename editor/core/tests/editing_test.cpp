@@ -16,19 +16,7 @@
 
 namespace {
 
-std::vector<std::string> Numbered(int n) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
-  return v;
-}
-
 std::string Rep(int n, char c) { return std::string(static_cast<size_t>(n), c); }
-
-LineRec* LineNo(int n) {
-  LineRec* l = FirstLine(Ed.Active.TopLine);
-  while (l && l->number != n) l = l->next;
-  return l;
-}
 
 int NumberOf(const LineRec* l) { return l ? l->number : 0; }
 
@@ -36,23 +24,6 @@ int NumberOf(const LineRec* l) { return l ? l->number : 0; }
 
 class EditingTest : public EditorTest {
  protected:
-  void Place(int top, int row, int col, int leftCol) {
-    Ed.Active.TopLine = LineNo(top);
-    Ed.Active.CurLine = LineNo(top + row - Ed.Win.Top);
-    ASSERT_NE(Ed.Active.CurLine, nullptr);
-    SetLeftCol(leftCol);
-    GotoXY(col, row);
-  }
-  void Press(const std::vector<KeyCode>& keys) {
-    for (KeyCode k : keys) PerformCommand(k);
-  }
-  void Mark(int sLine, int sCol, int eLine, int eCol) {
-    Ed.BlockStart = LineNo(sLine);
-    Ed.BlockEnd = LineNo(eLine);
-    Ed.BlockStartCol = sCol;
-    Ed.BlockEndCol = eCol;
-    Ed.BlockMarked = true;
-  }
   // Runs the keys in the type-ahead through the main loop.
   void RunTypeAhead() {
     while (QueuedKeys() > 0) MainLoopStep();

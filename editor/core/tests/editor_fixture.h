@@ -1,6 +1,7 @@
 // A known editor for behaviour tests: headless presenter, built-in settings,
 // a fresh heap of the delivered size, empty state. MakeText builds a chain
-// of lines as a load would, without touching files.
+// of lines as a load would, without touching files; the helpers place the
+// cursor, mark blocks and catch the messages of row 24.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,32 +9,51 @@
 #include <vector>
 
 #include "common/headless.h"
-#include "common/heap.h"
-#include "config/config_block.h"
-#include "config/settings.h"
+#include "common/platform.h"
+#include "common/video.h"
+#include "editor/core/commands.h"
 #include "editor/core/line_store.h"
+#include "editor/core/movement.h"
 #include "editor/core/state.h"
+#include "editor/core/tests/fresh_editor.h"
 #include "editor/screen/screen.h"
+
+// Frees the active text a test built or loaded.
+inline void FreeActiveText() { FreeText(Ed.Active); }
+
+// "line 1" .. "line n".
+inline std::vector<std::string> Numbered(int n) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
+  return v;
+}
+
+// Row 24 as it stood at each delay while messages are caught: a message
+// stands on the row only until its pause ends and the standing text comes
+// back.
+inline std::vector<std::string> RowsAtDelay;
+inline void CaptureDelay(int ms) {
+  RowsAtDelay.push_back(ScreenRow(24));
+  HeadlessPresenter().delay(ms);
+}
 
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HeadlessStart();
-    ResetEditorState();
-    ResetConfigBlock();
-    ApplyParameters();
-    HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-    Ed.PadCells = std::string(80, '\0');
-    InitScreenStack();
+    FreshEditor();
+    RowsAtDelay.clear();
+    capture = HeadlessPresenter();
+    capture.delay = CaptureDelay;
+    // The end of the program gives the display back, so ProgramExit reports it.
+    capture.shutdown = [] { SetPresenter(&HeadlessPresenter()); };
   }
 
   // Frees what the test left in the line store and the saved-screen stack, so
   // the leak checker sees only real leaks.
   void TearDown() override {
-    for (FileState* f : {&Ed.Active, &Ed.Other}) {
-      if (f->TopLine) FreeLines(f->TopLine, f->LastLine, 1);
-      f->TopLine = f->CurLine = f->LastLine = nullptr;
-    }
+    SetPresenter(&HeadlessPresenter());
+    FreeText(Ed.Active);
+    FreeText(Ed.Other);
     InitScreenStack();  // gives back saved images a test left on the stack
   }
 
@@ -43,14 +63,7 @@ class EditorTest : public ::testing::Test {
     FileState& f = Ed.Active;
     f.TopLine = f.CurLine = f.LastLine = nullptr;
     std::vector<std::string> text = lines.empty() ? std::vector<std::string>{""} : lines;
-    for (const std::string& s : text) {
-      LineRec* l = NewLineRec();
-      ASSERT_NE(l, nullptr);
-      SetLineText(l, s);
-      l->prev = f.LastLine;
-      if (f.LastLine) f.LastLine->next = l; else f.TopLine = l;
-      f.LastLine = l;
-    }
+    for (const std::string& s : text) ASSERT_NE(AppendLine(f, s), nullptr);
     Renumber(f.TopLine, 1);
     f.CurLine = f.TopLine;
     f.FileName = name;
@@ -76,4 +89,41 @@ class EditorTest : public ::testing::Test {
     }
     return -1;
   }
+
+  // Messages become visible to the test: each delay adds row 24 to RowsAtDelay.
+  void CaptureMessages() { SetPresenter(&capture); }
+
+  // Line n of the chain in memory, nullptr when it is not there.
+  LineRec* LineNo(int n) {
+    LineRec* l = FirstLine(Ed.Active.TopLine);
+    while (l && l->number != n) l = l->next;
+    return l;
+  }
+
+  // Window from line top, cursor on screen (col, row), view from leftCol.
+  void Place(int top, int row, int col, int leftCol) {
+    Ed.Active.TopLine = LineNo(top);
+    Ed.Active.CurLine = LineNo(top + row - Ed.Win.Top);
+    ASSERT_NE(Ed.Active.CurLine, nullptr);
+    SetLeftCol(leftCol);
+    GotoXY(col, row);
+  }
+
+  // Each key through the command table, as the main loop dispatches it.
+  void Press(const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys) PerformCommand(k);
+  }
+
+  // A marked block from (sLine, sCol) to (eLine, eCol), by line numbers.
+  void Mark(int sLine, int sCol, int eLine, int eCol) {
+    Ed.BlockStart = LineNo(sLine);
+    Ed.BlockEnd = LineNo(eLine);
+    Ed.BlockStartCol = sCol;
+    Ed.BlockEndCol = eCol;
+    Ed.BlockMarked = true;
+  }
+
+  // The headless presenter with delays caught (see CaptureMessages); tests
+  // may change its other entries.
+  Presenter capture{};
 };

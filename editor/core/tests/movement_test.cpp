@@ -12,40 +12,11 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/core/tests/row_stamps.h"
 
-namespace {
-
-std::vector<std::string> Numbered(int n) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
-  return v;
-}
-
-LineRec* LineNo(int n) {
-  LineRec* l = FirstLine(Ed.Active.TopLine);
-  while (l && l->number != n) l = l->next;
-  return l;
-}
-
-}  // namespace
-
 class MovementTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
     Settings.TabSpacing = 5;
-  }
-
-  // Window from line top, cursor on screen (col, row), view from leftCol.
-  void Place(int top, int row, int col, int leftCol) {
-    Ed.Active.TopLine = LineNo(top);
-    Ed.Active.CurLine = LineNo(top + row - Ed.Win.Top);
-    ASSERT_NE(Ed.Active.CurLine, nullptr);
-    SetLeftCol(leftCol);
-    GotoXY(col, row);
-  }
-
-  void Press(const std::vector<KeyCode>& keys) {
-    for (KeyCode k : keys) PerformCommand(k);
   }
 };
 

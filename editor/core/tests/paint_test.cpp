@@ -9,12 +9,6 @@
 
 namespace {
 
-// Frees the active text a test built or loaded.
-inline void FreeActiveText() {
-  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
-  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
-}
-
 class PaintTest : public EditorTest {
  protected:
   // Attribute of each column c1..c2 of a row as one char per cell: 'T'
@@ -26,18 +20,6 @@ class PaintTest : public EditorTest {
       s += a == Settings.TextColor ? 'T' : a == Settings.BlockColor ? 'B' : '?';
     }
     return s;
-  }
-  LineRec* Line(int n) {
-    LineRec* l = FirstLine(Ed.Active.TopLine);
-    while (l && l->number != n) l = l->next;
-    return l;
-  }
-  void MarkBlock(int startLine, int startCol, int endLine, int endCol) {
-    Ed.BlockStart = Line(startLine);
-    Ed.BlockEnd = Line(endLine);
-    Ed.BlockStartCol = startCol;
-    Ed.BlockEndCol = endCol;
-    Ed.BlockMarked = true;
   }
   static std::string Rep(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 };
@@ -106,7 +88,7 @@ TEST_F(PaintTest, BlockHighlight) {
     FreeActiveText();
     HeadlessStart();
     MakeText({"abcdefgh", "123456789", "ABCDEFGHIJ"});
-    MarkBlock(c.startLine, c.startCol, c.endLine, c.endCol);
+    Mark(c.startLine, c.startCol, c.endLine, c.endCol);
     PaintWindow(1, 3, 0, 80, c.leftCol, Ed.Active.TopLine, true);
     EXPECT_EQ(Colours(1, 1, 12), c.row1);
     EXPECT_EQ(Colours(2, 1, 12), c.row2);
@@ -118,8 +100,8 @@ TEST_F(PaintTest, BlockRunsToTheWindowEdgeOnItsFirstAndMiddleLines) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 12; ++i) lines.push_back(i == 11 ? "" : "line " + std::to_string(i));
   MakeText(lines);
-  MarkBlock(10, 5, 12, 4);
-  Ed.Active.TopLine = Line(10);
+  Mark(10, 5, 12, 4);
+  Ed.Active.TopLine = LineNo(10);
   PaintWindow(1, 3, 0, 80, 1, Ed.Active.TopLine, true);
   EXPECT_EQ(Colours(1), Rep('T', 4) + Rep('B', 76));
   EXPECT_EQ(Colours(2), Rep('B', 80));  // an empty line inside the block
@@ -133,7 +115,7 @@ TEST_F(PaintTest, BlockRunsToTheWindowEdgeOnItsFirstAndMiddleLines) {
 
 TEST_F(PaintTest, BlockEndShorterThanItsColumnHighlightsOnlyItsCharacters) {
   MakeText({"first", "ab"});
-  MarkBlock(1, 1, 2, 10);
+  Mark(1, 1, 2, 10);
   PaintWindow(1, 2, 0, 80, 1, Ed.Active.TopLine, true);
   EXPECT_EQ(Colours(2, 1, 4), "BBTT");
 }
@@ -213,8 +195,8 @@ TEST_F(PaintTest, PaintingInHorizontalModeRedrawsTheRuler) {
 TEST_F(PaintTest, ShowPositionWritesTheNumbersOnly) {
   std::vector<std::string> lines(30, "x");
   MakeText(lines);
-  Ed.Active.TopLine = Line(5);
-  Ed.Active.CurLine = Line(12);
+  Ed.Active.TopLine = LineNo(5);
+  Ed.Active.CurLine = LineNo(12);
   Ed.Active.LeftCol = 3;
   GotoXY(7, 8);
   FASTDISPLAY(50, 25, 7, std::string(31, '#'));

@@ -15,12 +15,6 @@
 
 namespace {
 
-// Frees the active text a test built or loaded.
-inline void FreeActiveText() {
-  if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
-  Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
-}
-
 TEST(ConvertNumber, Cases) {
   const struct {
     const char* text;

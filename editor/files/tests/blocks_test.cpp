@@ -25,38 +25,20 @@ struct Ends {
   bool marked;
 };
 
-// Row 24 as it stood at each delay: a message stands there only until its
-// pause ends and the file name comes back.
-std::vector<std::string> RowsAtDelay;
-void CaptureDelay(int ms) {
-  RowsAtDelay.push_back(ScreenRow(24));
-  HeadlessPresenter().delay(ms);
-}
-
 }  // namespace
 
 class BlocksTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    RowsAtDelay.clear();
-    capture_ = HeadlessPresenter();
-    capture_.delay = CaptureDelay;
-    capture_.shutdown = [] { SetPresenter(&HeadlessPresenter()); };
-    SetPresenter(&capture_);
+    CaptureMessages();
   }
   void TearDown() override {
-    SetPresenter(&HeadlessPresenter());
     for (LineRec* l : filler_) FreeLineRec(l);
     filler_.clear();
     EditorTest::TearDown();
   }
 
-  LineRec* LineNo(int n) {
-    LineRec* l = FirstLine(Ed.Active.TopLine);
-    while (l && l->number != n) l = l->next;
-    return l;
-  }
   // The cursor on a text column of a line; the window shows the text from line 1.
   void At(int line, int col) {
     Ed.Active.TopLine = FirstLine(Ed.Active.TopLine);
@@ -68,10 +50,7 @@ class BlocksTest : public EditorTest {
     ASSERT_EQ(CurrentColumn(), col);
   }
   void Mark(const Ends& b) {
-    Ed.BlockStart = LineNo(b.sLine);
-    Ed.BlockEnd = LineNo(b.eLine);
-    Ed.BlockStartCol = b.sCol;
-    Ed.BlockEndCol = b.eCol;
+    EditorTest::Mark(b.sLine, b.sCol, b.eLine, b.eCol);
     Ed.BlockMarked = b.marked;
     Ed.BlockStartFile = Ed.BlockEndFile = Ed.Active.FileName;
   }
@@ -126,7 +105,6 @@ class BlocksTest : public EditorTest {
   }
 
  private:
-  Presenter capture_;
   std::vector<LineRec*> filler_;
 };
 

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/dosname.h"
+#include "common/heap.h"
 #include "editor/core/line_store.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/load.h"
@@ -27,10 +29,8 @@ class FilesTest : public EditorTest {
   }
 
   void TearDown() override {
-    // The chains live outside the arena's bookkeeping: give them back.
-    for (FileState* f : {&Ed.Active, &Ed.Other})
-      if (f->TopLine) FreeLines(f->TopLine, f->LastLine, 1);
-    Ed.Active.TopLine = Ed.Other.TopLine = nullptr;
+    ReleaseFiller();
+    EditorTest::TearDown();
     std::filesystem::current_path(oldDir_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -71,5 +71,30 @@ class FilesTest : public EditorTest {
     return "";
   }
 
+  // Takes all free memory but `bytes`; TearDown gives it back.
+  void LeaveFree(uint32_t bytes) {
+    fillerSize_ = HeapMaxAvail() - bytes;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+  // Takes all free memory but room for `lines` line records (and a little
+  // less than one more).
+  void LeaveRoomFor(int lines) {
+    LeaveFree(static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2));
+  }
+  void ReleaseFiller() {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
+  }
+
+  // The bytes of a file of these lines, each ended by CR LF.
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+  }
+
   std::filesystem::path dir_, oldDir_;
+  void* filler_ = nullptr;
+  uint32_t fillerSize_ = 0;
 };

@@ -14,24 +14,13 @@
 
 namespace {
 
-// Row 24 at each delay: messages stand on the row only until the delay ends.
-std::vector<std::string> RowsAtDelay;
-void CaptureDelay(int ms) {
-  RowsAtDelay.push_back(ScreenRow(24));
-  HeadlessPresenter().delay(ms);
-}
-
 class FindTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    RowsAtDelay.clear();
-    capture = HeadlessPresenter();
-    capture.delay = CaptureDelay;
-    SetPresenter(&capture);
+    CaptureMessages();
   }
   void TearDown() override {
-    SetPresenter(&HeadlessPresenter());
     for (void* b : taken) HeapRelease(b, static_cast<uint32_t>(Ed.LineRecSize));
     EditorTest::TearDown();
   }
@@ -69,17 +58,12 @@ class FindTest : public EditorTest {
     RunScript();
   }
 
-  LineRec* Line(int n) {
-    LineRec* l = FirstLine(Ed.Active.TopLine);
-    while (l && l->number != n) l = l->next;
-    return l;
-  }
   // The cursor on text column col of line n, the window from line 1 with
   // the view's first column leftCol.
   void Cursor(int n, int col, int leftCol = 1) {
     FileState& f = Ed.Active;
-    f.TopLine = Line(1);
-    f.CurLine = Line(n);
+    f.TopLine = LineNo(1);
+    f.CurLine = LineNo(n);
     f.LeftCol = leftCol;
     f.RightCol = leftCol + Ed.Win.Right - Ed.Win.Left;
     GotoXY(Ed.Win.Left + col - leftCol + 1, Ed.Win.Top + n - 1);
@@ -91,7 +75,6 @@ class FindTest : public EditorTest {
     return out;
   }
 
-  Presenter capture{};
   std::vector<void*> taken;  // heap blocks a test holds to fill memory
 };
 
@@ -607,24 +590,17 @@ class FindPastMemoryTest : public FilesTest {
     Settings.OverflowRecs = 50;
   }
   void TearDown() override {
-    if (filler_) HeapRelease(filler_, fillerSize_);
+    ReleaseFiller();
     if (IsOpen(OverflowChannel)) CloseText(OverflowChannel);
     DeleteOverflowFiles();
     FilesTest::TearDown();
   }
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };
 
 TEST_F(FindPastMemoryTest, ASearchEndsAtTheLastLineInMemory) {
-  std::string text;
-  for (int i = 1; i <= 900; ++i) text += "line " + std::to_string(i) + "\r\n";
-  WriteFile("big.txt", text);
+  WriteFile("big.txt", Joined(Numbered(900)));
   // Room for 200 lines: the rest of the text stays in the overflow file.
-  const uint32_t keep = static_cast<uint32_t>(200 * Ed.LineRecSize + Ed.LineRecSize / 2);
-  fillerSize_ = HeapMaxAvail() - keep;
-  filler_ = HeapGet(fillerSize_, 1);
-  ASSERT_NE(filler_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
   ASSERT_TRUE(LoadFromCommandLine("big.txt"));
   FileState& f = Ed.Active;
   ASSERT_EQ(f.TotalLines, 900);

@@ -25,7 +25,6 @@ class LoadTest : public FilesTest {
     Settings.UseOverflow = false;
   }
   void TearDown() override {
-    if (filler_) HeapRelease(filler_, fillerSize_);
     if (IsOpen(IoChannel)) CloseText(IoChannel);
     IoResult();
     FilesTest::TearDown();
@@ -35,29 +34,6 @@ class LoadTest : public FilesTest {
     Ed.MaxLineLen = maxLineLen;
     Ed.LineRecSize = maxLineLen + 11;
   }
-
-  // Takes all free memory but room for `lines` line records (and a little
-  // less than one more).
-  void LeaveRoomFor(int lines) {
-    uint32_t keep = static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2);
-    fillerSize_ = HeapMaxAvail() - keep;
-    filler_ = HeapGet(fillerSize_, 1);
-    ASSERT_NE(filler_, nullptr);
-  }
-
-  static std::vector<std::string> Numbered(int n) {
-    std::vector<std::string> v;
-    for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
-    return v;
-  }
-  static std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
-    return s;
-  }
-
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };
 
 struct FileCase {

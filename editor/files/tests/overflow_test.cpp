@@ -18,23 +18,11 @@ namespace {
 
 class OverflowTest : public FilesTest {
  protected:
-  void TearDown() override {
-    if (filler_) HeapRelease(filler_, fillerSize_);
-    FilesTest::TearDown();
-  }
-  // Takes all free memory but `bytes`.
-  void LeaveFree(uint32_t bytes) {
-    fillerSize_ = HeapMaxAvail() - bytes;
-    filler_ = HeapGet(fillerSize_, 1);
-    ASSERT_NE(filler_, nullptr);
-  }
   std::string Dir() {
     std::string d = DosCurrentDir();
     if (d.back() != '\\') d += '\\';
     return d;
   }
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };
 
 TEST_F(OverflowTest, MemoryCheckTellsWhetherOneMoreLineFitsAndSaysSoByKind) {
@@ -66,7 +54,7 @@ TEST_F(OverflowTest, MemoryCheckTellsWhetherOneMoreLineFitsAndSaysSoByKind) {
   }
 
   // Exactly one record's room is enough.
-  HeapRelease(filler_, fillerSize_);
+  ReleaseFiller();
   LeaveFree(static_cast<uint32_t>(Ed.LineRecSize));
   EXPECT_TRUE(MemoryCheck(0));
 }

@@ -15,9 +15,9 @@
 
 #include "common/dosfile.h"
 #include "common/ioresult.h"
-#include "editor/core/tests/editor_fixture.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
+#include "editor/files/tests/files_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,25 +43,17 @@ std::set<std::string> Entries(const fs::path& dir) {
 }  // namespace
 
 // Each test works in a fresh directory of its own, which is the current one.
-class SaveTest : public EditorTest {
+class SaveTest : public FilesTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    char tmpl[] = "/tmp/rix-save-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
   void TearDown() override {
     FreeText();
     ClearFileFaults();
     if (IsOpen(IoChannel)) AbortSafeSave(IoChannel);
-    fs::current_path(old_);
+    fs::current_path(oldDir_);
     if (mounted_) umount2(mountDir_.c_str(), MNT_DETACH);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
+    FilesTest::TearDown();  // removes the directory
   }
 
   void FreeText() {
@@ -91,6 +83,18 @@ class SaveTest : public EditorTest {
     return row;
   }
 
+  // The save under the name offered stops at a warning box holding alert;
+  // tried again and given up with Esc, it fails and the text stays changed.
+  void ExpectSaveFailsWith(const std::string& alert) {
+    HeadlessKeys({Key::Enter});
+    std::string row = AlertWhenStuck([] { SaveCommand(); });
+    EXPECT_NE(row.find(alert), std::string::npos) << row;
+    HeadlessKeys({Key::Enter, Key::Esc});
+    SaveCommand();
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_TRUE(Ed.Active.Modified);
+  }
+
   // A small tmpfs on mountDir_ (a subdirectory of the test's directory);
   // false when this machine does not allow mounting.
   bool MountTmpfs(const std::string& options) {
@@ -102,7 +106,7 @@ class SaveTest : public EditorTest {
     return true;
   }
 
-  fs::path dir_, old_, mountDir_;
+  fs::path mountDir_;
   bool mounted_ = false;
 };
 
@@ -305,16 +309,9 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
   fs::current_path(mountDir_);
   WriteBytes("test.txt", "original\r\n");
   ChangedText(std::vector<std::string>(1000, std::string(100, 'y')));  // about 100 KB
-  HeadlessKeys({Key::Enter});
-  std::string row = AlertWhenStuck([] { SaveCommand(); });
-  EXPECT_NE(row.find("Caution: *** Error writing to Disk(3-101) ** "), std::string::npos) << row;
-
-  HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  ExpectSaveFailsWith("Caution: *** Error writing to Disk(3-101) ** ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
-  EXPECT_TRUE(Ed.Active.Modified);
   fs::current_path(dir_);
 }
 
@@ -323,16 +320,9 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
 TEST_F(SaveTest, TargetThatIsADirectory) {
   fs::create_directory("test.txt");
   ChangedText({"edited"});
-  HeadlessKeys({Key::Enter});
-  std::string row = AlertWhenStuck([] { SaveCommand(); });
-  EXPECT_NE(row.find("Cannot create file: File access denied"), std::string::npos) << row;
-
-  HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  ExpectSaveFailsWith("Cannot create file: File access denied");
   EXPECT_TRUE(fs::is_directory("test.txt"));
   EXPECT_TRUE(fs::is_empty("test.txt"));
-  EXPECT_TRUE(Ed.Active.Modified);
 }
 
 TEST_F(SaveTest, ReadOnlyDirectory) {
@@ -351,16 +341,9 @@ TEST_F(SaveTest, ReadOnlyDirectory) {
   }
   fs::current_path(mountDir_);
   ChangedText({"edited"});
-  HeadlessKeys({Key::Enter});
-  std::string row = AlertWhenStuck([] { SaveCommand(); });
-  EXPECT_NE(row.find("Cannot create file: "), std::string::npos) << row;
-
-  HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+  ExpectSaveFailsWith("Cannot create file: ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
-  EXPECT_TRUE(Ed.Active.Modified);
   fs::current_path(dir_);
   if (chmodded) fs::permissions(mountDir_, fs::perms::owner_all, fs::perm_options::add);
 }

@@ -1,0 +1,42 @@
+// The set-up the behaviour tests and the benchmarks share, without the test
+// framework: a fresh editor (headless presenter, built-in settings, a heap of
+// the delivered size, empty state) and the chain of lines a load would build.
+#pragma once
+#include <string>
+
+#include "common/headless.h"
+#include "common/heap.h"
+#include "config/config_block.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/state.h"
+#include "editor/screen/screen.h"
+
+inline void FreshEditor() {
+  HeadlessStart();
+  ResetEditorState();
+  ResetConfigBlock();
+  ApplyParameters();
+  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
+  Ed.PadCells = std::string(80, '\0');
+  InitScreenStack();
+}
+
+// Puts a new line holding text at the end of f's chain; nullptr when the
+// heap has no room for it (the chain is left as it was). Numbers are left
+// to a Renumber once the chain is built.
+inline LineRec* AppendLine(FileState& f, const std::string& text) {
+  LineRec* l = NewLineRec();
+  if (!l) return nullptr;
+  SetLineText(l, text);
+  l->prev = f.LastLine;
+  if (f.LastLine) f.LastLine->next = l; else f.TopLine = l;
+  f.LastLine = l;
+  return l;
+}
+
+// Gives back f's chain and empties it.
+inline void FreeText(FileState& f) {
+  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
+  f.TopLine = f.CurLine = f.LastLine = nullptr;
+}
