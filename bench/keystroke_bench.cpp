@@ -3,53 +3,24 @@
 // the command table as the main loop does. Prints the median and the 90th
 // percentile over many keys of each kind.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
-#include "common/heap.h"
+#include "bench/bench_support.h"
 #include "common/keyboard.h"
-#include "common/video.h"
-#include "config/config_block.h"
-#include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/line_store.h"
-#include "editor/core/movement.h"
-#include "editor/core/paint.h"
-#include "editor/core/state.h"
-#include "editor/screen/screen.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A fresh editor holding `lines` lines of 70 characters, the window full.
 void FreshEditor(int lines) {
-  HeadlessStart();
-  ResetEditorState();
-  ResetConfigBlock();
-  ApplyParameters();
-  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  Ed.PadCells = std::string(80, '\0');
-  InitScreenStack();
-  FileState& f = Ed.Active;
-  for (int i = 0; i < lines; ++i) {
-    LineRec* l = NewLineRec();
-    std::string text = "Line " + std::to_string(i + 1) + " ";
-    while (text.size() < 70) text += "the quick brown fox ";
-    SetLineText(l, text.substr(0, 70));
-    l->prev = f.LastLine;
-    if (f.LastLine) f.LastLine->next = l; else f.TopLine = l;
-    f.LastLine = l;
+  ::FreshEditor();
+  if (!FillWithFoxes(lines)) {
+    std::fprintf(stderr, "the heap does not hold %d lines\n", lines);
+    std::exit(1);
   }
-  Renumber(f.TopLine, 1);
-  f.CurLine = f.TopLine;
-  f.FileName = "BENCH.TXT";
-  SetLeftCol(1);
-  GotoXY(1, 1);
-  Repaint('B');
 }
 
 // Nanoseconds that one command took.

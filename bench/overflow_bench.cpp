@@ -17,22 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
-#include "common/heap.h"
+#include "bench/bench_support.h"
 #include "common/keyboard.h"
-#include "common/video.h"
-#include "config/config_block.h"
-#include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/core/state.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
 #include "editor/screen/screen.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -67,21 +59,6 @@ long PeakRssKb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
-}
-
-void FreshEditor() {
-  HeadlessStart();
-  ResetEditorState();
-  ResetConfigBlock();
-  ApplyParameters();
-  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  Ed.PadCells = std::string(80, '\0');
-  InitScreenStack();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Pages forward and back from where the window stands, `rounds` times each;

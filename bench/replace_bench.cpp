@@ -8,28 +8,17 @@
 // 5000 line records of 131 bytes, 655 000 bytes: they fit into the
 // delivered heap of 181 blocks of 4 KB, so the bench uses that heap as is.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
-#include "common/heap.h"
+#include "bench/bench_support.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
-#include "common/video.h"
-#include "config/config_block.h"
-#include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/line_store.h"
-#include "editor/core/movement.h"
-#include "editor/core/paint.h"
-#include "editor/core/state.h"
-#include "editor/screen/screen.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int Lines = 5000;
 
 // Painting polls the keyboard once per window row (it gives way to paging
@@ -42,46 +31,15 @@ void CountDryPolls(int timeoutMs) {
 }
 Presenter counting{};
 
-void FreeText() {
-  FileState& f = Ed.Active;
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
-  f.TopLine = f.CurLine = f.LastLine = nullptr;
-}
-
 // A fresh editor holding Lines lines of 70 characters, three "fox" in each;
 // the cursor on the first column of line cursorLine. False when the heap
 // cannot hold the text.
 bool FreshEditor(int cursorLine) {
-  HeadlessStart();
+  ::FreshEditor();
   counting = HeadlessPresenter();
   counting.waitInput = CountDryPolls;
   SetPresenter(&counting);
-  ResetEditorState();
-  ResetConfigBlock();
-  ApplyParameters();
-  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  Ed.PadCells = std::string(80, '\0');
-  InitScreenStack();
-  FileState& f = Ed.Active;
-  for (int i = 0; i < Lines; ++i) {
-    LineRec* l = NewLineRec();
-    if (!l) {
-      FreeText();
-      return false;
-    }
-    std::string text = "Line " + std::to_string(i + 1) + " ";
-    while (text.size() < 70) text += "the quick brown fox ";
-    SetLineText(l, text.substr(0, 70));
-    l->prev = f.LastLine;
-    if (f.LastLine) f.LastLine->next = l; else f.TopLine = l;
-    f.LastLine = l;
-  }
-  Renumber(f.TopLine, 1);
-  f.CurLine = f.TopLine;
-  f.FileName = "BENCH.TXT";
-  SetLeftCol(1);
-  GotoXY(1, 1);
-  Repaint('B');
+  if (!FillWithFoxes(Lines)) return false;
   for (int i = 1; i < cursorLine; ++i) PerformCommand(Key::Down);
   return true;
 }
@@ -121,7 +79,7 @@ Run ReplaceAll(const std::string& text, const std::string& options, const std::s
   r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   r.replaced = before - Occurrences(text);
   r.rows = rowsPaintedWhenDry;
-  FreeText();
+  FreeText(Ed.Active);
   return r;
 }
 

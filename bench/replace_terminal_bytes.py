@@ -16,7 +16,6 @@ cell). Then it saves the text with F3 and checks that no
 
 import glob
 import os
-import select
 import shutil
 import statistics
 import sys
@@ -31,27 +30,6 @@ F8 = b"\x1b[19~"
 PGDN = b"\x1b[6~"
 LINES = 5000
 NAME = "FOXES.TXT"
-
-
-def timed_until_quiet(fd, quiet=0.3, limit=20.0):
-    """Bytes written until quiet for `quiet` seconds, and the seconds from
-    the call to the last byte."""
-    data = b""
-    t0 = time.monotonic()
-    last = t0
-    while time.monotonic() - t0 < limit:
-        ready, _, _ = select.select([fd], [], [], quiet)
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-        last = time.monotonic()
-    return data, last - t0
 
 
 def answer(fd, text):
@@ -84,7 +62,7 @@ def run(rix24, directory, options):
     answer(fd, options.encode() + b"\r")
     answer(fd, b"cat")
     os.write(fd, b"\r")
-    data, seconds = timed_until_quiet(fd)
+    data, seconds = tb.timed_until_quiet(fd, quiet=0.3, limit=20.0)
 
     answer(fd, F3)
     os.write(fd, b"\r")

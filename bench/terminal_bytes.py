@@ -28,11 +28,14 @@ START_WAIT = 3.0  # seconds for the first screen
 DOWN = b"\x1b[B"
 
 
-def read_until_quiet(fd, quiet=QUIET, limit=2.0):
-    """All bytes the program writes until it has been quiet for `quiet` seconds."""
+def timed_until_quiet(fd, quiet=QUIET, limit=2.0):
+    """All bytes the program writes until it has been quiet for `quiet`
+    seconds (reading for `limit` seconds at the most), and the seconds from
+    the call to the last byte."""
     data = b""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
+    t0 = time.monotonic()
+    last = t0
+    while time.monotonic() - t0 < limit:
         ready, _, _ = select.select([fd], [], [], quiet)
         if not ready:
             break
@@ -43,7 +46,13 @@ def read_until_quiet(fd, quiet=QUIET, limit=2.0):
         if not chunk:
             break
         data += chunk
-    return data
+        last = time.monotonic()
+    return data, last - t0
+
+
+def read_until_quiet(fd, quiet=QUIET, limit=2.0):
+    """All bytes the program writes until it has been quiet for `quiet` seconds."""
+    return timed_until_quiet(fd, quiet, limit)[0]
 
 
 def start(rix24, directory, name):
