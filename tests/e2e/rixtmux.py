@@ -32,6 +32,33 @@ def tmux_available():
     return shutil.which("tmux") is not None
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def temp_directory(test, prefix, files=None):
+    """A fresh temporary directory, removed when the test ends, holding files
+    (a dict of name to bytes)."""
+    directory = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, directory, True)
+    for name, data in (files or {}).items():
+        write(os.path.join(directory, name), data)
+    return directory
+
+
+def start(test, argv, **options):
+    """A Session (see Session for the options) ended when the test ends."""
+    s = Session(argv, **options)
+    test.addCleanup(s.kill)
+    return s
+
+
 class Session:
     def __init__(self, argv, cwd=None, term="tmux-256color", env=None, width=80, height=25):
         self.dir = tempfile.mkdtemp(prefix="rixtmux-")
@@ -136,26 +163,30 @@ class Session:
         w, h = self._tmux("display-message", "-p", "-t", "0", "#{pane_width},#{pane_height}").strip().split(",")
         return int(w), int(h)
 
-    def wait_for(self, text, timeout=5.0, row=None):
-        """Waits until text appears (on a row when given); fails with the screen dumped."""
+    def _wait(self, probe, failure, timeout):
+        """Calls probe() until it gives a true value, which it returns; after
+        timeout seconds fails with failure and the screen dumped."""
         deadline = time.monotonic() + timeout
         while True:
+            result = probe()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise TmuxError("%s within %.1f s; the screen:\n%s" % (failure, timeout, self.dump()))
+            time.sleep(0.02)
+
+    def wait_for(self, text, timeout=5.0, row=None):
+        """Waits until text appears (on a row when given) and returns the rows;
+        fails with the screen dumped."""
+        def probe():
             rows = self.screen()
             found = text in rows[row - 1] if row else any(text in r for r in rows)
-            if found:
-                return rows
-            if time.monotonic() > deadline:
-                raise TmuxError("%r did not appear%s within %.1f s; the screen:\n%s" % (
-                    text, " on row %d" % row if row else "", timeout, self.dump()))
-            time.sleep(0.02)
+            return rows if found else None
+        return self._wait(probe, "%r did not appear%s" % (text, " on row %d" % row if row else ""), timeout)
 
     def wait_until(self, predicate, what, timeout=5.0):
         """Waits until predicate() is true; fails with the screen dumped."""
-        deadline = time.monotonic() + timeout
-        while not predicate():
-            if time.monotonic() > deadline:
-                raise TmuxError("%s did not happen within %.1f s; the screen:\n%s" % (what, timeout, self.dump()))
-            time.sleep(0.02)
+        self._wait(predicate, "%s did not happen" % what, timeout)
 
     # --- the program --------------------------------------------------------
     def program_pid(self, timeout=5.0):

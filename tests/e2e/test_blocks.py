@@ -7,13 +7,11 @@ saved file holds exactly the text that results.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rixtmux import Session, tmux_available  # noqa: E402
+from rixtmux import read, start, temp_directory, tmux_available  # noqa: E402
 
 RIX24 = None
 KEY_BAR = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck"
@@ -25,11 +23,8 @@ TEXT_BG, BLOCK_BG = 4, 6
 @unittest.skipUnless(tmux_available(), "tmux is not installed")
 class BlocksInTerminal(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="rix-e2e-blocks-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.dir = temp_directory(self, "rix-e2e-blocks-", {"blocks.txt": b"alpha\r\nbravo\r\ncharlie\r\ndelta\r\n"})
         self.path = os.path.join(self.dir, "blocks.txt")
-        with open(self.path, "wb") as f:
-            f.write(b"alpha\r\nbravo\r\ncharlie\r\ndelta\r\n")
 
     def block(self, s, option):
         """F9 and an option letter; waits until the menu has gone again."""
@@ -43,8 +38,7 @@ class BlocksInTerminal(unittest.TestCase):
         return [cells[x - 1][1]["bg"] for x in range(first, last + 1)]
 
     def test_mark_copy_move_delete_and_save(self):
-        s = Session([RIX24, "blocks.txt"], cwd=self.dir)
-        self.addCleanup(s.kill)
+        s = start(self, [RIX24, "blocks.txt"], cwd=self.dir)
         s.wait_for(KEY_BAR, row=25)
 
         # "lp" of alpha: start on column 2, end set with the cursor on column 4.
@@ -90,8 +84,7 @@ class BlocksInTerminal(unittest.TestCase):
         s.wait_for("Save file: BLOCKS.TXT", row=24)
         s.keys("Enter")
         s.wait_until(lambda: os.path.exists(os.path.join(self.dir, "blocks.bck")), "the save")
-        with open(self.path, "rb") as f:
-            self.assertEqual(f.read(), b"charlie\r\ndeltaalpha\r\nbravo\r\n\r\n")
+        self.assertEqual(read(self.path), b"charlie\r\ndeltaalpha\r\nbravo\r\n\r\n")
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
 

@@ -6,10 +6,8 @@ Usage: test_editor.py PATH/rix24 [unittest options]
 
 import os
 import re
-import shutil
 import signal
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,17 +19,13 @@ KEY_BAR = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck"
 
 class EditorInTmux(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="rix-e2e-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.dir = rixtmux.temp_directory(self, "rix-e2e-")
 
     def write(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
+        rixtmux.write(os.path.join(self.dir, name), data)
 
     def start(self, *args, term="tmux-256color"):
-        s = rixtmux.Session([RIX] + list(args), cwd=self.dir, term=term)
-        self.addCleanup(s.kill)
-        return s
+        return rixtmux.start(self, [RIX] + list(args), cwd=self.dir, term=term)
 
     def assertNoOverflowFiles(self):
         left = [n for n in os.listdir(self.dir) if re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)]
@@ -164,8 +158,7 @@ class EditorInTmux(unittest.TestCase):
                 for flag in ("icanon", "echo", "icrnl", "isig", "ixon", "opost"):
                     self.assertIn(flag, modes)
                 self.assertNoOverflowFiles()
-                with open(os.path.join(self.dir, "a.txt"), "rb") as f:
-                    self.assertEqual(f.read(), b"some text\r\n")
+                self.assertEqual(rixtmux.read(os.path.join(self.dir, "a.txt")), b"some text\r\n")
                 s.kill()
 
     def test_screen_256color_shows_the_same(self):

@@ -6,34 +6,23 @@ replaces every match, and the saved file holds exactly the new text.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rixtmux import Session, tmux_available  # noqa: E402
+from rixtmux import read, start, temp_directory, tmux_available  # noqa: E402
 
 RIX24 = None
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 @unittest.skipUnless(tmux_available(), "tmux is not installed")
 class FindInTerminal(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="rix-e2e-find-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.dir = temp_directory(self, "rix-e2e-find-", {"fruit.txt": b"apple pie\r\nthe Apple tree\r\ncrab apple\r\n"})
         self.path = os.path.join(self.dir, "fruit.txt")
-        with open(self.path, "wb") as f:
-            f.write(b"apple pie\r\nthe Apple tree\r\ncrab apple\r\n")
 
     def start(self):
-        s = Session([RIX24, "fruit.txt"], cwd=self.dir)
-        self.addCleanup(s.kill)
+        s = start(self, [RIX24, "fruit.txt"], cwd=self.dir)
         s.wait_for("FRUIT.TXT", row=24)
         s.wait_for("apple pie", row=1)
         return s

@@ -9,13 +9,11 @@ file behind.
 
 import os
 import re
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rixtmux import Session, tmux_available  # noqa: E402
+from rixtmux import read, start, temp_directory, tmux_available  # noqa: E402
 
 RIX24 = None
 LINES = 200000
@@ -32,12 +30,10 @@ def overflow_files(directory):
 @unittest.skipUnless(tmux_available(), "tmux is not installed")
 class OverflowInTerminal(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="rix-e2e-overflow-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        self.path = os.path.join(self.dir, "big.txt")
         self.original = [line_text(n) for n in range(1, LINES + 1)]
-        with open(self.path, "wb") as f:
-            f.write("".join(l + "\r\n" for l in self.original).encode())
+        self.dir = temp_directory(self, "rix-e2e-overflow-",
+                                  {"big.txt": "".join(l + "\r\n" for l in self.original).encode()})
+        self.path = os.path.join(self.dir, "big.txt")
 
     def top_number(self, s):
         m = re.match(r"line (\d{6})", s.row(1))
@@ -45,8 +41,7 @@ class OverflowInTerminal(unittest.TestCase):
         return int(m.group(1))
 
     def test_large_file_pages_edits_saves_and_cleans_up(self):
-        s = Session([RIX24, "big.txt"], cwd=self.dir)
-        self.addCleanup(s.kill)
+        s = start(self, [RIX24, "big.txt"], cwd=self.dir)
         s.wait_for("BIG.TXT", row=24, timeout=30)
         s.wait_for("line 000001", row=1)
         # The whole text went to the overflow file.
@@ -95,8 +90,7 @@ class OverflowInTerminal(unittest.TestCase):
         s.keys("Enter")
         s.wait_until(lambda: os.path.exists(os.path.join(self.dir, "big.bck")), "the backup", timeout=30)
         s.wait_for("BIG.TXT", row=24, timeout=30)
-        with open(self.path, "rb") as f:
-            saved = f.read().decode().split("\r\n")
+        saved = read(self.path).decode().split("\r\n")
         self.assertEqual(saved[-1], "")
         saved = saved[:-1]
         self.assertEqual(len(saved), LINES)

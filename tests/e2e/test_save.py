@@ -9,25 +9,13 @@ file system shows the alert and leaves the old file as it was.
 import os
 import subprocess
 import sys
-import tempfile
-import shutil
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rixtmux import Session, tmux_available  # noqa: E402
+from rixtmux import read, start, temp_directory, tmux_available, write  # noqa: E402
 
 RIX24 = None
 ORIGINAL = b"hello\r\nworld   \r\n"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def user_files(directory):
@@ -38,12 +26,10 @@ def user_files(directory):
 @unittest.skipUnless(tmux_available(), "tmux is not installed")
 class SaveInTerminal(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="rix-e2e-save-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.dir = temp_directory(self, "rix-e2e-save-")
 
     def start(self, cwd=None):
-        s = Session([RIX24, "notes.txt"], cwd=cwd or self.dir)
-        self.addCleanup(s.kill)
+        s = start(self, [RIX24, "notes.txt"], cwd=cwd or self.dir)
         s.wait_for("NOTES.TXT", row=24)
         return s
 
