@@ -472,21 +472,9 @@ class ChangeDirTest : public CommandsTest {
  protected:
   void SetUp() override {
     CommandsTest::SetUp();
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    char tmpl[] = "/tmp/rixcdXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(EnterTempDir());
+    ASSERT_EQ(mkdir((dir_ / "sub").c_str(), 0700), 0);
   }
-  void TearDown() override {
-    if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
-    rmdir((dir + "/sub").c_str());
-    rmdir(dir.c_str());
-    CommandsTest::TearDown();
-  }
-  char saved[4096];
-  std::string dir;
 };
 
 TEST_F(ChangeDirTest, ChangesDirectoryOrSaysWhyNot) {

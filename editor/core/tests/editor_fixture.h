@@ -5,7 +5,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/headless.h"
@@ -55,6 +58,25 @@ class EditorTest : public ::testing::Test {
     FreeText(Ed.Active);
     FreeText(Ed.Other);
     InitScreenStack();  // gives back saved images a test left on the stack
+    LeaveTempDir();
+  }
+
+  // Makes a fresh directory under /tmp (dir_) the current one, for a test
+  // whose files or directory changes must not touch anything else. TearDown
+  // goes back to where the test started and removes it with all it holds.
+  void EnterTempDir() {
+    char templ[] = "/tmp/rixtestXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    oldDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void LeaveTempDir() {
+    if (dir_.empty()) return;
+    std::filesystem::current_path(oldDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    dir_.clear();
   }
 
   // Makes lines the active file's text: TopLine = CurLine = the first line,
@@ -126,4 +148,5 @@ class EditorTest : public ::testing::Test {
   // The headless presenter with delays caught (see CaptureMessages); tests
   // may change its other entries.
   Presenter capture{};
+  std::filesystem::path dir_, oldDir_;  // see EnterTempDir
 };

@@ -53,18 +53,11 @@ class StartupTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    char tmpl[] = "/tmp/rixstartXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(EnterTempDir());
   }
   void TearDown() override {
-    EditorTest::TearDown();
+    EditorTest::TearDown();  // leaves and removes the directory
     ReleaseLineBudget();
-    if (chdir(saved) != 0) ADD_FAILURE() << "cannot return to " << saved;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
   }
   // Runs start-up; the exit code, -1 for a dry key script.
   int Start(const std::vector<std::string>& args) {
@@ -74,8 +67,6 @@ class StartupTest : public EditorTest {
       return -1;
     }
   }
-  char saved[4096];
-  std::string dir;
 };
 
 TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {

@@ -49,6 +49,16 @@ class BlocksTest : public EditorTest {
     GotoXY(Ed.Win.Left + col - Ed.Active.LeftCol + 1, Ed.Win.Top + line - 1);
     ASSERT_EQ(CurrentColumn(), col);
   }
+  // One case of a table from a fresh start: its text, insert mode, block and
+  // cursor.
+  void StartCase(const std::vector<std::string>& text, bool insert, const Ends& block, int line, int col) {
+    TearDown();
+    SetUp();
+    MakeText(text);
+    Ed.Active.InsertMode = insert;
+    Mark(block);
+    At(line, col);
+  }
   void Mark(const Ends& b) {
     EditorTest::Mark(b.sLine, b.sCol, b.eLine, b.eCol);
     Ed.BlockMarked = b.marked;
@@ -186,12 +196,7 @@ TEST_F(BlocksTest, CopyMoveAndDeleteGiveTheTextAndTheBlock) {
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    MakeText(c.text);
-    Ed.Active.InsertMode = c.insert;
-    Mark(c.before);
-    At(c.line, c.col);
+    StartCase(c.text, c.insert, c.before, c.line, c.col);
     Run({Key::F9, c.option});
     EXPECT_EQ(Texts(), c.want);
     ExpectBlock(c.after);
@@ -408,12 +413,7 @@ TEST_F(BlocksTest, CopyRunningOutOfMemoryKeepsTheTargetLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    MakeText(c.text);
-    Ed.Active.InsertMode = c.insert;
-    Mark(c.before);
-    At(c.line, c.col);
+    StartCase(c.text, c.insert, c.before, c.line, c.col);
     LeaveRoomFor(c.room);
     try {
       Run({Key::F9, 'C', Key::Esc});  // Esc closes the memory alert
@@ -465,9 +465,7 @@ TEST_F(BlocksTest, DeleteKeepsTheWindowAndTheCursorOnTheText) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    std::vector<std::string> text;
-    for (int i = 1; i <= 30; ++i) text.push_back("line " + std::to_string(i));
-    MakeText(text);
+    MakeText(Numbered(30));
     Mark({c.sLine, c.sCol, c.eLine, c.eCol, true});
     Ed.Active.TopLine = LineNo(c.top);
     Ed.Active.CurLine = LineNo(c.line);

@@ -1,5 +1,6 @@
 // Behaviour tests of the files layer: the editor fixture in a fresh
-// temporary directory of its own, with helpers for the files in it.
+// temporary directory of its own, with helpers for the files in it and for
+// memory that runs short.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,19 +22,12 @@ class FilesTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    char templ[] = "/tmp/rixldXXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_NO_FATAL_FAILURE(EnterTempDir());
   }
 
   void TearDown() override {
     ReleaseFiller();
-    EditorTest::TearDown();
-    std::filesystem::current_path(oldDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    EditorTest::TearDown();  // leaves and removes the directory
   }
 
   // Writes a file of the temporary directory, byte for byte.
@@ -94,7 +88,6 @@ class FilesTest : public EditorTest {
     return s;
   }
 
-  std::filesystem::path dir_, oldDir_;
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
 };
