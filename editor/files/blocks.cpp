@@ -320,7 +320,8 @@ void ShiftOnce(bool right) {
     // which nothing belongs to the block.
     const bool skip = l->len == 0 || l->len >= max || (isEnd && !isStart && Ed.BlockEndCol == 0);
     const int at = isStart ? Ed.BlockStartCol : 1;  // the block's first column on this line
-    if (!skip && right && at <= l->len) {
+    // A start just past the line's end takes its blank there as well.
+    if (!skip && right && at <= l->len + 1) {
       std::string t = LineText(l);
       t.insert(static_cast<size_t>(at - 1), 1, ' ');
       SetLineText(l, t);

@@ -291,6 +291,22 @@ TEST_F(BlocksTest, ShiftLoopMovesTheBlockTextAndEndsOnAnotherKey) {
   EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT");
 }
 
+TEST_F(BlocksTest, ShiftMovesABlockThatStartsJustPastItsFirstLinesEnd) {
+  // Marked from the end of "abc": the start line gets its blank too, so
+  // the start's highlight moves with the rest.
+  MakeText({"abc", "def"});
+  Mark({1, 4, 2, 2, true});
+  At(2, 1);
+  Run({Key::F9, Key::Right, Key::Esc});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abc ", " def"}));
+  ExpectBlock({1, 5, 2, 3, true});
+  EXPECT_EQ(CellAttr(4, 1), Settings.TextColor);
+  EXPECT_EQ(CellAttr(5, 1), Settings.BlockColor);
+  Run({Key::F9, Key::Left, Key::Esc});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abc", "def"}));
+  ExpectBlock({1, 4, 2, 2, true});
+}
+
 TEST_F(BlocksTest, ShiftLeftTakesOnlyBlanksAndLeavesLinesWithoutOne) {
   struct Case {
     const char* name;
