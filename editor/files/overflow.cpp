@@ -263,9 +263,15 @@ void UpdateOverflow(bool force) {
       DosErase(newName);
       CheckIO(1);
     } else {
-      DosErase(f.OverflowName);
-      CheckIO(0);
+      // The new file holds the whole text from here on, also for the exit
+      // hook should the delete below end the editor. An old file that is
+      // already gone (removed behind the editor's back) leaves nothing to
+      // delete: that is no reason to end the editor and lose the text.
+      const std::string oldName = f.OverflowName;
       f.OverflowName = newName;
+      DosErase(oldName);
+      if (PeekIoResult() == 2) IoResult();
+      CheckIO(0);
       f.LineIndex = std::move(index);
       if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
       f.OutOfStep = false;

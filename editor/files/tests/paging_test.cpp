@@ -549,6 +549,23 @@ TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothingInMemory) {
   ExpectWindowOf(text);
 }
 
+// The empty overflow file of a text that fits, removed behind the editor:
+// the first update has nothing to delete, which is no reason to end the
+// editor and lose the changes in memory.
+TEST_F(PagingTest, AnEmptyOverflowFileDeletedBehindTheEditorIsReplacedAtTheFirstUpdate) {
+  std::vector<std::string> text = Numbered(150);
+  LoadBig(text, 400);
+  FileState& f = Ed.Active;
+  std::filesystem::remove(HostPath(f.OverflowName));
+  TypeChar('K');
+  text[0] = "K" + text[0];
+  for (int i = 0; i < 80; ++i) LineDown();
+  EXPECT_EQ(ExitCodeOf([] { EXPECT_TRUE(DropLines(20)); }), -1);
+  EXPECT_EQ(Bytes(f.OverflowName), Joined(text));
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  ExpectWindowOf(text);
+}
+
 TEST_F(PagingTest, TwoUpdatesInOneSecondGetTwoNamesAndLeaveOneFile) {
   const std::vector<std::string> text = Numbered(600);
   LoadBig(text, 200);
