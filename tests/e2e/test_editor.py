@@ -161,6 +161,18 @@ class EditorInTmux(unittest.TestCase):
                 self.assertEqual(rixtmux.read(os.path.join(self.dir, "a.txt")), b"some text\r\n")
                 s.kill()
 
+    @unittest.skipUnless(os.path.isdir("/sys/kernel"), "needs a directory where no file can be made")
+    def test_fatal_file_error_text_stays_and_is_the_exit_code(self):
+        # In /sys no overflow file can be created: the editor cannot go on,
+        # ends with the error's text on a cleared screen and its number.
+        s = rixtmux.start(self, [RIX, "x.txt"], cwd="/sys/kernel")
+        code = s.wait_exit(timeout=10)
+        self.assertIn(code, (5, 2, 3))
+        texts = {5: "File access denied", 2: "File not found", 3: "Path not found"}
+        self.assertEqual(s.row(1).rstrip(), texts[code], s.dump())
+        modes = s.terminal_modes().split()
+        self.assertIn("icanon", modes)
+
     def test_screen_256color_shows_the_same(self):
         self.write("a.txt", b"caf\x82 \xc9\xcd\xbb\r\n")
         s = self.start("a.txt", term="screen-256color")
