@@ -44,19 +44,10 @@ class PagingTest : public FilesTest {
   }
   void TearDown() override {
     ClearFileFaults();
-    if (filler_) HeapRelease(filler_, fillerSize_);
     for (TextChannel* ch : {&IoChannel, &OverflowChannel})
       if (IsOpen(*ch)) CloseText(*ch);
     IoResult();
     FilesTest::TearDown();
-  }
-
-  // Takes all free memory but room for `lines` line records.
-  void LeaveRoomFor(int lines) {
-    uint32_t keep = static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2);
-    fillerSize_ = HeapMaxAvail() - keep;
-    filler_ = HeapGet(fillerSize_, 1);
-    ASSERT_NE(filler_, nullptr);
   }
 
   // Lines of different lengths, each naming its number.
@@ -64,11 +55,6 @@ class PagingTest : public FilesTest {
     std::vector<std::string> v;
     for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i) + std::string(i % 37, '.'));
     return v;
-  }
-  static std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
-    return s;
   }
   std::string Bytes(const std::string& dosName) {
     std::ifstream in(HostPath(dosName), std::ios::binary);
@@ -121,8 +107,6 @@ class PagingTest : public FilesTest {
     SaveCommand();
   }
 
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };
 
 TEST_F(PagingTest, ALoadThatDoesNotFitSpillsAndPagesBothWaysOnTheSameText) {
@@ -190,8 +174,7 @@ TEST_F(PagingTest, StatusNumbersCountFromMemoryOrFromTheFileStart) {
       EXPECT_EQ(TosField(), NumberField4(top - f.LinesBefore));
       EXPECT_EQ(CpField(), NumberField4(cur - f.LinesBefore));
     }
-    HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
+    ReleaseFiller();
   }
 }
 
@@ -311,8 +294,7 @@ TEST_F(PagingTest, DroppingLinesOfTheMarkedBlockAsksFirst) {
     EXPECT_EQ(f.LinesBefore != before || f.LastLine->number != last, c.dropped);
     ExpectWindowOf(text);
     ClearBlock();
-    HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
+    ReleaseFiller();
   }
 }
 
@@ -499,8 +481,7 @@ TEST_F(PagingTest, AWriteErrorOrAFullDiskDuringAnUpdateKeepsTheOldOverflowFile) 
     ExpectWindowOf(edited);
     SaveUnderOwnName();
     EXPECT_EQ(Bytes(f.FileName), Joined(edited));
-    HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
+    ReleaseFiller();
   }
 }
 
@@ -643,8 +624,7 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
       PageUp();
       expectRowsShowMemory();
     }
-    HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
+    ReleaseFiller();
   }
 }
 
