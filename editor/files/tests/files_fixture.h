@@ -65,6 +65,16 @@ class FilesTest : public EditorTest {
     return "";
   }
 
+  // Settings for texts larger than memory: short records, overflow files on,
+  // the delivered work space and drop counts.
+  void UseOverflowStore() {
+    Ed.MaxLineLen = 80;
+    Ed.LineRecSize = 91;
+    Settings.UseOverflow = true;
+    Settings.WorkSpace = 50;
+    Settings.OverflowRecs = 50;
+  }
+
   // Takes all free memory but `bytes`; TearDown gives it back.
   void LeaveFree(uint32_t bytes) {
     fillerSize_ = HeapMaxAvail() - bytes;

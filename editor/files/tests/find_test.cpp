@@ -583,11 +583,7 @@ class FindPastMemoryTest : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    Ed.MaxLineLen = 80;
-    Ed.LineRecSize = 91;
-    Settings.UseOverflow = true;
-    Settings.WorkSpace = 50;
-    Settings.OverflowRecs = 50;
+    UseOverflowStore();
   }
   void TearDown() override {
     ReleaseFiller();

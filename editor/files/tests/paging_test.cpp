@@ -33,13 +33,9 @@ class PagingTest : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    Ed.MaxLineLen = 80;
-    Ed.LineRecSize = 91;
-    Settings.UseOverflow = true;
+    UseOverflowStore();
     Settings.FileLineNumbers = false;
     Settings.Compression = false;
-    Settings.WorkSpace = 50;
-    Settings.OverflowRecs = 50;
     ClearFileFaults();
   }
   void TearDown() override {
