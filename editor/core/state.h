@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/filestamp.h"
+
 // One line of text. It is charged to the heap at LineRecSize bytes
 // (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
 struct LineRec {
@@ -18,6 +20,10 @@ struct LineRec {
 };
 
 enum class Mode { Full, Horizontal, Vertical };
+
+// How the lines of a text file end: CR LF (files of the PC, and new files) or
+// LF alone (files of the host). A text is saved in the form its file had.
+enum class LineEnds : uint8_t { CrLf, Lf };
 
 // Everything that belongs to one loaded file. The active file is Active; the
 // other file (F5) is parked in Other; SwitchWindows exchanges them.
@@ -46,8 +52,12 @@ struct FileState {
   std::vector<uint64_t> LineIndex;  // byte offsets in the overflow file of lines 1, 1 + n, 1 + 2n, ...
                                     // (n = OverflowIndexStep), so that a read need not start at line 1
   // Loading.
-  bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
-                                // whole file, so a save over the file itself would lose its rest
+  bool Partial = false;         // the text is not the whole file (the load stopped early, a line was cut,
+                                // bytes after a Ctrl-Z were not read): a save over the file itself would
+                                // lose what was not loaded
+  LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
+  FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
+                                // asks first when it has changed since
 };
 
 // A window's rectangle on the screen.

@@ -1,5 +1,6 @@
 // Find (F7) and replace (F8) driven through the main loop by key scripts:
 // the cursor, the view, the text and the messages of row 24 out.
+#include "editor/files/text_io.h"
 #include "editor/files/find.h"
 
 #include <string>
