@@ -3,11 +3,9 @@
 
 void SecondFileCommand() {}
 void CompareFilesCommand() {}
-void DirectoryWindowCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void PrintLinesCommand(LineRec*, LineRec*) {}
 void DosShellCommand() {}
 void AsciiTableCommand() {}
 void CalculatorCommand() {}
