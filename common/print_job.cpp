@@ -43,7 +43,8 @@ std::string OnPath(const std::string& name) {
 
 void OpenFile(PrintJob& job, const std::string& path) {
   job.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (job.fd < 0) Fail(job, DosErrorFromErrno(errno, true));
+  // A create fails with ENOENT only when a directory on the way is missing.
+  if (job.fd < 0) Fail(job, errno == ENOENT ? 3 : DosErrorFromErrno(errno, true));
 }
 
 void StartCommand(PrintJob& job, const char* program, char* const argv[]) {
