@@ -136,7 +136,7 @@ void ShowKeyRing() {
   RestoreScreen(1, 1, 80, 25);
 }
 
-void HelpCommand() { ShowHelp(1); }
+void HelpCommand() { ShowHelp(HelpKeys); }
 
 void ShellCommand() {
   if (!Settings.DosShell) {
