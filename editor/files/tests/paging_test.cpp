@@ -597,7 +597,9 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
         std::string want = l ? LineText(l) : "";
         want.resize(80, ' ');
         ASSERT_EQ(ScreenRow(r), want) << "row " << r;
-        if (r == WhereY()) ASSERT_EQ(l, f.CurLine) << "the cursor's row";
+        if (r == WhereY()) {
+          ASSERT_EQ(l, f.CurLine) << "the cursor's row";
+        }
         if (l) l = l->next;
       }
       ExpectWindowOf(text);
