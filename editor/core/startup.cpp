@@ -23,8 +23,8 @@
 namespace {
 
 // The line budget's blocks: held until the program ends so that the line
-// store cannot use that memory. Kept reachable here (a test may start the
-// editor again; the blocks of the earlier run are given back first).
+// store cannot use that memory (a test may start the editor again; the
+// blocks of the earlier run are given back first).
 std::vector<void*> BudgetBlocks;
 uint32_t BudgetBlockSize = 0;
 
@@ -123,6 +123,9 @@ std::string BuildRuler() {
 void StartEditor(const std::vector<std::string>& args) {
   Ed.Args = args;
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
+  // The budget's blocks are given back on the way out too, so that a leak
+  // checker sees a clean end and the exit code stays the program's own.
+  AddExitHook(ReleaseLineBudget);
 
   // The line length for the whole run.
   Ed.MaxLineLen = 120;

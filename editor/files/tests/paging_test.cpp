@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/dosname.h"
 #include "common/headless.h"
 #include "common/heap.h"

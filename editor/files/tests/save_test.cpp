@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
