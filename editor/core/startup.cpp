@@ -44,7 +44,11 @@ void ConsoleLineEnd() { GotoXY(1, WhereY() < ScreenRows ? WhereY() + 1 : ScreenR
   ConsoleWrite("Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry");
   ConsoleLineEnd();
   ConsoleLineEnd();
-  ProgramExit(static_cast<int>(value & 0xFF));  // the operating system keeps the low 8 bits
+  // The code is the rejected value's low 8 bits (all the operating system
+  // keeps); a value that gives 0 there (not a number, 0, 256) would read as
+  // success, so it ends with 2, the code of a command-line error.
+  const int code = static_cast<int>(value & 0xFF);
+  ProgramExit(code != 0 ? code : 2);
 }
 
 [[noreturn]] void NoMemoryExit() {
