@@ -418,7 +418,9 @@ void Shutdown() {
   T.screen = nullptr;
 }
 
-const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown};
+void End(int code) { std::exit(code); }
+
+const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
 
 // ncurses switches to the alternate screen where terminfo has one; RIX stays
 // on the normal screen so that its last texts remain after it ends. The

@@ -90,7 +90,7 @@ void FindMenuCommand() {
   KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    FindCommand(k == 'F' ? 1 : 2);
+    FindCommand(k == 'F' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }
@@ -99,7 +99,7 @@ void ReplaceMenuCommand() {
   KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    ReplaceCommand(k == 'R' ? 1 : 2);
+    ReplaceCommand(k == 'R' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }

@@ -145,7 +145,7 @@ void ShellCommand() {
   }
   const int x = WhereX(), y = WhereY();
   DosShellCommand();
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
 

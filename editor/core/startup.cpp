@@ -181,13 +181,13 @@ void StartEditor(const std::vector<std::string>& args) {
     }
   }
 
-  if (!MemoryCheck(1)) NoMemoryExit();
+  if (!MemoryCheck(MemoryFull::Terminated)) NoMemoryExit();
   const int64_t overflowNeed = static_cast<int64_t>(Ed.LineRecSize) * (2 * Settings.WorkSpace + 100);
   if (Settings.UseOverflow && static_cast<int64_t>(HeapFreeBytes()) < overflowNeed) {
     Alert("Insufficient memory to use overflow files!");
     Settings.UseOverflow = false;
     Settings.FileLineNumbers = false;
-    if (!MemoryCheck(1)) NoMemoryExit();
+    if (!MemoryCheck(MemoryFull::Terminated)) NoMemoryExit();
   }
 
   EnterFileName();

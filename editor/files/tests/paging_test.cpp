@@ -13,7 +13,7 @@
 #include "common/dosfile.h"
 #include "common/testing/file_faults.h"
 #include "common/dosname.h"
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"

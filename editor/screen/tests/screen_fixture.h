@@ -65,7 +65,7 @@ class ScreenTest : public EditorTest {
   }
   // The active chain goes back to the heap (the sanitizers watch for leaks).
   void TearDown() override {
-    FreeLines(Ed.Active.TopLine, nullptr, 1);
+    FreeLines(Ed.Active.TopLine, nullptr, ChainFrom::First);
     Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
     SetPresenter(&HeadlessPresenter());
   }
