@@ -9,7 +9,5 @@ void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
 void DosShellCommand() {}
-void AsciiTableCommand() {}
 void CalculatorCommand() {}
-void ColourChooserCommand() {}
 void ByteEditorCommand() {}

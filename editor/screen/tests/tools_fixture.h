@@ -71,6 +71,12 @@ class ToolTest : public ScreenTest {
       }
   }
 
+  // The first code on the ASCII table's page shown in a screen, read from
+  // the table's first line (its box at column x, row y).
+  static int FirstCodeOnTable(const std::vector<uint8_t>& s, int x = 58, int y = 2) {
+    return std::stoi(TextIn(s, y + 3, x + 1, x + 3));
+  }
+
   // The editing screen before a tool opens: the pattern, the cursor at
   // (col, row) in the shape of the insert mode. Returns the screen.
   std::vector<uint8_t> EditingScreen(bool insert, int col = 7, int row = 9) {
