@@ -7,7 +7,5 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void DosShellCommand() {}
-void AsciiTableCommand() {}
 void CalculatorCommand() {}
-void ColourChooserCommand() {}
 void ByteEditorCommand() {}

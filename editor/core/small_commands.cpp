@@ -138,7 +138,7 @@ void ShowKeyRing() {
   RestoreScreen(1, 1, 80, 25);
 }
 
-void HelpCommand() { ShowHelp(1); }
+void HelpCommand() { ShowHelp(HelpKeys); }
 
 void ShellCommand() {
   if (!Settings.DosShell) {
@@ -147,7 +147,7 @@ void ShellCommand() {
   }
   const int x = WhereX(), y = WhereY();
   DosShellCommand();
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
 

@@ -111,6 +111,10 @@ struct EditorState {
   int MatchPos = 0;             // text column of the last match's first character
   // Command texts of the DOS command and macro prompts.
   std::string CommandText, MacroText;
+
+  // Pop-up tools, each opening where the last one was left.
+  int AsciiPage = 1;          // page 1..18 of the ASCII table
+  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;
