@@ -200,7 +200,7 @@ bool DeleteEntry(DirWindow& w) {
   int error = 5;  // a read-only file is refused, as DOS refuses it
   if (!(e.attr & DosAttrReadOnly)) {
     DosErase(name);
-    CheckIO(1);
+    CheckIO(IoCheck::Drop);
     error = LastIoResult();
   }
   ShowFreeSpace(w);
@@ -350,8 +350,9 @@ std::string DirectoryWindow() {
   }
 
   std::string result = EscAnswer;
-  std::string answer = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, 64, Settings.ControlColor);
-  if (answer != EscAnswer) {
+  const InputAnswer a = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, 64, Settings.ControlColor);
+  if (a.end != InputEnd::Esc) {
+    std::string answer = a.AsText();  // F10's text is a mask that matches nothing
     if (answer.empty())
       answer = "*.*";
     else if (answer.back() == '\\')

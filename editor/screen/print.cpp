@@ -36,7 +36,8 @@ int AskPageLength() {
   const std::string standard = std::to_string(Settings.PrinterLines);
   const std::string prompt = "Lines per page (CR=" + standard + "):";
   for (;;) {
-    std::string answer = InputLine(prompt, "", 1, MessageRow, 6, Settings.ControlColor);
+    // Esc and F10 give their one-character texts, which are no count.
+    const std::string answer = InputLine(prompt, "", 1, MessageRow, 6, Settings.ControlColor).AsText();
     // Enter alone stands for the parameter, which must be a valid count too.
     int count = 0;
     if (PageLength(answer.empty() ? standard : answer, count)) return count;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/dosname.h"
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "common/video.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/screen/print.h"
