@@ -1,5 +1,7 @@
 #include "common/platform.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "common/headless.h"
@@ -54,4 +56,10 @@ void ProgramExit(int code) {
   }
   HeadlessExitIfActive(code);
   std::exit(code);
+}
+
+void ProgramEndAtOnce(int code) {
+  CurrentPresenter().shutdown();
+  HeadlessExitIfActive(code);
+  _exit(code);
 }
