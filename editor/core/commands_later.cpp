@@ -8,7 +8,6 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
-void DosShellCommand() {}
 void AsciiTableCommand() {}
 void CalculatorCommand() {}
 void ColourChooserCommand() {}

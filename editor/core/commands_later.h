@@ -27,8 +27,6 @@ void BlockDeleteCommand();
 void BlockShiftCommand(KeyCode firstKey);
 // Ctrl-P and F9 P: prints the lines from first to last.
 void PrintLinesCommand(LineRec* first, LineRec* last);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
 // Ctrl-F1, Ctrl-F8, Ctrl-F9, Ctrl-F7: the pop-up tools and the byte editor.
 void AsciiTableCommand();
 void CalculatorCommand();
