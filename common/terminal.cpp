@@ -28,6 +28,7 @@
 
 // After our headers: curses defines macros with common names.
 #include <curses.h>
+#include <term.h>
 
 namespace {
 // Bytes of an unfinished sequence wait this long for the rest; then a lone
@@ -145,19 +146,28 @@ short CursesColour(int pc) {
   return static_cast<short>(ansi[pc & 7] + 8 * (pc >> 3));
 }
 
+// With 16 foregrounds and 128 pairs each attribute has its own pair. With
+// 8 colours (plain xterm, linux, screen: 64 pairs, pair 0 fixed to the
+// terminal's default) a bright foreground is the colour in bold, and the
+// 64 combinations share pairs 0..63: light grey on black, what pair 0 shows
+// on a terminal with default colours, takes pair 0 and gives its own number
+// to black on black.
+short EightColourPair(int fg, int bg) {
+  int p = (fg & 7) + 8 * bg;
+  if (p == 7) return 0;
+  if (p == 0) return 7;
+  return static_cast<short>(p);
+}
+
 void InitColours() {
-  T.colour = has_colors() && start_color() == OK && COLORS >= 8;
+  T.colour = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
   if (!T.colour) return;
   T.brightByBold = COLORS < 16 || COLOR_PAIRS < 129;
-  if (COLOR_PAIRS < 65) {
-    T.colour = false;
-    return;
-  }
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       if (T.brightByBold && fg >= 8) continue;
-      int pair = T.brightByBold ? 1 + fg + 8 * bg : 1 + fg + 16 * bg;
-      init_pair(static_cast<short>(pair), CursesColour(fg), CursesColour(bg));
+      short pair = T.brightByBold ? EightColourPair(fg, bg) : static_cast<short>(1 + fg + 16 * bg);
+      if (pair != 0) init_pair(pair, CursesColour(fg), CursesColour(bg));
     }
 }
 
@@ -172,7 +182,7 @@ void CellLook(uint8_t attr, attr_t& attrs, short& pair) {
   }
   if (T.brightByBold) {
     if (fg & 8) attrs |= A_BOLD;
-    pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+    pair = EightColourPair(fg, bg);
   } else {
     pair = static_cast<short>(1 + fg + 16 * bg);
   }
@@ -409,7 +419,9 @@ void Shutdown() {
   T.screen = nullptr;
 }
 
-const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown};
+void End(int code) { std::exit(code); }
+
+const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
 
 // ncurses switches to the alternate screen where terminfo has one; RIX stays
 // on the normal screen so that its last texts remain after it ends. The
@@ -426,6 +438,24 @@ void StayOnNormalScreen() {
   refresh();
   if (!leave.empty()) WriteText(leave.c_str());
   clearok(curscr, TRUE);
+}
+
+// A terminal that cannot put the cursor at a row and column (TERM=dumb, an
+// unknown TERM) cannot show the screen: refused before anything is written.
+bool CanAddressCursor() {
+  const char* term = getenv("TERM");
+  int err = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+    fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it is not known to terminfo.\n", term ? term : "");
+    return false;
+  }
+  char* cup = tigetstr("cup");
+  bool ok = cup && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!ok)
+    fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it cannot move the cursor to a row and column.\n",
+            term ? term : "");
+  return ok;
 }
 
 void SetUtf8Locale() {
@@ -454,6 +484,7 @@ bool TerminalStart() {
     return false;
   }
   SetUtf8Locale();
+  if (!CanAddressCursor()) return false;
   if (tcgetattr(STDIN_FILENO, &T.saved) == 0) T.savedValid = true;
   if (T.wakePipe[0] < 0 && pipe2(T.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     fprintf(stderr, "RIX cannot wait for the keyboard: %s\n", strerror(errno));

@@ -12,6 +12,8 @@
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/files/save.h"
+#include "editor/screen/ascii_table.h"
+#include "editor/screen/colour_chooser.h"
 #include "editor/screen/screen.h"
 
 uint16_t CommandCode = 0;

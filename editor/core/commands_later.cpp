@@ -8,7 +8,5 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
-void AsciiTableCommand() {}
 void CalculatorCommand() {}
-void ColourChooserCommand() {}
 void ByteEditorCommand() {}

@@ -137,7 +137,7 @@ void ShowKeyRing() {
   RestoreScreen(1, 1, 80, 25);
 }
 
-void HelpCommand() { ShowHelp(1); }
+void HelpCommand() { ShowHelp(HelpKeys); }
 
 void ShellCommand() {
   if (!Settings.DosShell) {
@@ -146,7 +146,7 @@ void ShellCommand() {
   }
   const int x = WhereX(), y = WhereY();
   DosCommand();
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
 

@@ -19,8 +19,6 @@ namespace {
 constexpr int PromptCol = 1, PromptRow = 24, PromptLen = 40;
 // The screen's own colour while a child program has it.
 constexpr uint8_t ChildScreenAttr = 0x07;
-const char* const EscText = "\x1B";
-const char* const F10Text = "\x12";
 
 // Text written where the cursor stands, which moves on after it; on a lent
 // terminal it also follows what the child wrote there.
@@ -77,10 +75,10 @@ bool SelectMacro() {
     FASTDISPLAY(PromptCol, PromptRow, attr, std::string(28, ' '));
     if (code < 59 || code > 68) continue;
     int n = code - 58;
-    std::string text = InputLine("Mac: ", Macro(n), PromptCol, PromptRow, PromptLen, attr);
-    if (text == EscText) return false;
-    if (text == F10Text) continue;
-    SetMacro(n, text);
+    InputAnswer answer = InputLine("Mac: ", Macro(n), PromptCol, PromptRow, PromptLen, attr);
+    if (answer.end == InputEnd::Esc) return false;
+    if (answer.end == InputEnd::F10) continue;
+    SetMacro(n, answer.text);
     Ed.CommandText = Macro(n);
     return true;
   }
@@ -132,12 +130,12 @@ void DosCommand() {
 
 bool CommandPrompt() {
   const uint8_t attr = Settings.ControlColor;
-  std::string text = InputLine("Cmd:(F10) ", Ed.CommandText, PromptCol, PromptRow, PromptLen, attr);
-  if (text == EscText) return false;
-  if (text == F10Text) {
+  InputAnswer answer = InputLine("Cmd:(F10) ", Ed.CommandText, PromptCol, PromptRow, PromptLen, attr);
+  if (answer.end == InputEnd::Esc) return false;
+  if (answer.end == InputEnd::F10) {
     if (!SelectMacro()) return false;
   } else {
-    Ed.CommandText = text;
+    Ed.CommandText = answer.text;
   }
   Ed.CommandResult = RunCommand(Ed.CommandText);
   return true;

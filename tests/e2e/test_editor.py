@@ -73,7 +73,7 @@ class EditorInTmux(unittest.TestCase):
 
     def test_line_length_exit_codes(self):
         message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"
-        for length, code in (("79", 79), ("241", 241), ("abc", 0)):
+        for length, code in (("79", 79), ("241", 241), ("abc", 2)):
             with self.subTest(length=length):
                 s = self.start("a.txt", length)
                 self.assertEqual(s.wait_exit(), code)
@@ -81,6 +81,30 @@ class EditorInTmux(unittest.TestCase):
                 s.kill()
         s = self.start("a.txt", "01200")  # cut to 0120: accepted
         s.wait_for(KEY_BAR, row=25)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_options_answer_without_touching_the_terminal(self):
+        import subprocess
+        cases = (
+            (["--help"], 0, "stdout", "Usage: rix24 [--] [file [line-length [line-budget]]]"),
+            (["--version"], 0, "stdout", "rix24 "),
+            (["--bogus"], 2, "stderr", "rix24: unknown option --bogus"),
+            (["notes.txt", "--bogus"], 2, "stderr", "Usage: rix24"),
+        )
+        for argv, code, stream, text in cases:
+            with self.subTest(argv=argv):
+                p = subprocess.run([RIX] + argv, cwd=self.dir, capture_output=True, text=True,
+                                   stdin=subprocess.DEVNULL, timeout=10)
+                self.assertEqual(p.returncode, code, p)
+                self.assertIn(text, getattr(p, stream))
+                self.assertEqual(os.listdir(self.dir), [], "an option must not create a file")
+
+    def test_double_dash_opens_a_file_whose_name_starts_with_a_dash(self):
+        self.write("--notes.txt", b"dash file\r\n")
+        s = self.start("--", "--notes.txt")
+        rows = s.wait_for(KEY_BAR, row=25)
+        self.assertEqual(rows[0].rstrip(), "dash file")
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
 
