@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "common/keydecode.h"
 #include "common/platform.h"
@@ -39,6 +40,11 @@ constexpr int ProgressFlushMs = 100;
 // A second tone this soon after the last one belongs to the same beep.
 constexpr int BeepGapMs = 200;
 
+// Bracketed paste mode (xterm): pasted text comes between ESC [200~ and
+// ESC [201~, so that it is inserted as text, not run as keys.
+const char BracketedPasteOn[] = "\033[?2004h";
+const char BracketedPasteOff[] = "\033[?2004l";
+
 enum CursorShape { ShapeUnknown, ShapeHidden, ShapeUnderline, ShapeBlock };
 
 struct TerminalState {
@@ -53,6 +59,7 @@ struct TerminalState {
   uint8_t input[4096];
   size_t inputLen = 0;
   int64_t inputSince = 0;
+  InputDecoder decoder;  // keys, and a bracketed paste that spans reads
   // What the terminal shows now, to send only the cells that changed.
   uint8_t shown[ScreenCells * 2];
   bool shownValid = false;
@@ -104,7 +111,7 @@ void OnResize(int) {
 // A crash: give the terminal back with async-signal-safe calls only, then let
 // the signal do what it would have done.
 void OnCrash(int sig) {
-  static const char reset[] = "\033[0 q\033[?25h\033[0m\033[?1l\033>\r\n";
+  static const char reset[] = "\033[?2004l\033[0 q\033[?25h\033[0m\033[?1l\033>\r\n";
   WriteAll(reset, sizeof reset - 1);
   if (T.savedValid) tcsetattr(STDIN_FILENO, TCSANOW, &T.saved);
   signal(sig, SIG_DFL);
@@ -282,17 +289,14 @@ void ReadAvailable() {
   }
 }
 
+// A paste whose end marker has not come for this long is taken as it stands.
+constexpr int PasteEndWaitMs = 1000;
+
 void DecodeInput(bool ended) {
-  size_t pos = 0;
-  while (pos < T.inputLen) {
-    KeyCode key = 0;
-    size_t used = DecodeKey(T.input + pos, T.inputLen - pos, ended, key);
-    if (used == 0) break;
-    pos += used;
-    if (key) QueueKey(key);
-  }
+  size_t pos = DecodeInputBytes(T.decoder, T.input, T.inputLen, ended);
   memmove(T.input, T.input + pos, T.inputLen - pos);
   T.inputLen -= pos;
+  if (T.decoder.inPaste && T.inputLen == 0 && MonoMs() - T.inputSince >= PasteEndWaitMs) FinishPaste(T.decoder);
 }
 
 void DrainWakePipe() {
@@ -317,6 +321,11 @@ void WaitInput(int timeoutMs) {
     if (deadline >= 0) {
       if (now >= deadline) return;
       wait = static_cast<int>(deadline - now);
+    }
+    if (T.decoder.inPaste) {
+      int left = static_cast<int>(PasteEndWaitMs - (now - T.inputSince));
+      if (left < 0) left = 0;
+      if (wait < 0 || left < wait) wait = left;
     }
     if (T.inputLen > 0) {
       int esc = static_cast<int>(EscDelayMs - (now - T.inputSince));
@@ -393,6 +402,7 @@ int LastTextRow() {
 void LeaveCursesMode() {
   curs_set(1);
   endwin();
+  WriteText(BracketedPasteOff);
   WriteText("\033[0 q");
   char pos[32];
   if (T.tooSmall) {
@@ -516,6 +526,7 @@ bool TerminalStart() {
   T.inputLen = 0;
   SetPresenter(&terminalPresenter);
   Flush();
+  WriteText(BracketedPasteOn);
   return true;
 }
 
@@ -536,6 +547,7 @@ void TerminalResume() {
   T.shape = ShapeUnknown;
   resizePending = 1;  // the child may have seen a resize that we did not
   Flush();
+  WriteText(BracketedPasteOn);
 }
 
 bool TerminalLent() { return T.active && T.suspended; }
