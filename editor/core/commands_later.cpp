@@ -8,6 +8,5 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
-void DosShellCommand() {}
 void CalculatorCommand() {}
 void ByteEditorCommand() {}

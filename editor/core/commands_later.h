@@ -28,8 +28,6 @@ void BlockDeleteCommand();
 void BlockShiftCommand(KeyCode firstKey);
 // Ctrl-P and F9 P: prints the lines from first to last.
 void PrintLinesCommand(LineRec* first, LineRec* last);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
 // Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
 void CalculatorCommand();
 void ByteEditorCommand();

@@ -16,6 +16,7 @@
 #include "editor/screen/help.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
+#include "editor/shell/dos_command.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void ShellCommand() {
     return;
   }
   const int x = WhereX(), y = WhereY();
-  DosShellCommand();
+  DosCommand();
   Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
