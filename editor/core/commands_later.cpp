@@ -6,6 +6,5 @@ void CompareFilesCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void DosShellCommand() {}
 void CalculatorCommand() {}
 void ByteEditorCommand() {}

@@ -24,8 +24,6 @@ void BlockCopyCommand();
 void BlockMoveCommand();
 void BlockDeleteCommand();
 void BlockShiftCommand(KeyCode firstKey);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
 // Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
 void CalculatorCommand();
 void ByteEditorCommand();

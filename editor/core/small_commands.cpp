@@ -18,6 +18,7 @@
 #include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
+#include "editor/shell/dos_command.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void ShellCommand() {
     return;
   }
   const int x = WhereX(), y = WhereY();
-  DosShellCommand();
+  DosCommand();
   Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
