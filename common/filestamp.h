@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/dosfile.h"
+#include "common/text_channel.h"
 
 struct FileStamp {
   bool exists = false;

@@ -10,6 +10,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 
@@ -75,7 +76,7 @@ bool LineInChain(const LineRec* first, const LineRec* l) {
 }
 
 void ScreenMenuCommand() {
-  KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
   Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
   if (k == 'F' || k == 'H' || k == 'V') {
     if (!Ed.Other.TopLine)
@@ -87,25 +88,25 @@ void ScreenMenuCommand() {
 }
 
 void FindMenuCommand() {
-  KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpFindReplace);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    FindCommand(k == 'F' ? 1 : 2);
+    FindCommand(k == 'F' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }
 
 void ReplaceMenuCommand() {
-  KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpFindReplace);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    ReplaceCommand(k == 'R' ? 1 : 2);
+    ReplaceCommand(k == 'R' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }
 
 void BlockMenuCommand() {
-  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
   FileState& f = Ed.Active;
   const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
   switch (k) {
@@ -136,7 +137,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;
@@ -145,7 +146,7 @@ void BlockMenuCommand() {
 }
 
 void MiscMenuCommand() {
-  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", 6);
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpMisc);
   if (Ed.Active.TopLine) {
     if (k == 'D') DeleteColumnEverywhere();
     if (k == 'U' || k == 'L') ConvertCase(k == 'U');

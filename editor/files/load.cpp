@@ -13,6 +13,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
@@ -115,16 +116,16 @@ void LoadFile() {
     // The text is only part of the file when lines were left unread; the
     // saver must then refuse to write it over the file itself.
     if (!Settings.UseOverflow) {
-      bool roomLeft = MemoryCheck(2);
+      bool roomLeft = MemoryCheck(MemoryFull::Partial);
       if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
     } else if (readError) {
       f.Partial = true;
-    } else if (!MemoryCheck(0)) {
+    } else if (!MemoryCheck(MemoryFull::Silent)) {
       SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
     restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
-    CheckIO(0);
+    CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
     f.DiskStamp = DosFileStamp(f.FileName);
   }
@@ -163,33 +164,42 @@ bool EnterFileName() {
   for (;;) {
     ScrollWindow(1, 24, 80, 25, 0, attr);
     std::string name;
+    bool cancelled = false;
     if (Ed.UseCommandLineName && !Ed.Args.empty()) {
       Ed.UseCommandLineName = false;
       name = Ed.Args[0];
     } else {
-      name = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      cancelled = a.end == InputEnd::Esc;
+      name = a.AsText();
     }
     if (name.size() > 64) name.resize(64);
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
     f.FileName = UpperCaseName(f.FileName);
 
-    if (f.FileName == EscAnswer) {
+    if (cancelled) {
       if (previous.empty()) ExitEditor();
       f.FileName = previous;
       f.Modified = oldModified;
       f.OverflowChanged = oldOverflowChanged;
-      Repaint('C');
+      Repaint(RepaintArea::Command);
       GotoXY(oldX, oldY);
       return false;
     }
 
+    bool fromDirectory = false;
     if (f.FileName.empty()) {
-      // The directory window will be offered here; until then the question
-      // is simply asked again.
-      continue;
+      // No name: the directory window offers the files to pick from.
+      if (SaveScreen(1, 1, 80, 25)) {
+        f.FileName = DirectoryWindow();
+        RestoreScreen(1, 1, 80, 25);
+      }
+      if (f.FileName == EscAnswer) f.FileName.clear();
+      if (f.FileName.empty()) continue;
+      fromDirectory = true;  // a listed file needs no check of its name
     }
-    if (!ValidFileName(f.FileName)) {
+    if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
@@ -201,7 +211,7 @@ bool EnterFileName() {
     break;
   }
 
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
+  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   if (Ed.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
@@ -217,7 +227,7 @@ bool EnterFileName() {
   if (Settings.UseOverflow) {
     if (!f.OverflowName.empty()) {
       DosErase(f.OverflowName);
-      CheckIO(1);
+      CheckIO(IoCheck::Drop);
     }
     f.OverflowName.clear();
   }
@@ -228,7 +238,7 @@ bool EnterFileName() {
     // to free): nothing is loaded.
     Alert("Memory Full-Function Terminated!");
     f.FileName = previous;
-    Repaint('C');
+    Repaint(RepaintArea::Command);
     GotoXY(oldX, oldY);
     return false;
   }
@@ -236,6 +246,6 @@ bool EnterFileName() {
   f.CurLine = f.TopLine;
   SetCursorShape(CursorInsert);
   GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   return true;
 }

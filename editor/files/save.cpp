@@ -26,13 +26,16 @@ void SaveFile(const std::string& name, const std::string& backupName) {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   std::string answer;
+  bool cancelled = false;
   for (;;) {
-    answer = InputLine("Save file: ", name, 1, MessageRow, 64, attr).substr(0, 64);
-    if (!answer.empty() && answer[0] == 27) break;
+    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, 64, attr);
+    cancelled = a.end == InputEnd::Esc;
+    if (cancelled) break;
+    answer = a.AsText().substr(0, 64);
     if (ValidFileName(answer)) break;
     ShowMessage(attr, "Invalid file name!", false, true);
   }
-  if (!answer.empty() && answer[0] == 27) {
+  if (cancelled) {
     Last = SaveOutcome::Cancelled;
   } else if (f.WindowLost) {
     // Memory holds a stand-in for lines the overflow file could not give:

@@ -113,7 +113,7 @@ bool WriteText(FileState& f, int32_t& count) {
     if (Settings.UseOverflow) {
       if (CheckWrite('9')) return true;
     } else {
-      CheckIO(1);
+      CheckIO(IoCheck::Drop);
     }
   }
   return false;
@@ -150,7 +150,7 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
 
 bool RewriteOverflowFile(FileState& f, const std::string& newName) {
   DosErase(newName);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   AssignText(IoChannel, newName);
   RewriteTextExclusive(IoChannel);
   int r = IoResult();
@@ -196,6 +196,6 @@ bool CheckWrite(char stage) {
   }
   Run.output = OutputKind::None;
   CloseText(OverflowChannel);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   return true;
 }

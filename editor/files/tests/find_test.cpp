@@ -1,6 +1,5 @@
 // Find (F7) and replace (F8) driven through the main loop by key scripts:
 // the cursor, the view, the text and the messages of row 24 out.
-#include "editor/files/text_io.h"
 #include "editor/files/find.h"
 
 #include <string>
@@ -12,6 +11,7 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST_F(FindTest, NewSearchesPlaceTheCursorOnTheMatchsLastCharacter) {
     }
     EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT") << c.what;  // the standing text comes back
     EXPECT_FALSE(Ed.Active.Modified) << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -218,7 +218,7 @@ TEST_F(FindTest, BackwardFindsTheNearestMatchEndingBeforeTheCursor) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"Text Not Found!             "}) << c.what;
     }
     EXPECT_FALSE(Ed.SearchForward);
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -267,12 +267,12 @@ TEST_F(FindTest, FoundAndSearchingStayOnTheMessageRow) {
   MakeText({"", "abc"});
   HeadlessKeys({'a', 'b', 'c', Key::Enter, Key::Enter});
   Ed.SearchForward = true;
-  ASSERT_TRUE(FindText(1));
+  ASSERT_TRUE(FindText(Search::New));
   EXPECT_EQ(ScreenRow(24).substr(0, 28), std::string("Found!") + std::string(22, ' '));
   // With option A a match is not announced.
   Cursor(1, 1);
   HeadlessKeys({Key::Enter, 'a', Key::Enter});
-  ASSERT_TRUE(FindText(1));
+  ASSERT_TRUE(FindText(Search::New));
   EXPECT_EQ(ScreenRow(24).substr(0, 28), "Searching...                ");
 }
 
@@ -309,7 +309,7 @@ TEST_F(FindTest, RefusedSearches) {
     EXPECT_EQ(Ed.Active.CurLine->number, c.messages.empty() ? 2 : 1) << c.what;
     Ed.ScreenMode = Mode::Full;
     Ed.Win = WindowGeom{};
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -381,7 +381,7 @@ TEST_F(FindTest, ReplaceAllAndOneByOne) {
                          static_cast<int>(Ed.Active.CurLine->len)),
               LineText(Ed.Active.CurLine))
         << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -462,7 +462,7 @@ TEST_F(FindTest, ALineTooLongIsSplitWithItsIndentation) {
     EXPECT_EQ(Ed.Active.CurLine->number, c.curLine) << c.what;
     EXPECT_EQ(CurrentColumn(), c.curCol) << c.what;
     EXPECT_TRUE(Ed.Active.Modified) << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -574,7 +574,7 @@ TEST_F(FindTest, ReplaceAllWithoutAQuestionPaintsTheWindowOnlyAtItsEnd) {
       seen.resize(80, ' ');
       EXPECT_EQ(ScreenRow(row), seen) << c.what << ", line " << l->number;
     }
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
@@ -189,7 +189,7 @@ TEST_F(LoadTest, ADirectoryIsNotTakenAsTheFile) {
   EXPECT_EQ(HeadlessBeeps(), 1);
 
   // Given to the loader itself, it is a name that cannot be opened.
-  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);  // as the dialog does before a load
+  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);  // as the dialog does before a load
   Ed.Active.FileName = "SUB";
   AssignText(IoChannel, "SUB");
   LoadFile();
@@ -302,11 +302,12 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
   EXPECT_EQ(WhereY(), 7);
 }
 
-TEST_F(LoadTest, AnInvalidOrEmptyAnswerAsksAgain) {
+TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
   HeadlessType("C:\\MY_DIR\\A.TXT");
-  HeadlessKeys({Key::Enter, Key::Enter});  // invalid, then empty
+  // Invalid; then empty, which opens the directory window, left at its mask prompt.
+  HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
   ASSERT_TRUE(EnterFileName());

@@ -2,7 +2,6 @@
 // backup, the "Save file: " dialog, failures of the disk and the file system
 // (which must leave the user's file as it was and the text marked changed),
 // the overflow store's lines around memory, and the "Save changes" question.
-#include "editor/files/text_io.h"
 #include "editor/files/save.h"
 
 #include <sys/mount.h>
@@ -15,11 +14,13 @@
 #include <set>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,7 @@ class SaveTest : public FilesTest {
   }
 
   void FreeText() {
-    if (Ed.Active.TopLine) FreeLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine, 0);
+    if (Ed.Active.TopLine) FreeLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine, ChainFrom::Here);
     Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
   }
 
