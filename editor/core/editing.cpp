@@ -44,14 +44,14 @@ bool DropTrailingBlanks(LineRec* l) {
 
 // A one-line block whose end came to lie before its start holds nothing.
 void UnmarkEmptyBlock() {
-  if (Ed.BlockStart == Ed.BlockEnd && Ed.BlockEndCol < Ed.BlockStartCol) Ed.BlockMarked = false;
+  if (Ed.BlockStart == Ed.BlockEnd && Ed.BlockEndCol < Ed.BlockStartCol) Ed.Active.BlockMarked = false;
 }
 
 // The character at column c of l is about to go: block columns after it
 // move one left. An end column that reaches 0 moves the end to the end of
 // the line before.
 void BlockFollowsDeletedChar(LineRec* l, int c) {
-  if (!Ed.BlockMarked) return;
+  if (!Ed.Active.BlockMarked) return;
   if (l == Ed.BlockStart && c < Ed.BlockStartCol) --Ed.BlockStartCol;
   if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) {
     --Ed.BlockEndCol;
@@ -76,7 +76,7 @@ void JoinNextLine(int c) {
   if (joinAt + n->len > Ed.MaxLineLen) {
     int k = Ed.MaxLineLen - joinAt;
     // Block ends on the next line keep to their characters, moved up or not.
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       if (n == Ed.BlockStart) {
         if (Ed.BlockStartCol <= k) {
           Ed.BlockStart = l;
@@ -113,11 +113,11 @@ void JoinNextLine(int c) {
     Ed.BlockEnd = l;
     Ed.BlockEndCol += joinAt;
   }
-  if (Ed.BlockMarked) UnmarkEmptyBlock();
+  if (Ed.Active.BlockMarked) UnmarkEmptyBlock();
   std::memcpy(l->text + joinAt, n->text, n->len);
   l->len = static_cast<uint8_t>(joinAt + n->len);
   DeleteLine(n);  // repaints the window and sets Modified
-  GotoXY(WhereX(), Ed.Win.Top + l->number - f.TopLine->number);
+  GotoXY(WhereX(), Ed.Active.Win.Top + l->number - f.TopLine->number);
 }
 
 // Enter in overwrite mode changes nothing: the cursor goes to the next
@@ -130,15 +130,15 @@ void NextLineStart() {
   }
   int y = WhereY();
   if (f.CurLine == f.LastLine) {
-    GotoXY(Ed.Win.Left + 1, y);
-  } else if (y >= Ed.Win.Bottom - 1) {
+    GotoXY(Ed.Active.Win.Left + 1, y);
+  } else if (y >= Ed.Active.Win.Bottom - 1) {
     f.TopLine = f.TopLine->next;
     f.CurLine = f.CurLine->next;
     PaintActiveWindow();
-    GotoXY(Ed.Win.Left + 1, y);
+    GotoXY(Ed.Active.Win.Left + 1, y);
   } else {
     f.CurLine = f.CurLine->next;
-    GotoXY(Ed.Win.Left + 1, y + 1);
+    GotoXY(Ed.Active.Win.Left + 1, y + 1);
   }
 }
 
@@ -161,7 +161,7 @@ void TypeChar(uint8_t ch) {
       PadToCursor(1);
       InsertAt(l, c, ch);
       changed = true;
-      if (Ed.BlockMarked) {
+      if (Ed.Active.BlockMarked) {
         if (l == Ed.BlockStart && c < Ed.BlockStartCol) ++Ed.BlockStartCol;
         if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) ++Ed.BlockEndCol;
       }
@@ -177,14 +177,14 @@ void TypeChar(uint8_t ch) {
   }
   if (changed) f.Modified = true;
   // On the window's last column the view moves instead of the cursor.
-  if (WhereX() == Ed.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
+  if (WhereX() == Ed.Active.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
     SetLeftCol(f.LeftCol + 1);
     PaintActiveWindow();
     return;
   }
   PaintCursorRow();
   bool full = f.InsertMode && l->len == Ed.MaxLineLen;
-  if (!full && WhereX() != Ed.Win.Right) ToColumn(WhereX() + 1);
+  if (!full && WhereX() != Ed.Active.Win.Right) ToColumn(WhereX() + 1);
 }
 
 void ToggleInsert() {
@@ -203,7 +203,7 @@ void ToggleInsert() {
 void DeleteLeft() {
   FileState& f = F();
   bool viewMoved = false;
-  if (WhereX() > Ed.Win.Left + 1) {
+  if (WhereX() > Ed.Active.Win.Left + 1) {
     ToColumn(WhereX() - 1);
   } else if (f.LeftCol > 1) {
     SetLeftCol(f.LeftCol - 1);
@@ -248,7 +248,7 @@ int IndentColumn(const LineRec* line) {
   int i = 1;
   while (i <= line->len && line->text[i - 1] == ' ') ++i;
   if (i > line->len) i = 1;
-  return Ed.Win.Left + i;
+  return Ed.Active.Win.Left + i;
 }
 
 bool SplitLine(SplitKind kind) {
@@ -285,10 +285,10 @@ bool SplitLine(SplitKind kind) {
     }
   }
   int y = WhereY();
-  if (y >= Ed.Win.Bottom - 1 && f.TopLine != f.LastLine)
+  if (y >= Ed.Active.Win.Bottom - 1 && f.TopLine != f.LastLine)
     f.TopLine = f.TopLine->next;  // the window scrolls, the cursor row stays
   else
-    GotoXY(Ed.Win.Left + 1, y + 1);
+    GotoXY(Ed.Active.Win.Left + 1, y + 1);
   SetLeftCol(1);
   return true;
 }
@@ -305,14 +305,14 @@ void EnterKey() {
   if (!SplitLine(SplitKind::AtCursor)) return;
   LineRec* p = f.CurLine->prev;
   int x = IndentColumn(p);
-  if (x > Ed.Win.Right) {
+  if (x > Ed.Active.Win.Right) {
     // An indentation wider than the window: scroll so that it shows.
-    SetLeftCol(x - Ed.Win.Right + 1);
-    x = Ed.Win.Right;
+    SetLeftCol(x - Ed.Active.Win.Right + 1);
+    x = Ed.Active.Win.Right;
   }
   ToColumn(x);
   int newCol = CursorColumn();
-  if (Ed.BlockMarked) {
+  if (Ed.Active.BlockMarked) {
     if (p == Ed.BlockStart && Ed.BlockStartCol > oldCol) {
       Ed.BlockStart = f.CurLine;
       Ed.BlockStartCol += newCol - oldCol;
@@ -340,14 +340,14 @@ void BlockLeavesLine(LineRec* l) {
   if (l == Ed.BlockStart && Ed.BlockStart == Ed.BlockEnd) {
     ClearBlock();
   } else if (l == Ed.BlockStart) {
-    if (Ed.BlockMarked && l->next) {
+    if (Ed.Active.BlockMarked && l->next) {
       Ed.BlockStart = l->next;
       UnmarkEmptyBlock();
     } else {
       ClearBlock();  // an end set without a marked block is not kept dangling
     }
   } else if (l == Ed.BlockEnd) {
-    if (Ed.BlockMarked && l->prev) {
+    if (Ed.Active.BlockMarked && l->prev) {
       Ed.BlockEnd = l->prev;
       UnmarkEmptyBlock();
     } else {

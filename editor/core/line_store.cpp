@@ -42,7 +42,7 @@ void FreeLines(LineRec* first, LineRec* stop, ChainFrom from) {
 }
 
 void ClearBlock() {
-  Ed.BlockMarked = false;
+  Ed.Active.BlockMarked = false;
   Ed.BlockStartCol = Ed.BlockEndCol = 0;
   Ed.BlockStart = Ed.BlockEnd = nullptr;
 }

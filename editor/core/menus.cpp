@@ -36,10 +36,10 @@ void BlockTest() {
   // Ends left in the other file's chain (a file of the same name there) would
   // make a block across two chains; they do not mark a block.
   const LineRec* first = FirstLine(Ed.Active.TopLine);
-  Ed.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
+  Ed.Active.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
                    (e->number > s->number || (s == e && Ed.BlockStartCol <= Ed.BlockEndCol));
-  if (Ed.OtherBlockMarked) {
-    Ed.OtherBlockMarked = false;
+  if (Ed.Other.BlockMarked) {
+    Ed.Other.BlockMarked = false;
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   }
   PaintActiveWindow();
@@ -107,7 +107,7 @@ void ReplaceMenuCommand() {
 void BlockMenuCommand() {
   KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
   FileState& f = Ed.Active;
-  const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
+  const bool anyBlock = Ed.Active.BlockMarked || Ed.Other.BlockMarked;
   switch (k) {
     case 'S':
       Ed.BlockStart = f.CurLine;
@@ -136,7 +136,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.Active.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;

@@ -92,17 +92,17 @@ void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec*
 }
 
 void PaintActiveWindow() {
-  PaintWindow(Ed.Win.Top, Ed.Win.Bottom, Ed.Win.Left, Ed.Win.Right, Ed.Active.LeftCol, Ed.Active.TopLine,
-              Ed.BlockMarked);
+  PaintWindow(Ed.Active.Win.Top, Ed.Active.Win.Bottom, Ed.Active.Win.Left, Ed.Active.Win.Right, Ed.Active.LeftCol, Ed.Active.TopLine,
+              Ed.Active.BlockMarked);
 }
 
 void PaintOtherWindow() {
-  PaintWindow(Ed.OtherWin.Top, Ed.OtherWin.Bottom, Ed.OtherWin.Left, Ed.OtherWin.Right, Ed.Other.LeftCol,
-              Ed.Other.TopLine, Ed.OtherBlockMarked);
+  PaintWindow(Ed.Other.Win.Top, Ed.Other.Win.Bottom, Ed.Other.Win.Left, Ed.Other.Win.Right, Ed.Other.LeftCol,
+              Ed.Other.TopLine, Ed.Other.BlockMarked);
 }
 
 void PaintCursorRow() {
-  PaintWindow(WhereY(), WhereY(), Ed.Win.Left, Ed.Win.Right, Ed.Active.LeftCol, Ed.Active.CurLine, Ed.BlockMarked);
+  PaintWindow(WhereY(), WhereY(), Ed.Active.Win.Left, Ed.Active.Win.Right, Ed.Active.LeftCol, Ed.Active.CurLine, Ed.Active.BlockMarked);
 }
 
 void DrawDivider() {

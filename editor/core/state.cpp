@@ -4,7 +4,6 @@
 
 EditorState Ed;
 
-void ResetEditorState() { Ed = EditorState{}; }
 
 void SetLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "common/video.h"
 #include "config/settings.h"
@@ -24,22 +23,6 @@ namespace {
 constexpr size_t MaxSearchLen = 15;
 constexpr size_t MaxOptionsLen = 4;
 
-// The answers of the last ReplaceOnce: whether it changed the text, where the
-// inserted text ends, and the key that answered its question ('Y' without
-// option P; 0 when it could not replace at all, which ends a replace-all).
-struct ReplaceResult {
-  bool replaced = false;
-  LineRec* endLine = nullptr;
-  int endCol = 0;
-  KeyCode answer = 0;
-};
-ReplaceResult LastReplace;
-
-// The indentation blanks that a split put in front of a new line. A forward
-// replace-all does not search them: they are not text of the file, and a
-// search for blanks would otherwise find more in every line it splits off.
-std::unordered_map<const LineRec*, int> SplitIndent;
-
 uint8_t Attr() { return Settings.ControlColor; }
 
 bool HasOption(char c) { return Ed.SearchOptions.find(c) != std::string::npos; }
@@ -51,7 +34,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-int WindowWidth() { return Ed.Win.Right - Ed.Win.Left; }
+int WindowWidth() { return Ed.Active.Win.Right - Ed.Active.Win.Left; }
 
 // The wildcard as it stands in SearchText (turned to upper case with it
 // when option C is absent).
@@ -65,14 +48,14 @@ char Wildcard() {
 void PlaceCursor(LineRec* l, int col) {
   FileState& f = Ed.Active;
   f.CurLine = l;
-  int row = Ed.Win.Top + l->number - f.TopLine->number;
-  if (l->number < f.TopLine->number || row > Ed.Win.Bottom - 1) {
+  int row = Ed.Active.Win.Top + l->number - f.TopLine->number;
+  if (l->number < f.TopLine->number || row > Ed.Active.Win.Bottom - 1) {
     if (!l->prev) {
       f.TopLine = l;
-      row = Ed.Win.Top;
+      row = Ed.Active.Win.Top;
     } else {
       f.TopLine = l->prev;
-      row = Ed.Win.Top + 1;
+      row = Ed.Active.Win.Top + 1;
     }
   }
   col = std::max(col, 1);
@@ -80,7 +63,7 @@ void PlaceCursor(LineRec* l, int col) {
     SetLeftCol(col);
   else if (col >= f.RightCol)
     SetLeftCol(col + 1 - WindowWidth());
-  GotoXY(Ed.Win.Left + col - f.LeftCol + 1, row);
+  GotoXY(Ed.Active.Win.Left + col - f.LeftCol + 1, row);
 }
 
 bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
@@ -88,7 +71,7 @@ bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
 // After a replacement the cursor goes onto the inserted text's last
 // character, so that a forward search goes on after it.
 void ToReplacementEnd() {
-  if (LastReplace.replaced) PlaceCursor(LastReplace.endLine, LastReplace.endCol);
+  if (Ed.Replace.Last.replaced) PlaceCursor(Ed.Replace.Last.endLine, Ed.Replace.Last.endCol);
 }
 
 bool ReplaceMatches(Search search) {
@@ -106,13 +89,13 @@ bool ReplaceMatches(Search search) {
   LineRec* matchLine = Ed.Active.CurLine;
   int matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
   for (;;) {
-    if (LastReplace.replaced) {
+    if (Ed.Replace.Last.replaced) {
       if (forward)
         ToReplacementEnd();
       else
         PlaceCursor(matchLine, matchEnd);
     }
-    if (!GoesOn(LastReplace.answer) || !FindText(Search::Again)) break;
+    if (!GoesOn(Ed.Replace.Last.answer) || !FindText(Search::Again)) break;
     if (HasOption('P')) PaintActiveWindow();  // the user sees the match before the question
     matchLine = Ed.Active.CurLine;
     matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
@@ -190,8 +173,8 @@ bool FindText(Search search) {
     if (!exact) copy = Upper(copy);
     const int len = static_cast<int>(copy.size());
     if (forward && l != line) {
-      const auto skip = SplitIndent.find(l);
-      if (skip != SplitIndent.end()) from = skip->second + 1;
+      const auto skip = Ed.Replace.SplitIndent.find(l);
+      if (skip != Ed.Replace.SplitIndent.end()) from = skip->second + 1;
     }
     if (copy.find(Ed.SearchText) != std::string::npos || (wild && n <= len)) {
       if (forward) {
@@ -241,19 +224,19 @@ bool FindText(Search search) {
   int row;
   if (found == f.TopLine || !found->prev) {
     f.TopLine = found;
-    row = Ed.Win.Top;
+    row = Ed.Active.Win.Top;
   } else {
     f.TopLine = found->prev;
-    row = Ed.Win.Top + 1;
+    row = Ed.Active.Win.Top + 1;
   }
-  GotoXY(Ed.Win.Left + e - f.LeftCol + 1, row);
+  GotoXY(Ed.Active.Win.Left + e - f.LeftCol + 1, row);
   f.CurLine = found;
   return true;
 }
 
 void ReplaceOnce(Search search) {
   FileState& f = Ed.Active;
-  LastReplace = ReplaceResult{};
+  Ed.Replace.Last = ReplaceResult{};
   if (search == Search::New) {
     std::string text = InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr()).AsText();
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
@@ -269,7 +252,7 @@ void ReplaceOnce(Search search) {
     WriteField(1, MessageRow, 1, Attr(), "Replace(Y/N)?               ");
     answer = GetKey();
   }
-  LastReplace.answer = answer;
+  Ed.Replace.Last.answer = answer;
   if (answer != 'Y' && answer != 'y') return;
 
   LineRec* l = f.CurLine;
@@ -282,14 +265,14 @@ void ReplaceOnce(Search search) {
   const int end = s + r - 1;
   if (static_cast<int>(t.size()) <= Ed.MaxLineLen) {
     SetLineText(l, t);
-    LastReplace.endLine = l;
-    LastReplace.endCol = end;
+    Ed.Replace.Last.endLine = l;
+    Ed.Replace.Last.endCol = end;
   } else {
     // Too long: the excess goes to a new line after it, indented like it.
     int blanks = 0;
     while (blanks < l->len && l->text[blanks] == ' ') ++blanks;
     if (!SplitLine(SplitKind::NewLineAfter)) {
-      LastReplace.answer = 0;  // no memory for the line: nothing replaced, and no further tries
+      Ed.Replace.Last.answer = 0;  // no memory for the line: nothing replaced, and no further tries
       return;
     }
     LineRec* next = f.CurLine;
@@ -299,25 +282,25 @@ void ReplaceOnce(Search search) {
     SetLineText(next, std::string(static_cast<size_t>(blanks), ' ') + excess);
     t.resize(static_cast<size_t>(Ed.MaxLineLen));
     SetLineText(l, t);
-    SplitIndent[next] = blanks;
+    Ed.Replace.SplitIndent[next] = blanks;
     if (end <= Ed.MaxLineLen) {
-      LastReplace.endLine = l;
-      LastReplace.endCol = end;
+      Ed.Replace.Last.endLine = l;
+      Ed.Replace.Last.endCol = end;
     } else {
-      LastReplace.endLine = next;
-      LastReplace.endCol = blanks + end - Ed.MaxLineLen;
+      Ed.Replace.Last.endLine = next;
+      Ed.Replace.Last.endCol = blanks + end - Ed.MaxLineLen;
     }
     // The cursor stays on the line replaced in until the caller moves it.
     PlaceCursor(l, s + n - 1);
   }
-  LastReplace.replaced = true;
+  Ed.Replace.Last.replaced = true;
   f.Modified = true;
 }
 
 bool ReplaceText(Search search) {
-  SplitIndent.clear();
+  Ed.Replace.SplitIndent.clear();
   const bool found = ReplaceMatches(search);
-  SplitIndent.clear();
+  Ed.Replace.SplitIndent.clear();
   return found;
 }
 

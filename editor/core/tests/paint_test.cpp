@@ -250,8 +250,8 @@ TEST_F(PaintTest, RepaintInASplitPaintsBothWindowsAndTheDivider) {
   Ed.Other.TopLine = Ed.Other.CurLine = Ed.Other.LastLine = other;
   Ed.ScreenMode = Mode::Vertical;
   Ed.SplitCol = 40;
-  Ed.Win = WindowGeom{1, 23, 0, 39};
-  Ed.OtherWin = WindowGeom{1, 23, 40, 80};
+  Ed.Active.Win = WindowGeom{1, 23, 0, 39};
+  Ed.Other.Win = WindowGeom{1, 23, 40, 80};
   GotoXY(1, 1);
   Repaint(RepaintArea::Text);
   EXPECT_EQ(ScreenText(1, 1, 6), "active");
