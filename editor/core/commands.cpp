@@ -129,7 +129,7 @@ void WaitWithClock() {
 }  // namespace
 
 void MainLoopStep() {
-  ShowPosition();
+  ShowPosition(Ed.Active);
   WaitWithClock();
   KeyCode k = GetKey();
   if (k < 1 || k > KeyMapWords) return;

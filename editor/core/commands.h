@@ -28,9 +28,6 @@ void MainLoop();
 // The clock text of row 24: hh:mm:ss, two blanks, mm/dd/yy.
 std::string ClockText();
 
-struct LineRec;
-// True when l is a line of the chain that starts at first.
-bool LineInChain(const LineRec* first, const LineRec* l);
 
 // The procedures of the table that the core performs itself.
 void ChangeDirCommand();      // Ctrl-C

@@ -125,7 +125,7 @@ void JoinNextLine(int c) {
 void NextLineStart() {
   FileState& f = F();
   if (f.LeftCol != 1) {
-    SetLeftCol(1);
+    SetLeftCol(Ed.Active, 1);
     PaintActiveWindow();
   }
   int y = WhereY();
@@ -148,12 +148,12 @@ std::string FullLineMessage() {
   return "Text line exceeds the specified " + std::to_string(Ed.MaxLineLen).substr(0, 3) + " characters!";
 }
 
-void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CursorColumn() - k); }
+void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
 void TypeChar(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   bool changed = false;
   if (f.InsertMode) {
     if (l->len == Ed.MaxLineLen) changed = DropTrailingBlanks(l);
@@ -178,11 +178,11 @@ void TypeChar(uint8_t ch) {
   if (changed) f.Modified = true;
   // On the window's last column the view moves instead of the cursor.
   if (WhereX() == Ed.Active.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
-    SetLeftCol(f.LeftCol + 1);
+    SetLeftCol(Ed.Active, f.LeftCol + 1);
     PaintActiveWindow();
     return;
   }
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   bool full = f.InsertMode && l->len == Ed.MaxLineLen;
   if (!full && WhereX() != Ed.Active.Win.Right) ToColumn(WhereX() + 1);
 }
@@ -206,11 +206,11 @@ void DeleteLeft() {
   if (WhereX() > Ed.Active.Win.Left + 1) {
     ToColumn(WhereX() - 1);
   } else if (f.LeftCol > 1) {
-    SetLeftCol(f.LeftCol - 1);
+    SetLeftCol(Ed.Active, f.LeftCol - 1);
     viewMoved = true;
   }
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (c <= l->len) {
     BlockFollowsDeletedChar(l, c);
     DeleteAt(l, c);
@@ -219,13 +219,13 @@ void DeleteLeft() {
   if (viewMoved)
     PaintActiveWindow();
   else
-    PaintCursorRow();
+    PaintCursorRow(Ed.Active);
 }
 
 void DeleteAtCursor() {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (l->len < c && l != f.LastLine) {
     JoinNextLine(c);
     return;
@@ -240,7 +240,7 @@ void DeleteAtCursor() {
   if (c > l->len) return;
   BlockFollowsDeletedChar(l, c);
   DeleteAt(l, c);
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
 
@@ -255,7 +255,7 @@ bool SplitLine(SplitKind kind) {
   FileState& f = F();
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.OverflowRecs, WhichFile::Active);
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   LineRec* o = f.CurLine;
   InsertLineAfter();
   if (f.CurLine == o) return false;
@@ -289,7 +289,7 @@ bool SplitLine(SplitKind kind) {
     f.TopLine = f.TopLine->next;  // the window scrolls, the cursor row stays
   else
     GotoXY(Ed.Active.Win.Left + 1, y + 1);
-  SetLeftCol(1);
+  SetLeftCol(Ed.Active, 1);
   return true;
 }
 
@@ -301,17 +301,17 @@ void EnterKey() {
   }
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, WhichFile::Active);
   if (!MemoryCheck(MemoryFull::Terminated)) return;
-  int oldCol = CursorColumn();
+  int oldCol = CurrentColumn();
   if (!SplitLine(SplitKind::AtCursor)) return;
   LineRec* p = f.CurLine->prev;
   int x = IndentColumn(p);
   if (x > Ed.Active.Win.Right) {
     // An indentation wider than the window: scroll so that it shows.
-    SetLeftCol(x - Ed.Active.Win.Right + 1);
+    SetLeftCol(Ed.Active, x - Ed.Active.Win.Right + 1);
     x = Ed.Active.Win.Right;
   }
   ToColumn(x);
-  int newCol = CursorColumn();
+  int newCol = CurrentColumn();
   if (Ed.Active.BlockMarked) {
     if (p == Ed.BlockStart && Ed.BlockStartCol > oldCol) {
       Ed.BlockStart = f.CurLine;
@@ -329,10 +329,10 @@ void EnterKey() {
 void DeleteToLineEnd() {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (l->len < c) return;
   l->len = static_cast<uint8_t>(c - 1);
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
 

@@ -9,6 +9,8 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/blocks.h"
+#include "editor/files/find.h"
 #include "editor/screen/help.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
@@ -67,12 +69,6 @@ void RemoveTrailingBlanks() {
 }
 
 }  // namespace
-
-bool LineInChain(const LineRec* first, const LineRec* l) {
-  for (const LineRec* p = first; p; p = p->next)
-    if (p == l) return true;
-  return false;
-}
 
 void ScreenMenuCommand() {
   KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);

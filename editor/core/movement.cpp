@@ -41,13 +41,6 @@ void ScrollActive(int lines) {
 
 }  // namespace
 
-int CursorColumn() { return F().LeftCol + WhereX() - Ed.Active.Win.Left - 1; }
-
-void SetLeftCol(int leftCol) {
-  F().LeftCol = leftCol;
-  F().RightCol = leftCol + Width();
-}
-
 bool LinkedMoves() { return Ed.LinkWindows && Ed.Other.TopLine != nullptr; }
 
 void RunLinked(void (*move)()) {
@@ -63,7 +56,7 @@ void CursorLeft() {
   if (WhereX() > Ed.Active.Win.Left + 1) {
     ToColumn(WhereX() - 1);
   } else if (F().LeftCol > 1) {
-    SetLeftCol(F().LeftCol - 1);
+    SetLeftCol(Ed.Active, F().LeftCol - 1);
     PaintActiveWindow();
   }
 }
@@ -72,7 +65,7 @@ void CursorRight() {
   if (WhereX() < Ed.Active.Win.Right) {
     ToColumn(WhereX() + 1);
   } else if (F().RightCol <= Ed.MaxLineLen) {
-    SetLeftCol(F().LeftCol + 1);
+    SetLeftCol(Ed.Active, F().LeftCol + 1);
     PaintActiveWindow();
   }
 }
@@ -80,7 +73,7 @@ void CursorRight() {
 void LineHome() {
   ToColumn(Ed.Active.Win.Left + 1);
   if (F().LeftCol > 1) {
-    SetLeftCol(1);
+    SetLeftCol(Ed.Active, 1);
     PaintActiveWindow();
   }
 }
@@ -93,16 +86,16 @@ void LineEnd() {
     // The place after the last character is right of the view: bring it to
     // the last column (on the last character when the line is full).
     int right = (n == Ed.MaxLineLen) ? Ed.MaxLineLen + 1 : n + 2;
-    SetLeftCol(right - Width());
+    SetLeftCol(Ed.Active, right - Width());
     ToColumn(Ed.Active.Win.Right);
     PaintActiveWindow();
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   } else if (n <= F().LeftCol) {
     if (n == 0) {
-      SetLeftCol(1);
+      SetLeftCol(Ed.Active, 1);
       ToColumn(Ed.Active.Win.Left + 1);
     } else {
-      SetLeftCol(n);
+      SetLeftCol(Ed.Active, n);
       ToColumn(Ed.Active.Win.Left + 2);
     }
     PaintActiveWindow();
@@ -255,7 +248,7 @@ void TabRight() {
     if (x < Ed.Active.Win.Right)
       ++x;
     else if (F().RightCol <= Ed.MaxLineLen)
-      SetLeftCol(F().LeftCol + 1);
+      SetLeftCol(Ed.Active, F().LeftCol + 1);
   }
   ToColumn(x);
   PaintActiveWindow();
@@ -272,7 +265,7 @@ void TabLeft() {
     if (x > Ed.Active.Win.Left + 1)
       --x;
     else if (F().LeftCol > 1)
-      SetLeftCol(F().LeftCol - 1);
+      SetLeftCol(Ed.Active, F().LeftCol - 1);
   }
   ToColumn(x);
   PaintActiveWindow();
@@ -281,33 +274,33 @@ void TabLeft() {
 // ---------------------------------------------------------------- word steps
 
 void WordLeft() {
-  if (CursorColumn() == 1 && !F().CurLine->prev) return;
+  if (CurrentColumn() == 1 && !F().CurLine->prev) return;
   // At a line's start: up to the end of the previous line, skipping empty ones.
   do {
-    if (CursorColumn() == 1) {
+    if (CurrentColumn() == 1) {
       CursorUp();
       LineEnd();
-      while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+      while (CurrentColumn() > 1 && !IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
     }
-  } while (CursorColumn() == 1 && F().CurLine->prev);
+  } while (CurrentColumn() == 1 && F().CurLine->prev);
   CursorLeft();
-  while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
-  while (CursorColumn() > 1 && IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+  while (CurrentColumn() > 1 && !IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
+  while (CurrentColumn() > 1 && IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
 }
 
 void WordRight() {
   auto len = [] { return static_cast<int>(F().CurLine->len); };
   CursorRight();
-  while (IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
-  while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+  while (IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
+  while (!IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
   // Past the line's end: on to the first word of a following line.
   do {
-    if (len() <= CursorColumn()) {
+    if (len() <= CurrentColumn()) {
       if (F().CurLine->next) CursorDown();
       LineHome();
-      while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+      while (!IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
     }
-  } while (len() == CursorColumn() && F().CurLine->next);
+  } while (len() == CurrentColumn() && F().CurLine->next);
 }
 
 // ---------------------------------------------------------------- linked forms

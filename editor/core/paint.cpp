@@ -91,18 +91,15 @@ void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec*
   if (Ed.ScreenMode == Mode::Horizontal) WriteRuler();
 }
 
-void PaintActiveWindow() {
-  PaintWindow(Ed.Active.Win.Top, Ed.Active.Win.Bottom, Ed.Active.Win.Left, Ed.Active.Win.Right, Ed.Active.LeftCol, Ed.Active.TopLine,
-              Ed.Active.BlockMarked);
+void PaintFileWindow(const FileState& f) {
+  PaintWindow(f.Win.Top, f.Win.Bottom, f.Win.Left, f.Win.Right, f.LeftCol, f.TopLine, f.BlockMarked);
 }
 
-void PaintOtherWindow() {
-  PaintWindow(Ed.Other.Win.Top, Ed.Other.Win.Bottom, Ed.Other.Win.Left, Ed.Other.Win.Right, Ed.Other.LeftCol,
-              Ed.Other.TopLine, Ed.Other.BlockMarked);
-}
+void PaintActiveWindow() { PaintFileWindow(Ed.Active); }
+void PaintOtherWindow() { PaintFileWindow(Ed.Other); }
 
-void PaintCursorRow() {
-  PaintWindow(WhereY(), WhereY(), Ed.Active.Win.Left, Ed.Active.Win.Right, Ed.Active.LeftCol, Ed.Active.CurLine, Ed.Active.BlockMarked);
+void PaintCursorRow(const FileState& f) {
+  PaintWindow(WhereY(), WhereY(), f.Win.Left, f.Win.Right, f.LeftCol, f.CurLine, f.BlockMarked);
 }
 
 void DrawDivider() {
@@ -124,10 +121,9 @@ std::string NumberField4(int number) {
   return s;
 }
 
-void ShowPosition() {
+void ShowPosition(const FileState& f) {
   const uint8_t attr = Settings.ControlColor;
   FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
-  const FileState& f = Ed.Active;
   if (f.TopLine && f.CurLine) {
     int before = Settings.FileLineNumbers ? f.LinesBefore : 0;
     FASTDISPLAY(54, 25, attr, NumberField4(f.TopLine->number + before));

@@ -15,11 +15,9 @@
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/commands.h"
-#include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"

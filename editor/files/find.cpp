@@ -9,11 +9,9 @@
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
-#include "editor/core/movement.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -43,41 +41,18 @@ char Wildcard() {
   return HasOption('C') ? w : Upper(std::string(1, w))[0];
 }
 
-// Makes text column col of line l the cursor's place: CurLine = l, the view
-// moved only as far as needed to show it.
-void PlaceCursor(LineRec* l, int col) {
-  FileState& f = Ed.Active;
-  f.CurLine = l;
-  int row = Ed.Active.Win.Top + l->number - f.TopLine->number;
-  if (l->number < f.TopLine->number || row > Ed.Active.Win.Bottom - 1) {
-    if (!l->prev) {
-      f.TopLine = l;
-      row = Ed.Active.Win.Top;
-    } else {
-      f.TopLine = l->prev;
-      row = Ed.Active.Win.Top + 1;
-    }
-  }
-  col = std::max(col, 1);
-  if (col < f.LeftCol)
-    SetLeftCol(col);
-  else if (col >= f.RightCol)
-    SetLeftCol(col + 1 - WindowWidth());
-  GotoXY(Ed.Active.Win.Left + col - f.LeftCol + 1, row);
-}
-
 bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
 
 // After a replacement the cursor goes onto the inserted text's last
 // character, so that a forward search goes on after it.
 void ToReplacementEnd() {
-  if (Ed.Replace.Last.replaced) PlaceCursor(Ed.Replace.Last.endLine, Ed.Replace.Last.endCol);
+  if (Ed.Replace.Last.replaced) PlaceCursor(Ed.Active, Ed.Replace.Last.endLine, Ed.Replace.Last.endCol);
 }
 
 bool ReplaceMatches(Search search) {
   if (!FindText(search)) return false;
   PaintActiveWindow();
-  ShowPosition();
+  ShowPosition(Ed.Active);
   ReplaceOnce(search);
   if (search == Search::Again || !HasOption('A')) {
     ToReplacementEnd();
@@ -93,7 +68,7 @@ bool ReplaceMatches(Search search) {
       if (forward)
         ToReplacementEnd();
       else
-        PlaceCursor(matchLine, matchEnd);
+        PlaceCursor(Ed.Active, matchLine, matchEnd);
     }
     if (!GoesOn(Ed.Replace.Last.answer) || !FindText(Search::Again)) break;
     if (HasOption('P')) PaintActiveWindow();  // the user sees the match before the question
@@ -103,7 +78,7 @@ bool ReplaceMatches(Search search) {
   }
   if (!forward) ToReplacementEnd();
   PaintActiveWindow();
-  ShowPosition();
+  ShowPosition(Ed.Active);
   return true;
 }
 
@@ -209,15 +184,15 @@ bool FindText(Search search) {
   const int s = Ed.MatchPos, e = s + n - 1;
   if (forward) {
     if (e < f.RightCol) {
-      if (s <= f.LeftCol) SetLeftCol(s);
+      if (s <= f.LeftCol) SetLeftCol(Ed.Active, s);
     } else {
-      SetLeftCol(e + 1 - WindowWidth());
+      SetLeftCol(Ed.Active, e + 1 - WindowWidth());
     }
   } else {
     if (e >= f.RightCol)
-      SetLeftCol(e + 2 - WindowWidth());
+      SetLeftCol(Ed.Active, e + 2 - WindowWidth());
     else if (s < f.LeftCol)
-      SetLeftCol(s);
+      SetLeftCol(Ed.Active, s);
   }
   // The rows: the match's line on the window's second row, or on its first
   // when it is the top line or the first line in memory.
@@ -291,7 +266,7 @@ void ReplaceOnce(Search search) {
       Ed.Replace.Last.endCol = blanks + end - Ed.MaxLineLen;
     }
     // The cursor stays on the line replaced in until the caller moves it.
-    PlaceCursor(l, s + n - 1);
+    PlaceCursor(f, l, s + n - 1);
   }
   Ed.Replace.Last.replaced = true;
   f.Modified = true;

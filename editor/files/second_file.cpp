@@ -7,7 +7,7 @@
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/screen/screen.h"
 
@@ -25,7 +25,7 @@ void SwitchWindows() {
     if (Ed.ScreenMode == Mode::Full) PaintActiveWindow();
     FASTDISPLAY(45, 25, attr, Ed.Active.InsertStatus);
     DrawDivider();
-    ShowPosition();
+    ShowPosition(Ed.Active);
   }
   WriteField(1, MessageRow, 1, attr, Ed.Active.FileName);
 }

@@ -260,7 +260,7 @@ TEST_F(EditingTest, HeldKeyFillsTheLineThenStops) {
   EXPECT_EQ(QueuedKeys(), 0);
   EXPECT_EQ(Ed.Active.LeftCol, 41);
   EXPECT_EQ(WhereX(), 80);
-  EXPECT_EQ(CursorColumn(), 120);
+  EXPECT_EQ(CurrentColumn(), 120);
   // The view shows the line's last 80 characters.
   EXPECT_EQ(ScreenRow(1), Rep(80, 'a'));
 }
@@ -298,7 +298,7 @@ TEST_F(EditingTest, DeepIndentStaysInsideTheWindow) {
   Place(1, 1, 80, 25);  // text column 104, after "abc"
   Press({Key::Enter});
   EXPECT_EQ(Texts(), (std::vector<std::string>{Rep(100, ' ') + "abc", Rep(100, ' ')}));
-  EXPECT_EQ(CursorColumn(), 101);
+  EXPECT_EQ(CurrentColumn(), 101);
   EXPECT_GE(WhereX(), Ed.Active.Win.Left + 1);
   EXPECT_LE(WhereX(), Ed.Active.Win.Right);
 }

@@ -127,7 +127,7 @@ class EditorTest : public ::testing::Test {
     Ed.Active.TopLine = LineNo(top);
     Ed.Active.CurLine = LineNo(top + row - Ed.Active.Win.Top);
     ASSERT_NE(Ed.Active.CurLine, nullptr);
-    SetLeftCol(leftCol);
+    SetLeftCol(Ed.Active, leftCol);
     GotoXY(col, row);
   }
 

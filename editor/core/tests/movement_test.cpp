@@ -118,7 +118,7 @@ TEST_F(MovementTest, RightNeverShowsBeyondTheLineLength) {
   for (int i = 0; i < 60; ++i) Press({Key::Right});
   EXPECT_EQ(Ed.Active.LeftCol, 41);
   EXPECT_EQ(Ed.Active.RightCol, Ed.MaxLineLen + 1);
-  EXPECT_EQ(CursorColumn(), Ed.MaxLineLen);
+  EXPECT_EQ(CurrentColumn(), Ed.MaxLineLen);
 }
 
 TEST_F(MovementTest, DownKeepsTheCursorAboveTheWindowsLastRow) {
@@ -137,10 +137,10 @@ TEST_F(MovementTest, WordStepsCrossLongLinesInAScrolledView) {
   std::string longLine = std::string(95, 'a') + " bcd";
   MakeText({longLine, "next"});
   Press({Key::CtrlRight});
-  EXPECT_EQ(CursorColumn(), 97);
+  EXPECT_EQ(CurrentColumn(), 97);
   EXPECT_EQ(Ed.Active.LeftCol, 18);
   Press({Key::CtrlLeft});
-  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CurrentColumn(), 1);
   EXPECT_EQ(Ed.Active.LeftCol, 1);
 }
 

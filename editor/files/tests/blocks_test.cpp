@@ -45,7 +45,7 @@ class BlocksTest : public EditorTest {
     Ed.Active.CurLine = LineNo(line);
     ASSERT_NE(Ed.Active.CurLine, nullptr);
     const int width = Ed.Active.Win.Right - Ed.Active.Win.Left;
-    SetLeftCol(col > width ? col - width + 1 : 1);
+    SetLeftCol(Ed.Active, col > width ? col - width + 1 : 1);
     GotoXY(Ed.Active.Win.Left + col - Ed.Active.LeftCol + 1, Ed.Active.Win.Top + line - 1);
     ASSERT_EQ(CurrentColumn(), col);
   }

@@ -157,12 +157,12 @@ TEST_F(PagingTest, StatusNumbersCountFromMemoryOrFromTheFileStart) {
     Settings.FileLineNumbers = c.fileNumbers;
     FileState& f = Ed.Active;
     while (f.LastLine->number != f.CurLine->number + 1) CursorDown();
-    ShowPosition();
+    ShowPosition(Ed.Active);
     const std::string tos = TosField(), cp = CpField();
     ASSERT_EQ(tos, NumberField4(f.TopLine->number));
     const int top = f.TopLine->number, cur = f.CurLine->number;
     PageForward();
-    ShowPosition();  // as the main loop does after every command
+    ShowPosition(Ed.Active);  // as the main loop does after every command
     ASSERT_GT(f.LinesBefore, 0);
     if (c.fileNumbers) {
       EXPECT_EQ(TosField(), tos);
