@@ -57,3 +57,9 @@ void ProgramExit(int code) {
   CurrentPresenter().end(code);
   std::abort();  // a presenter's end that returns is a programming error
 }
+
+void ProgramEndAtOnce(int code) {
+  CurrentPresenter().shutdown();
+  CurrentPresenter().end(code);
+  std::abort();
+}

@@ -67,7 +67,7 @@ void HeadlessStart() {
   for (auto& b : VideoMemory) b = 0;
   Cursor = CursorState{};
   script.clear();
-  FlushTypeAhead();
+  ClearKeyQueue();
   clockMs = ((9 * 60 + 15) * 60 + 5) * 1000;
   beeps = 0;
   tones.clear();

@@ -9,19 +9,11 @@
 void SecondFileCommand();
 // Ctrl-F3: compare the two files.
 void CompareFilesCommand();
-// Ctrl-D, inside a saved screen: the directory window (its result is not used).
-void DirectoryWindowCommand();
 // F6 F, H, V: called only with a second file loaded and a mode other than the current one.
 void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
 void DividerBackCommand();
 void DividerOnCommand();
-// Ctrl-P and F9 P: prints the lines from first to last.
-void PrintLinesCommand(LineRec* first, LineRec* last);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
-// Ctrl-F1, Ctrl-F8, Ctrl-F9, Ctrl-F7: the pop-up tools and the byte editor.
-void AsciiTableCommand();
+// Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
 void CalculatorCommand();
-void ColourChooserCommand();
 void ByteEditorCommand();

@@ -12,6 +12,7 @@
 #include "editor/files/blocks.h"
 #include "editor/files/find.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 
@@ -71,7 +72,7 @@ void RemoveTrailingBlanks() {
 }  // namespace
 
 void ScreenMenuCommand() {
-  KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
   Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
   if (k == 'F' || k == 'H' || k == 'V') {
     if (!Ed.Other.TopLine)
@@ -83,7 +84,7 @@ void ScreenMenuCommand() {
 }
 
 void FindMenuCommand() {
-  KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpFindReplace);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     FindCommand(k == 'F' ? Search::New : Search::Again);
@@ -92,7 +93,7 @@ void FindMenuCommand() {
 }
 
 void ReplaceMenuCommand() {
-  KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpFindReplace);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     ReplaceCommand(k == 'R' ? Search::New : Search::Again);
@@ -101,7 +102,7 @@ void ReplaceMenuCommand() {
 }
 
 void BlockMenuCommand() {
-  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
   FileState& f = Ed.Active;
   const bool anyBlock = Ed.Active.BlockMarked || Ed.Other.BlockMarked;
   switch (k) {
@@ -132,7 +133,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.Active.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.Active.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;
@@ -141,7 +142,7 @@ void BlockMenuCommand() {
 }
 
 void MiscMenuCommand() {
-  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", 6);
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpMisc);
   if (Ed.Active.TopLine) {
     if (k == 'D') DeleteColumnEverywhere();
     if (k == 'U' || k == 'L') ConvertCase(k == 'U');

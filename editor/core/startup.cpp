@@ -18,6 +18,7 @@
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
+#include "editor/shell/swap.h"
 #include "editor/screen/small_tools.h"
 
 namespace {
@@ -65,6 +66,7 @@ void ReleaseLineBudget() {
 
 void ResetEditor() {
   ReleaseLineBudget();
+  ResetSwapState();
   Ed = EditorState{};
   Ed.Ruler = BuildRuler();
   ApplyParameters();
