@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "common/dosfile.h"
-#include "common/headless.h"
+#include "common/testing/file_faults.h"
+#include "common/testing/headless.h"
 #include "common/keyboard.h"
 #include "common/tests/temp_dir.h"
 #include "common/video.h"

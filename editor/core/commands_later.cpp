@@ -8,8 +8,5 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
-void DosShellCommand() {}
-void AsciiTableCommand() {}
 void CalculatorCommand() {}
-void ColourChooserCommand() {}
 void ByteEditorCommand() {}

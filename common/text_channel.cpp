@@ -1,20 +1,19 @@
 // Text channels over host files: the PC run time's line rules for reading,
-// CR LF for writing, whole 12000-byte buffers per system call, safe saving,
-// and the whole-file operations. Failures become the pending I/O result.
-#include "common/dosfile.h"
+// CR LF for writing, whole buffers per system call. Failures become the
+// pending I/O result.
+#include "common/text_channel.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "common/dosname.h"
+#include "common/host_file.h"
 #include "common/ioresult.h"
 
 namespace {
@@ -24,89 +23,29 @@ constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 // DOS run-time errors for misuse of a channel.
 constexpr int ErrNotOpen = 103, ErrNotForInput = 104, ErrNotForOutput = 105;
 
-struct FaultState {
-  bool read = false, write = false, diskFull = false, sync = false;
-  uint64_t readLeft = 0, writeLeft = 0;
-};
-FaultState faults;
-
-// read(2) with the injected read fault applied.
+// read(2), again when a signal interrupted it.
 ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
-  if (faults.read) {
-    if (faults.readLeft == 0) {
-      errno = EIO;
-      return -1;
-    }
-    n = static_cast<size_t>(std::min<uint64_t>(n, faults.readLeft));
-  }
   ssize_t r;
-  do r = read(fd, buf, n);
+  do r = HostCalls.read(fd, buf, n);
   while (r < 0 && errno == EINTR);
-  if (r > 0 && faults.read) faults.readLeft -= static_cast<uint64_t>(r);
   return r;
 }
 
 // Writes all n bytes; false with errno set when that fails.
 bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
-  size_t allowed = n;
-  int faultErr = 0;
-  if (faults.write && n > faults.writeLeft) {
-    allowed = 0;
-    faultErr = EIO;
-  } else if (faults.diskFull && n > faults.writeLeft) {
-    allowed = static_cast<size_t>(faults.writeLeft);
-    faultErr = ENOSPC;
-  }
-  if (faults.write || faults.diskFull) faults.writeLeft -= allowed;
   size_t done = 0;
-  while (done < allowed) {
-    ssize_t w = write(fd, buf + done, allowed - done);
+  while (done < n) {
+    ssize_t w = HostCalls.write(fd, buf + done, n - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     done += static_cast<size_t>(w);
   }
-  if (faultErr) {
-    errno = faultErr;
-    return false;
-  }
   return true;
 }
 
-bool HostSync(int fd) {
-  if (faults.sync) {
-    errno = EIO;
-    return false;
-  }
-  return fsync(fd) == 0;
-}
-
-std::string ParentDir(const std::string& host) {
-  size_t slash = host.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return host.substr(0, slash);
-}
-
-bool IsDir(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The DOS error for a failed operation on a path: a missing file in a
-// missing directory is "path not found".
-int PathError(const std::string& host, int err, bool duringWrite) {
-  if (err == ENOENT && !IsDir(ParentDir(host))) return 3;
-  return DosErrorFromErrno(err, duringWrite);
-}
-
-// The host path of a DOS name, or "" with the error left pending.
-std::string HostOrError(const std::string& dosName) {
-  std::string host = HostPath(dosName);
-  if (host.empty()) SetIoError(OtherDrive(dosName) ? DosInvalidDriveError : 2);
-  return host;
-}
+bool HostSync(int fd) { return HostCalls.fsync(fd) == 0; }
 
 void ResetChannel(TextChannel& ch) {
   ch.fd = -1;
@@ -205,38 +144,20 @@ bool ReadyForOutput(TextChannel& ch) {
   return true;
 }
 
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// Ends a safe save that cannot be committed: the new file goes, the user's
-// file stays.
-void DropSafeSave(TextChannel& ch) {
-  if (ch.fd >= 0) close(ch.fd);
-  if (!ch.tempPath.empty()) unlink(ch.tempPath.c_str());
-  ResetChannel(ch);
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-}
-
 }  // namespace
 
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
+
+void OpenTextOn(TextChannel& ch, int fd, bool writing) {
+  if (ch.fd >= 0) CloseText(ch);
+  OpenedFor(ch, fd, writing);
+}
+
+int ReleaseTextDescriptor(TextChannel& ch) {
+  int fd = ch.fd;
+  ResetChannel(ch);
+  return fd;
+}
 
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size) {
   if (ch.fd >= 0 || !buffer || size < TextBufferSize) return;
@@ -248,11 +169,11 @@ bool IsOpen(const TextChannel& ch) { return ch.fd >= 0; }
 
 void ResetText(TextChannel& ch) {
   if (ch.fd >= 0) CloseText(ch);
-  std::string host = HostOrError(ch.name);
+  std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    SetIoError(PathError(host, errno, false));
+    SetIoError(HostPathError(host, errno, false));
     return;
   }
   struct stat st;
@@ -268,7 +189,7 @@ void ResetBytes(TextChannel& ch, bool forUpdate) {
   ResetText(ch);
   if (ch.fd < 0) return;
   ch.bytes = true;
-  if (forUpdate && access(HostPath(ch.name).c_str(), W_OK) != 0) {
+  if (forUpdate && access(HostPathOrError(ch.name).c_str(), W_OK) != 0) {
     CloseText(ch);
     SetIoError(5);
   }
@@ -288,11 +209,11 @@ size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {
 
 static void OpenForWriting(TextChannel& ch, int flags, mode_t mode) {
   if (ch.fd >= 0) CloseText(ch);
-  std::string host = HostOrError(ch.name);
+  std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
   int fd = open(host.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
   if (fd < 0) {
-    SetIoError(PathError(host, errno, true));
+    SetIoError(HostPathError(host, errno, true));
     return;
   }
   OpenedFor(ch, fd, true);
@@ -420,145 +341,3 @@ void TextSeek(TextChannel& ch, uint64_t offset) {
   ch.pos = ch.len = 0;
 }
 
-void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
-  if (ch.fd >= 0) CloseText(ch);
-  ch.name = dosName;
-  std::string target = HostOrError(dosName);
-  if (target.empty()) return;
-  struct stat st;
-  if (lstat(target.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      // Save through the link: the file it names is replaced, the link stays.
-      char real[PATH_MAX];
-      if (realpath(target.c_str(), real)) target = real;
-    }
-    if (IsDir(target)) {
-      SetIoError(5);
-      return;
-    }
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
-      SetIoError(5);  // a file the user may not write is not replaced either
-      return;
-    }
-  }
-  std::string temp = ParentDir(target) + "/.rix-save-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
-  if (fd < 0) {
-    SetIoError(PathError(target, errno, true));
-    return;
-  }
-  OpenedFor(ch, fd, true);
-  ch.tempPath = temp;
-  ch.targetPath = target;
-}
-
-void CommitSafeSave(TextChannel& ch, const std::string& dosName,
-                    const std::string& backupDosName) {
-  if (ch.tempPath.empty()) {
-    SetIoError(ErrNotOpen);
-    return;
-  }
-  const std::string target = ch.targetPath.empty() ? HostPath(dosName) : ch.targetPath;
-  struct stat st;
-  bool targetExists = stat(target.c_str(), &st) == 0;
-  mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
-  if (chmod(ch.tempPath.c_str(), mode) != 0) {
-    ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
-  }
-  if (ch.fd >= 0) CloseText(ch);  // flushes to disk
-  if (ch.failed) {
-    SetIoError(101);  // still failed when the first error was read already
-    DropSafeSave(ch);
-    return;
-  }
-  bool movedToBackup = false;
-  std::string backup = backupDosName.empty() ? "" : HostPath(backupDosName);
-  if (targetExists && !backup.empty() && !SameFile(target, backup) && backup != target) {
-    // The old version becomes the backup; a backup that cannot be made is no
-    // reason to refuse the save (its failures are discarded).
-    unlink(backup.c_str());
-    if (link(target.c_str(), backup.c_str()) != 0)
-      movedToBackup = rename(target.c_str(), backup.c_str()) == 0;
-  }
-  if (rename(ch.tempPath.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    if (movedToBackup) rename(backup.c_str(), target.c_str());
-    DropSafeSave(ch);
-    SetIoError(PathError(target, err, true));
-    return;
-  }
-  SyncDirectory(ParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  ResetChannel(ch);
-}
-
-void AbortSafeSave(TextChannel& ch) { DropSafeSave(ch); }
-
-void DosErase(const std::string& dosName) {
-  std::string host = HostOrError(dosName);
-  if (host.empty()) return;
-  if (unlink(host.c_str()) != 0) SetIoError(PathError(host, errno, false));
-}
-
-void DosRename(const std::string& from, const std::string& to) {
-  std::string src = HostOrError(from);
-  if (src.empty()) return;
-  std::string dst = HostOrError(to);
-  if (dst.empty()) return;
-  struct stat st;
-  if (lstat(src.c_str(), &st) != 0) {
-    SetIoError(PathError(src, errno, false));
-    return;
-  }
-  if (lstat(dst.c_str(), &st) == 0) {
-    SetIoError(5);
-    return;
-  }
-  if (rename(src.c_str(), dst.c_str()) != 0) SetIoError(PathError(dst, errno, false));
-}
-
-bool DosFileExists(const std::string& dosName) {
-  std::string host = HostPath(dosName);
-  struct stat st;
-  return !host.empty() && stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool DosIsDirectory(const std::string& dosName) {
-  std::string host = HostPath(dosName);
-  return !host.empty() && IsDir(host);
-}
-
-int64_t DosDiskFree(const std::string& dosName) {
-  if (OtherDrive(dosName)) return -1;
-  std::string host = HostPath(dosName);
-  if (host.empty()) host = ".";
-  struct statvfs vfs;
-  if (statvfs(host.c_str(), &vfs) != 0 && statvfs(ParentDir(host).c_str(), &vfs) != 0) return -1;
-  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
-}
-
-void InjectFileFault(FileFault kind, uint64_t afterBytes) {
-  switch (kind) {
-    case FileFault::Read:
-      faults.read = true;
-      faults.readLeft = afterBytes;
-      break;
-    case FileFault::Write:
-      faults.write = true;
-      faults.diskFull = false;
-      faults.writeLeft = afterBytes;
-      break;
-    case FileFault::DiskFull:
-      faults.diskFull = true;
-      faults.write = false;
-      faults.writeLeft = afterBytes;
-      break;
-    case FileFault::Sync:
-      faults.sync = true;
-      break;
-  }
-}
-
-void ClearFileFaults() { faults = FaultState{}; }
