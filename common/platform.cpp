@@ -1,10 +1,9 @@
 #include "common/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "common/testing/headless.h"
-
-volatile int TerminationSignal = 0;
+volatile std::sig_atomic_t TerminationSignal = 0;
 
 namespace {
 const Presenter* current = nullptr;
@@ -61,4 +60,10 @@ void ProgramExit(int code) {
   }
   CurrentPresenter().end(code);
   std::abort();  // a presenter's end that returns is a programming error
+}
+
+void ProgramEndAtOnce(int code) {
+  CurrentPresenter().shutdown();
+  CurrentPresenter().end(code);
+  std::abort();
 }

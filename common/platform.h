@@ -53,5 +53,8 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 // Runs the exit hooks, gives the display back and ends the program.
 [[noreturn]] void ProgramExit(int code);
+// Ends the program at once with code: the display is given back, but no
+// exit hook runs (what they would clean up is left as it is).
+[[noreturn]] void ProgramEndAtOnce(int code);
 // Set when SIGTERM or SIGHUP arrived; the key wait then ends the program.
 extern volatile std::sig_atomic_t TerminationSignal;

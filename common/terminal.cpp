@@ -54,6 +54,7 @@ struct TerminalState {
   int wakePipe[2] = {-1, -1};
   termios saved{};
   bool savedValid = false;
+  termios programModes{};  // the raw modes in use when the terminal was lent
   // Input bytes not yet decoded (the start of a sequence) and when the last arrived.
   uint8_t input[4096];
   size_t inputLen = 0;
@@ -225,7 +226,7 @@ void ShowTooSmallNotice() {
 void Flush();
 
 void HandleResize() {
-  if (!resizePending) return;
+  if (!resizePending || T.suspended) return;  // a lent terminal is repainted when it comes back
   resizePending = 0;
   int cols, rows;
   if (!TerminalSize(cols, rows)) return;
@@ -552,6 +553,7 @@ bool TerminalStart() {
 void TerminalSuspend() {
   if (!T.active || T.suspended) return;
   Flush();
+  tcgetattr(STDIN_FILENO, &T.programModes);
   LeaveCursesMode();
   T.suspended = true;
 }
@@ -566,4 +568,56 @@ void TerminalResume() {
   resizePending = 1;  // the child may have seen a resize that we did not
   Flush();
   WriteText(BracketedPasteOn);
+}
+
+bool TerminalLent() { return T.active && T.suspended; }
+
+void TerminalWriteLent(const std::string& text, uint8_t attr) {
+  if (!TerminalLent() || text.empty()) return;
+  int fg = attr & 15, bg = (attr >> 4) & 7;
+  short f = CursesColour(fg), b = CursesColour(bg);
+  char sgr[48];
+  if (T.colour && !T.brightByBold)
+    snprintf(sgr, sizeof sgr, "\033[0;%d;%dm", f < 8 ? 30 + f : 90 + f - 8, 40 + b);
+  else if (T.colour)
+    snprintf(sgr, sizeof sgr, "\033[0;%s%d;%dm", fg & 8 ? "1;" : "", 30 + (f & 7), 40 + b);
+  else
+    snprintf(sgr, sizeof sgr, "\033[0%s%sm", fg & 8 ? ";1" : "", bg ? ";7" : "");
+  std::string out = sgr;
+  for (unsigned char c : text) {
+    uint32_t cp = Cp437CodePoint(c);
+    char u[4];
+    int n = 0;
+    if (cp < 0x80) {
+      u[n++] = static_cast<char>(cp ? cp : ' ');
+    } else if (cp < 0x800) {
+      u[n++] = static_cast<char>(0xC0 | (cp >> 6));
+      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      u[n++] = static_cast<char>(0xE0 | (cp >> 12));
+      u[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out.append(u, static_cast<size_t>(n));
+  }
+  out += "\033[0m";
+  WriteAll(out.data(), out.size());
+}
+
+void TerminalNewLineLent() {
+  if (TerminalLent()) WriteText("\r\n");
+}
+
+void TerminalReturnLent() {
+  if (TerminalLent()) WriteText("\r");
+}
+
+void TerminalKeysWhileLent() {
+  if (TerminalLent()) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.programModes);
+}
+
+void TerminalDropTypedInput() {
+  if (!T.active) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  T.inputLen = 0;
 }

@@ -4,8 +4,6 @@
 
 EditorState Ed;
 
-void ResetEditorState() { Ed = EditorState{}; }
-
 void SetLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();
   if (n > static_cast<size_t>(Ed.MaxLineLen)) n = static_cast<size_t>(Ed.MaxLineLen);
