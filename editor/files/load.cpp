@@ -11,8 +11,9 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
@@ -182,12 +183,18 @@ bool EnterFileName() {
       return false;
     }
 
+    bool fromDirectory = false;
     if (f.FileName.empty()) {
-      // The directory window will be offered here; until then the question
-      // is simply asked again.
-      continue;
+      // No name: the directory window offers the files to pick from.
+      if (SaveScreen(1, 1, 80, 25)) {
+        f.FileName = DirectoryWindow();
+        RestoreScreen(1, 1, 80, 25);
+      }
+      if (f.FileName == EscAnswer) f.FileName.clear();
+      if (f.FileName.empty()) continue;
+      fromDirectory = true;  // a listed file needs no check of its name
     }
-    if (!ValidFileName(f.FileName)) {
+    if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
@@ -201,14 +208,14 @@ bool EnterFileName() {
 
   if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
-  if (Ed.BlockMarked) ClearBlock();
+  if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
   AssignText(IoChannel, f.FileName);
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
-  f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
+  f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
   f.InsertMode = true;
   f.InsertStatus = "Isrt";
 
@@ -233,7 +240,7 @@ bool EnterFileName() {
 
   f.CurLine = f.TopLine;
   SetCursorShape(CursorInsert);
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;
 }
