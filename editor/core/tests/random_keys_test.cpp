@@ -439,8 +439,8 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
-    const WindowGeom win = Ed.Active.Win;  // a fresh file in the same window
-    Ed.Active = FileState{};
+    const WindowGeom win = Ed.Active.Win;
+    Ed.Active = FileState{};  // a fresh file in the same window
     Ed.Active.Win = win;
     Ed.BlockStart = Ed.BlockEnd = nullptr;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
