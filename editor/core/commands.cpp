@@ -11,7 +11,9 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
+#include "editor/screen/calculator.h"
 #include "editor/screen/screen.h"
 
 uint16_t CommandCode = 0;

@@ -10,6 +10,4 @@ void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
 void DosShellCommand() {}
 void AsciiTableCommand() {}
-void CalculatorCommand() {}
 void ColourChooserCommand() {}
-void ByteEditorCommand() {}

@@ -29,8 +29,6 @@ void BlockShiftCommand(KeyCode firstKey);
 void PrintLinesCommand(LineRec* first, LineRec* last);
 // F10 with the shell allowed: the DOS command prompt and run.
 void DosShellCommand();
-// Ctrl-F1, Ctrl-F8, Ctrl-F9, Ctrl-F7: the pop-up tools and the byte editor.
+// Ctrl-F1, Ctrl-F9: the pop-up tools.
 void AsciiTableCommand();
-void CalculatorCommand();
 void ColourChooserCommand();
-void ByteEditorCommand();
