@@ -32,11 +32,11 @@ inline bool FillWithFoxes(int lines) {
       return false;
     }
   }
-  Renumber(f.TopLine, 1);
+  Renumber(f.TopLine, ChainFrom::First);
   f.CurLine = f.TopLine;
   f.FileName = "BENCH.TXT";
   SetLeftCol(1);
   GotoXY(1, 1);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   return true;
 }

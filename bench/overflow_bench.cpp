@@ -112,7 +112,7 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
               PeakRssKb());
   std::fflush(stdout);
 
-  FreeLines(f.TopLine, f.LastLine, 1);
+  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = nullptr;
   DeleteOverflowFiles();
   std::filesystem::remove(src);

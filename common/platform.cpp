@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 
 volatile int TerminationSignal = 0;
 
@@ -17,7 +17,10 @@ bool exiting = false;
 void SetPresenter(const Presenter* p) { current = p; }
 
 const Presenter& CurrentPresenter() {
-  if (!current) current = &HeadlessPresenter();
+  if (!current) {
+    std::fputs("rix: no presenter set (a program must set one before it draws or reads keys)\n", stderr);
+    std::abort();
+  }
   return *current;
 }
 
@@ -52,6 +55,12 @@ void ProgramExit(int code) {
     CurrentPresenter().shutdown();
     exiting = false;
   }
-  HeadlessExitIfActive(code);
-  std::exit(code);
+  CurrentPresenter().end(code);
+  std::abort();  // a presenter's end that returns is a programming error
+}
+
+void ProgramEndAtOnce(int code) {
+  CurrentPresenter().shutdown();
+  CurrentPresenter().end(code);
+  std::abort();
 }

@@ -1,10 +1,11 @@
 // The host side of the PC: which presenter shows the screen and delivers keys,
 // the clock, delays, sound, and the ways a program ends.
 #pragma once
+#include <csignal>
 #include <cstdint>
 
 // Operations a presenter provides. The terminal presenter (terminal.cpp) uses
-// ncursesw; the headless presenter (headless.cpp) serves the tests.
+// ncursesw; the tests bring their own (common/testing/headless.cpp).
 struct Presenter {
   // Shows the cells and the cursor that changed since the last call.
   void (*flush)();
@@ -20,9 +21,14 @@ struct Presenter {
   void (*tone)(int hz, int ms);
   // Gives the display back; called once on every way out.
   void (*shutdown)();
+  // Ends the program with code once the display is given back (the tests'
+  // presenter reports the end to the test instead); must not return.
+  void (*end)(int code);
 };
 
 void SetPresenter(const Presenter* p);
+// The presenter in use. A program that asks before setting one is wrong:
+// it ends at once with a message on stderr (abort).
 const Presenter& CurrentPresenter();
 
 // Clock and calendar.
@@ -45,5 +51,8 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 // Runs the exit hooks, gives the display back and ends the program.
 [[noreturn]] void ProgramExit(int code);
+// Ends the program at once with code: the display is given back, but no
+// exit hook runs (what they would clean up is left as it is).
+[[noreturn]] void ProgramEndAtOnce(int code);
 // Set when SIGTERM or SIGHUP arrived; the key wait then ends the program.
-extern volatile int TerminationSignal;
+extern volatile std::sig_atomic_t TerminationSignal;

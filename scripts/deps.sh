@@ -1,14 +1,18 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build
 # needs are there; installs them when running as root, otherwise prints the
-# apt-get line and stops.
+# apt-get line and stops. "rix_need" is what building and running the
+# programs needs; "rix_need test" adds the test tools (GoogleTest, clang for
+# the second compiler, tmux and Python for the end-to-end tests).
 rix_need() {
   local missing=()
   command -v cmake >/dev/null || missing+=(cmake)
   command -v ninja >/dev/null || missing+=(ninja-build)
   command -v g++ >/dev/null || missing+=(g++)
-  [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || missing+=(libncurses-dev)
-  [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  command -v pkg-config >/dev/null || missing+=(pkg-config)
+  pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
   if [ "${1:-}" = test ]; then
+    [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    command -v clang++ >/dev/null || missing+=(clang)
     command -v tmux >/dev/null || missing+=(tmux)
     command -v python3 >/dev/null || missing+=(python3)
   fi

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/video.h"
 
 TEST(Fastdisplay, WrapsPastColumn80AndIgnoresEmptyText) {

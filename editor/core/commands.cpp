@@ -9,11 +9,14 @@
 #include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/movement.h"
+#include "editor/core/paste.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
+#include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"
+#include "editor/screen/colour_chooser.h"
 #include "editor/screen/screen.h"
 
 uint16_t CommandCode = 0;
@@ -131,6 +134,10 @@ void MainLoopStep() {
   ShowPosition();
   WaitWithClock();
   KeyCode k = GetKey();
+  if (k == Key::Paste) {
+    PasteCommand();  // text, not keys: neither translated nor recorded
+    return;
+  }
   if (k < 1 || k > KeyMapWords) return;
   uint16_t c = KeyMapEntry(k);
   RecordKey(c);

@@ -8,6 +8,3 @@ void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
 void PrintLinesCommand(LineRec*, LineRec*) {}
-void DosShellCommand() {}
-void AsciiTableCommand() {}
-void ColourChooserCommand() {}

@@ -4,6 +4,7 @@
 #pragma once
 #include "common/keyboard.h"
 #include "editor/core/state.h"
+#include "editor/files/find.h"
 
 // F5: load a second file, or switch between the two files.
 void SecondFileCommand();
@@ -16,10 +17,10 @@ void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
 void DividerBackCommand();
 void DividerOnCommand();
-// F7 / F8 with SearchForward already set: mode 1 a new search, 2 a repeat;
+// F7 / F8 with SearchForward already set: a new search or the last again;
 // on success the active window is painted, otherwise the "not found" message.
-void FindCommand(int mode);
-void ReplaceCommand(int mode);
+void FindCommand(Search search);
+void ReplaceCommand(Search search);
 // F9 C, M, D, and Left/Right (the first key given): called only while a block is marked.
 void BlockCopyCommand();
 void BlockMoveCommand();
@@ -27,8 +28,3 @@ void BlockDeleteCommand();
 void BlockShiftCommand(KeyCode firstKey);
 // Ctrl-P and F9 P: prints the lines from first to last.
 void PrintLinesCommand(LineRec* first, LineRec* last);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
-// Ctrl-F1, Ctrl-F9: the pop-up tools.
-void AsciiTableCommand();
-void ColourChooserCommand();

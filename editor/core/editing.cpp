@@ -251,17 +251,17 @@ int IndentColumn(const LineRec* line) {
   return Ed.Win.Left + i;
 }
 
-bool SplitLine(int mode) {
+bool SplitLine(SplitKind kind) {
   FileState& f = F();
-  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.OverflowRecs, "PS");
-  if (!MemoryCheck(1)) return false;
+  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.OverflowRecs, WhichFile::Active);
+  if (!MemoryCheck(MemoryFull::Terminated)) return false;
   int c = CursorColumn();
   LineRec* o = f.CurLine;
   InsertLineAfter();
   if (f.CurLine == o) return false;
-  Renumber(o, 0);
+  Renumber(o, ChainFrom::Here);
   LineRec* n = f.CurLine;
-  if (mode == 0) {
+  if (kind == SplitKind::AtCursor) {
     // The new line keeps the text from the cursor on.
     if (o->len >= c) {
       n->len = static_cast<uint8_t>(o->len - (c - 1));
@@ -299,10 +299,10 @@ void EnterKey() {
     NextLineStart();
     return;
   }
-  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, "PS");
-  if (!MemoryCheck(1)) return;
+  if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, WhichFile::Active);
+  if (!MemoryCheck(MemoryFull::Terminated)) return;
   int oldCol = CursorColumn();
-  if (!SplitLine(0)) return;
+  if (!SplitLine(SplitKind::AtCursor)) return;
   LineRec* p = f.CurLine->prev;
   int x = IndentColumn(p);
   if (x > Ed.Win.Right) {

@@ -26,10 +26,11 @@ void DeleteAtCursor();
 // Enter: splits the line at the cursor with auto-indent (insert mode) or
 // goes to the next line's start (overwrite mode).
 void EnterKey();
-// Opens a new line after CurLine (mode 1) or splits CurLine at the cursor
-// (mode 0), making the new line CurLine. False when memory has no room for
-// the line (the alert was shown and nothing changed). Does not paint.
-bool SplitLine(int mode);
+// Splits CurLine at the cursor (AtCursor) or opens an empty line after it
+// (NewLineAfter), making the new line CurLine. False when memory has no room
+// for the line (the alert was shown and nothing changed). Does not paint.
+enum class SplitKind { AtCursor, NewLineAfter };
+bool SplitLine(SplitKind kind);
 // The screen column of line's first non-blank character (of column 1 when empty).
 int IndentColumn(const LineRec* line);
 // Ctrl-X: cuts CurLine at the cursor.

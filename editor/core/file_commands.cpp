@@ -26,13 +26,13 @@ namespace {
 bool ChangesSettled() {
   const int x = WhereX(), y = WhereY();
   if (!SaveChangesPrompt()) {
-    Repaint('B');
+    Repaint(RepaintArea::Both);
     GotoXY(x, y);
     return false;
   }
   if (Ed.Active.Modified) {
     ShowMessage(Settings.ControlColor, "Changes not saved...        ", true, true);
-    Repaint('B');
+    Repaint(RepaintArea::Both);
     GotoXY(x, y);
     return false;
   }
@@ -42,7 +42,7 @@ bool ChangesSettled() {
 void DeleteOverflowFile() {
   if (!Settings.UseOverflow) return;
   DosErase(Ed.Active.OverflowName);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   Ed.Active.OverflowName.clear();
 }
 
@@ -57,7 +57,7 @@ void CloseActiveFile() {
   FileState& f = Ed.Active;
   LineRec* first = FirstLine(f.TopLine);
   const bool dropBlock = Ed.BlockMarked || BlockEndIn(first);
-  FreeLines(first, f.LastLine, 0);
+  FreeLines(first, f.LastLine, ChainFrom::Here);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   DeleteOverflowFile();
   if (dropBlock) ClearBlock();
@@ -110,7 +110,7 @@ void LoadAnotherCommand() {
 
 void ChangeDirCommand() {
   Ed.DriveDirText = DosCurrentDir();
-  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, 64, Settings.ControlColor);
+  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, 64, Settings.ControlColor).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
     IoResult();  // the failure is reported by the message

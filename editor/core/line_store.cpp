@@ -21,16 +21,16 @@ LineRec* FirstLine(LineRec* l) {
   return l;
 }
 
-void Renumber(LineRec* start, int mode) {
+void Renumber(LineRec* start, ChainFrom from) {
   if (!start) return;
-  if (mode == 1) start = FirstLine(start);
+  if (from == ChainFrom::First) start = FirstLine(start);
   int16_t n = start->prev ? static_cast<int16_t>(start->prev->number + 1) : 1;
   for (LineRec* l = start; l; l = l->next) l->number = n++;
 }
 
-void FreeLines(LineRec* first, LineRec* stop, int mode) {
+void FreeLines(LineRec* first, LineRec* stop, ChainFrom from) {
   if (!first) return;
-  if (mode == 1) first = FirstLine(first);
+  if (from == ChainFrom::First) first = FirstLine(first);
   LineRec* l = first;
   while (l) {
     LineRec* next = l->next;
@@ -75,7 +75,7 @@ LineRec* DeleteLine(LineRec* l) {
     FreeLineRec(l);
     f.TopLine = n;
     n->number = 1;
-    Renumber(n, 0);
+    Renumber(n, ChainFrom::Here);
     result = n;
   } else {
     LineRec* p = l->prev;
@@ -97,7 +97,7 @@ LineRec* DeleteLine(LineRec* l) {
       result = p;
     }
     FreeLineRec(l);
-    Renumber(p, 0);
+    Renumber(p, ChainFrom::Here);
     f.LastLine->next = nullptr;
   }
   PaintActiveWindow();

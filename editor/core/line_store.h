@@ -11,11 +11,13 @@ void FreeLineRec(LineRec* l);
 // The first line in memory of the chain holding l (walks back).
 LineRec* FirstLine(LineRec* l);
 
-// Numbers from start on (mode 1: from the first line of its chain).
-void Renumber(LineRec* start, int mode);
-// Frees every record from first (mode 1: from the first line of its chain)
-// up to and including stop, following next.
-void FreeLines(LineRec* first, LineRec* stop, int mode);
+// Where Renumber and FreeLines begin: at the line given, or at the first
+// line of its chain.
+enum class ChainFrom { Here, First };
+// Numbers the lines from start on.
+void Renumber(LineRec* start, ChainFrom from);
+// Frees every record from first up to and including stop, following next.
+void FreeLines(LineRec* first, LineRec* stop, ChainFrom from);
 void ClearBlock();
 // Links an empty record after CurLine and makes it CurLine (not numbered).
 // Callers have checked memory first; does nothing when the allocation fails.

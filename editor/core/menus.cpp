@@ -75,7 +75,7 @@ bool LineInChain(const LineRec* first, const LineRec* l) {
 }
 
 void ScreenMenuCommand() {
-  KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
   Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
   if (k == 'F' || k == 'H' || k == 'V') {
     if (!Ed.Other.TopLine)
@@ -87,25 +87,25 @@ void ScreenMenuCommand() {
 }
 
 void FindMenuCommand() {
-  KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpFindReplace);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    FindCommand(k == 'F' ? 1 : 2);
+    FindCommand(k == 'F' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }
 
 void ReplaceMenuCommand() {
-  KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpFindReplace);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
-    ReplaceCommand(k == 'R' ? 1 : 2);
+    ReplaceCommand(k == 'R' ? Search::New : Search::Again);
   }
   ShowStandingText();
 }
 
 void BlockMenuCommand() {
-  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
   FileState& f = Ed.Active;
   const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
   switch (k) {
@@ -145,7 +145,7 @@ void BlockMenuCommand() {
 }
 
 void MiscMenuCommand() {
-  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", 6);
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpMisc);
   if (Ed.Active.TopLine) {
     if (k == 'D') DeleteColumnEverywhere();
     if (k == 'U' || k == 'L') ConvertCase(k == 'U');

@@ -137,16 +137,15 @@ void ShowPosition() {
   FASTDISPLAY(77, 25, attr, NumberField4(WhereY()).substr(0, 2));
 }
 
-void Repaint(char mode) {
-  if (mode != 'B' && mode != 'T' && mode != 'C') return;
-  if (mode == 'B' || mode == 'T') {
+void Repaint(RepaintArea area) {
+  if (area != RepaintArea::Command) {
     PaintActiveWindow();
     if (Ed.ScreenMode != Mode::Full) {
       PaintOtherWindow();
       DrawDivider();
     }
   }
-  if (mode == 'B' || mode == 'C') {
+  if (area != RepaintArea::Text) {
     const uint8_t attr = Settings.ControlColor;
     ScrollRect(1, 24, 80, 25, 0, attr);
     FASTDISPLAY(1, 25, attr, KeyBarText);

@@ -14,8 +14,9 @@ void PaintOtherWindow();
 void PaintCursorRow();
 void DrawDivider();
 void ShowPosition();
-// 'B' both, 'T' text, 'C' command rows.
-void Repaint(char mode);
+// What Repaint paints: the windows (with the divider), rows 24 and 25, or both.
+enum class RepaintArea { Both, Text, Command };
+void Repaint(RepaintArea area);
 // A number left-aligned, blank-padded and cut to exactly 4 characters.
 std::string NumberField4(int number);
 // The key bar text of row 25.

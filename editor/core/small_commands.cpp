@@ -16,6 +16,7 @@
 #include "editor/screen/help.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
+#include "editor/shell/dos_command.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void ShowKeyRing() {
   RestoreScreen(1, 1, 80, 25);
 }
 
-void HelpCommand() { ShowHelp(1); }
+void HelpCommand() { ShowHelp(HelpKeys); }
 
 void ShellCommand() {
   if (!Settings.DosShell) {
@@ -144,8 +145,8 @@ void ShellCommand() {
     return;
   }
   const int x = WhereX(), y = WhereY();
-  DosShellCommand();
-  Repaint('B');
+  DosCommand();
+  Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
 

@@ -23,8 +23,8 @@
 namespace {
 
 // The line budget's blocks: held until the program ends so that the line
-// store cannot use that memory. Kept reachable here (a test may start the
-// editor again; the blocks of the earlier run are given back first).
+// store cannot use that memory (a test may start the editor again; the
+// blocks of the earlier run are given back first).
 std::vector<void*> BudgetBlocks;
 uint32_t BudgetBlockSize = 0;
 
@@ -44,7 +44,11 @@ void ConsoleLineEnd() { GotoXY(1, WhereY() < ScreenRows ? WhereY() + 1 : ScreenR
   ConsoleWrite("Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry");
   ConsoleLineEnd();
   ConsoleLineEnd();
-  ProgramExit(static_cast<int>(value & 0xFF));  // the operating system keeps the low 8 bits
+  // The code is the rejected value's low 8 bits (all the operating system
+  // keeps); a value that gives 0 there (not a number, 0, 256) would read as
+  // success, so it ends with 2, the code of a command-line error.
+  const int code = static_cast<int>(value & 0xFF);
+  ProgramExit(code != 0 ? code : 2);
 }
 
 [[noreturn]] void NoMemoryExit() {
@@ -119,6 +123,9 @@ std::string BuildRuler() {
 void StartEditor(const std::vector<std::string>& args) {
   Ed.Args = args;
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
+  // The budget's blocks are given back on the way out too, so that a leak
+  // checker sees a clean end and the exit code stays the program's own.
+  AddExitHook(ReleaseLineBudget);
 
   // The line length for the whole run.
   Ed.MaxLineLen = 120;
@@ -174,13 +181,13 @@ void StartEditor(const std::vector<std::string>& args) {
     }
   }
 
-  if (!MemoryCheck(1)) NoMemoryExit();
+  if (!MemoryCheck(MemoryFull::Terminated)) NoMemoryExit();
   const int64_t overflowNeed = static_cast<int64_t>(Ed.LineRecSize) * (2 * Settings.WorkSpace + 100);
   if (Settings.UseOverflow && static_cast<int64_t>(HeapFreeBytes()) < overflowNeed) {
     Alert("Insufficient memory to use overflow files!");
     Settings.UseOverflow = false;
     Settings.FileLineNumbers = false;
-    if (!MemoryCheck(1)) NoMemoryExit();
+    if (!MemoryCheck(MemoryFull::Terminated)) NoMemoryExit();
   }
 
   EnterFileName();

@@ -110,7 +110,13 @@ struct EditorState {
   bool MatchFound = false;      // the last search found a match
   int MatchPos = 0;             // text column of the last match's first character
   // Command texts of the DOS command and macro prompts.
-  std::string CommandText, MacroText;
+  std::string CommandText, MacroText;  // CommandText: the command entered last, proposed at "Cmd:(F10) "
+  uint16_t CommandResult = 0;          // code of the last command: 0 ran, 1 swap failure, 12 no swap space,
+                                       // else the error number from starting the program
+
+  // Pop-up tools, each opening where the last one was left.
+  int AsciiPage = 1;          // page 1..18 of the ASCII table
+  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;

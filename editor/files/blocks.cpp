@@ -78,7 +78,7 @@ std::vector<std::string> BlockParts() {
 // A new empty line after CurLine, made CurLine; false (after the alert) when
 // memory has no room for it.
 bool NewLineAfterCursor() {
-  if (!MemoryCheck(1)) return false;
+  if (!MemoryCheck(MemoryFull::Terminated)) return false;
   LineRec* before = Ed.Active.CurLine;
   InsertLineAfter();
   return Ed.Active.CurLine != before;
@@ -119,7 +119,7 @@ void CopyOneLine(const std::string& b, LineRec* t, int c, CopyEffect& e) {
     spill = f.CurLine;
     SetLineText(spill, u.substr(static_cast<size_t>(max)));
     f.CurLine = t;
-    Renumber(t, 0);
+    Renumber(t, ChainFrom::Here);
   }
   SetLineText(t, u);
   e.made = true;
@@ -178,7 +178,7 @@ void CopySeveralLines(const std::vector<std::string>& parts, LineRec* t, int c, 
   } else {
     Append(last, tail);
   }
-  Renumber(t, 1);
+  Renumber(t, ChainFrom::First);
   f.CurLine = t;
   e.made = true;
   Ed.BlockStart = t;
@@ -278,7 +278,7 @@ void DeleteInActive(TextPos* const* follow, int count) {
       Ed.BlockEnd = last;
       if (f.CurLine->number >= first->number && f.CurLine->number <= last->number) f.CurLine = first->prev;
       UnlinkBlockLines();
-      FreeLines(Ed.BlockStart, Ed.BlockEnd, 0);
+      FreeLines(Ed.BlockStart, Ed.BlockEnd, ChainFrom::Here);
       if (!f.CurLine) f.CurLine = f.TopLine;
     }
   }
@@ -428,7 +428,7 @@ void UnlinkBlockLines() {
       f.TopLine = f.CurLine = after;
       toWindowStart();
     }
-    Renumber(after, 1);
+    Renumber(after, ChainFrom::First);
   } else if (!before) {
     // The whole text goes: line 1 stays as the only line, empty.
     Ed.BlockStart = bs->next;
@@ -446,7 +446,7 @@ void UnlinkBlockLines() {
     after->prev = before;
     bs->prev = nullptr;
     be->next = nullptr;
-    Renumber(before, 1);
+    Renumber(before, ChainFrom::First);
   } else {
     f.LastLine = before;
     before->next = nullptr;

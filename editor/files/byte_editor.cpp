@@ -13,11 +13,11 @@
 #include "common/video.h"
 #include "config/config_block.h"
 #include "config/settings.h"
-#include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"
 #include "editor/screen/help.h"
 #include "editor/screen/screen.h"
@@ -29,7 +29,6 @@ enum class Move { Home, Up, PgUp, Left, Right, End, Down, PgDn };
 
 constexpr int FieldColumn = 32;  // where the typed digits stand on row 24
 constexpr int CharSets = 4;
-constexpr int HelpPage = 5;
 
 // The eleven box characters of each char set, in the order top-left corner,
 // horizontal, top tee, top-right corner, vertical, left tee, cross, right
@@ -360,9 +359,9 @@ void ByteEditor() {
         if (s.overwriteForced) ToggleInsert();
         open = false;
         break;
-      case Key::F1: ShowHelp(HelpPage); break;
+      case Key::F1: ShowHelp(HelpByteEditor); break;
       case Key::F2:
-      case Key::CtrlF1: AsciiTableCommand(); break;
+      case Key::CtrlF1: AsciiTable(Settings.AsciiX, Settings.AsciiY); break;
       case Key::F3: NextMode(s); break;
       case Key::F4:
         if (inDraw) {
@@ -371,7 +370,7 @@ void ByteEditor() {
         }
         break;
       case Key::F5:
-      case Key::CtrlF8: CalculatorCommand(); break;
+      case Key::CtrlF8: Calculator(Settings.CalcX, Settings.CalcY); break;
       case Key::F6: s.pen = !s.pen; break;
       case Key::Home: ByteMove(s, Move::Home); break;
       case Key::End: ByteMove(s, Move::End); break;
@@ -397,7 +396,7 @@ void ByteEditor() {
   }
   TakeHighlightOff(s);
   ToRememberedCell(s);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
 }
 
 void ByteEditorCommand() { ByteEditor(); }

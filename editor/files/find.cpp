@@ -91,12 +91,12 @@ void ToReplacementEnd() {
   if (LastReplace.replaced) PlaceCursor(LastReplace.endLine, LastReplace.endCol);
 }
 
-bool ReplaceMatches(int mode) {
-  if (!FindText(mode)) return false;
+bool ReplaceMatches(Search search) {
+  if (!FindText(search)) return false;
   PaintActiveWindow();
   ShowPosition();
-  ReplaceOnce(mode);
-  if (mode == 2 || !HasOption('A')) {
+  ReplaceOnce(search);
+  if (search == Search::Again || !HasOption('A')) {
     ToReplacementEnd();
     return true;
   }
@@ -112,11 +112,11 @@ bool ReplaceMatches(int mode) {
       else
         PlaceCursor(matchLine, matchEnd);
     }
-    if (!GoesOn(LastReplace.answer) || !FindText(2)) break;
+    if (!GoesOn(LastReplace.answer) || !FindText(Search::Again)) break;
     if (HasOption('P')) PaintActiveWindow();  // the user sees the match before the question
     matchLine = Ed.Active.CurLine;
     matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
-    ReplaceOnce(2);
+    ReplaceOnce(Search::Again);
   }
   if (!forward) ToReplacementEnd();
   PaintActiveWindow();
@@ -142,16 +142,16 @@ void MatchAt(const std::string& line, int i, int p, int last, int step) {
   }
 }
 
-bool FindText(int mode) {
+bool FindText(Search search) {
   FileState& f = Ed.Active;
   if (!f.CurLine) return false;
   const int x0 = WhereX(), y0 = WhereY();
   LineRec* line = f.CurLine;
-  if (mode == 1) {
-    std::string text = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr());
+  if (search == Search::New) {
+    std::string text = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr()).AsText();
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
     Ed.SearchText = Ed.LastSearch = text;
-    std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr());
+    std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr()).AsText();
     if (options.size() > MaxOptionsLen) options.resize(MaxOptionsLen);
     Ed.SearchOptions = Upper(options);
     if (!HasOption('C')) Ed.SearchText = Upper(Ed.SearchText);
@@ -251,11 +251,11 @@ bool FindText(int mode) {
   return true;
 }
 
-void ReplaceOnce(int mode) {
+void ReplaceOnce(Search search) {
   FileState& f = Ed.Active;
   LastReplace = ReplaceResult{};
-  if (mode == 1) {
-    std::string text = InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr());
+  if (search == Search::New) {
+    std::string text = InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr()).AsText();
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
     Ed.Replacement = Ed.LastReplacement = text;
   }
@@ -288,7 +288,7 @@ void ReplaceOnce(int mode) {
     // Too long: the excess goes to a new line after it, indented like it.
     int blanks = 0;
     while (blanks < l->len && l->text[blanks] == ' ') ++blanks;
-    if (!SplitLine(1)) {
+    if (!SplitLine(SplitKind::NewLineAfter)) {
       LastReplace.answer = 0;  // no memory for the line: nothing replaced, and no further tries
       return;
     }
@@ -314,27 +314,27 @@ void ReplaceOnce(int mode) {
   f.Modified = true;
 }
 
-bool ReplaceText(int mode) {
+bool ReplaceText(Search search) {
   SplitIndent.clear();
-  const bool found = ReplaceMatches(mode);
+  const bool found = ReplaceMatches(search);
   SplitIndent.clear();
   return found;
 }
 
-void NotFoundMessage(int kind) {
-  ShowMessage(Attr(), kind == 1 ? "Text Not Found!             " : "Text Not Replaced           ", true, true);
+void NotFoundMessage(NotFoundAfter after) {
+  ShowMessage(Attr(), after == NotFoundAfter::Find ? "Text Not Found!             " : "Text Not Replaced           ", true, true);
 }
 
-void FindCommand(int mode) {
-  if (FindText(mode))
+void FindCommand(Search search) {
+  if (FindText(search))
     PaintActiveWindow();
   else
-    NotFoundMessage(1);
+    NotFoundMessage(NotFoundAfter::Find);
 }
 
-void ReplaceCommand(int mode) {
-  if (ReplaceText(mode))
+void ReplaceCommand(Search search) {
+  if (ReplaceText(search))
     PaintActiveWindow();
   else
-    NotFoundMessage(2);
+    NotFoundMessage(NotFoundAfter::Replace);
 }

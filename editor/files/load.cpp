@@ -118,15 +118,15 @@ void LoadFile() {
     // The text is only part of the file when lines were left unread; the
     // saver must then refuse to write it over the file itself.
     if (!Settings.UseOverflow) {
-      bool roomLeft = MemoryCheck(2);
+      bool roomLeft = MemoryCheck(MemoryFull::Partial);
       if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
     } else if (readError) {
       f.Partial = true;
-    } else if (!MemoryCheck(0)) {
+    } else if (!MemoryCheck(MemoryFull::Silent)) {
       SpillAtLoad();  // the rest of the file goes to a new overflow file
     }
     CloseText(IoChannel);
-    CheckIO(0);
+    CheckIO(IoCheck::EndOnError);
   }
 
   if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
@@ -158,23 +158,26 @@ bool EnterFileName() {
   for (;;) {
     ScrollWindow(1, 24, 80, 25, 0, attr);
     std::string name;
+    bool cancelled = false;
     if (Ed.UseCommandLineName && !Ed.Args.empty()) {
       Ed.UseCommandLineName = false;
       name = Ed.Args[0];
     } else {
-      name = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      cancelled = a.end == InputEnd::Esc;
+      name = a.AsText();
     }
     if (name.size() > 64) name.resize(64);
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
     f.FileName = UpperCaseName(f.FileName);
 
-    if (f.FileName == EscAnswer) {
+    if (cancelled) {
       if (previous.empty()) ExitEditor();
       f.FileName = previous;
       f.Modified = oldModified;
       f.OverflowChanged = oldOverflowChanged;
-      Repaint('C');
+      Repaint(RepaintArea::Command);
       GotoXY(oldX, oldY);
       return false;
     }
@@ -196,7 +199,7 @@ bool EnterFileName() {
     break;
   }
 
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
+  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   if (Ed.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
@@ -212,7 +215,7 @@ bool EnterFileName() {
   if (Settings.UseOverflow) {
     if (!f.OverflowName.empty()) {
       DosErase(f.OverflowName);
-      CheckIO(1);
+      CheckIO(IoCheck::Drop);
     }
     f.OverflowName.clear();
   }
@@ -223,7 +226,7 @@ bool EnterFileName() {
     // to free): nothing is loaded.
     Alert("Memory Full-Function Terminated!");
     f.FileName = previous;
-    Repaint('C');
+    Repaint(RepaintArea::Command);
     GotoXY(oldX, oldY);
     return false;
   }
@@ -231,6 +234,6 @@ bool EnterFileName() {
   f.CurLine = f.TopLine;
   SetCursorShape(CursorInsert);
   GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   return true;
 }

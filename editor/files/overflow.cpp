@@ -39,15 +39,15 @@ const bool OverflowBufferSet = (SetTextBuffer(OverflowChannel, OverflowBuffer, s
 
 }  // namespace
 
-bool MemoryCheck(int kind) {
+bool MemoryCheck(MemoryFull say) {
   uint32_t size = static_cast<uint32_t>(Ed.LineRecSize);
   void* probe = HeapGet(size);
   if (probe) {
     HeapRelease(probe, size);
     return true;
   }
-  if (kind == 1) Alert("Memory Full-Function Terminated!");
-  if (kind == 2) Alert("Memory full -- editing partial file!");
+  if (say == MemoryFull::Terminated) Alert("Memory Full-Function Terminated!");
+  if (say == MemoryFull::Partial) Alert("Memory full -- editing partial file!");
   return false;
 }
 
@@ -109,7 +109,7 @@ void CreateOverflowFile(TextChannel& ch) {
     break;
   }
   Refused.clear();
-  CheckIO(0);
+  CheckIO(IoCheck::EndOnError);
 }
 
 void WriteSpillLine(const char* text, size_t n) {
@@ -166,7 +166,7 @@ void NewOverflowFile() {
   FileState& f = Ed.Active;
   CreateOverflowFile(OverflowChannel);
   CloseText(OverflowChannel);
-  CheckIO(0);
+  CheckIO(IoCheck::EndOnError);
   f.LinesBefore = 0;
   f.NextFileLine = 0;
   f.OutOfStep = f.WindowLost = false;
@@ -232,7 +232,7 @@ void SpillAtLoad() {
     CloseText(OverflowChannel);
     IoResult();
     DosErase(f.OverflowName);
-    CheckIO(0);
+    CheckIO(IoCheck::EndOnError);
     f.OverflowName.clear();
     f.LineIndex.clear();
     // Only the lines in memory are the text now: a save over the file itself
@@ -241,7 +241,7 @@ void SpillAtLoad() {
     return;
   }
   CloseText(OverflowChannel);
-  CheckIO(0);
+  CheckIO(IoCheck::EndOnError);
   f.LineIndex = std::move(index);
   if (readError) {
     // The overflow file holds the file up to the bad read, as a text of its own.
@@ -261,7 +261,7 @@ void UpdateOverflow(bool force) {
     if (LastSaveOutcome() != SaveOutcome::Saved) {
       // The old overflow file stays the text's store; memory stays out of step.
       DosErase(newName);
-      CheckIO(1);
+      CheckIO(IoCheck::Drop);
     } else {
       // The new file holds the whole text from here on, also for the exit
       // hook should the delete below end the editor. An old file that is
@@ -271,7 +271,7 @@ void UpdateOverflow(bool force) {
       f.OverflowName = newName;
       DosErase(oldName);
       if (PeekIoResult() == 2) IoResult();
-      CheckIO(0);
+      CheckIO(IoCheck::EndOnError);
       f.LineIndex = std::move(index);
       if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
       f.OutOfStep = false;
@@ -359,7 +359,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   first->prev = nullptr;
   f.LastLine->next = nullptr;
   CloseText(IoChannel);
-  CheckIO(0);
+  CheckIO(IoCheck::EndOnError);
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, Settings.ControlColor, "  ");
@@ -370,7 +370,7 @@ void DeleteOverflowFiles() {
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     if (f->OverflowName.empty()) continue;
     DosErase(f->OverflowName);
-    CheckIO(1);
+    CheckIO(IoCheck::Drop);
     f->OverflowName.clear();
   }
 }

@@ -11,8 +11,11 @@
 extern TextChannel OverflowChannel;
 constexpr size_t OverflowBufferSize = 65536;
 
-// Kind 0 silent, 1 "Memory Full-Function Terminated!", 2 "Memory full -- editing partial file!".
-bool MemoryCheck(int kind);
+// What MemoryCheck says when a line no longer fits: nothing, "Memory
+// Full-Function Terminated!" or "Memory full -- editing partial file!".
+enum class MemoryFull { Silent, Terminated, Partial };
+// True when one more line fits in memory.
+bool MemoryCheck(MemoryFull say);
 // A name for a new overflow file in the current directory, not used by
 // either file and not present on disk.
 std::string TempFileName();
@@ -56,6 +59,7 @@ void NoteOverflowLinesPassed(int64_t n);
 // the same text on the window's top row and under the cursor.
 void PageBack();
 void PageForward();
-// Drops count lines from memory of the file named by the first character of
-// fileCode ('P' the active file, 'S' the other one) to make room.
-void MakeRoom(int32_t count, const char* fileCode);
+// Drops count lines from memory of the active or the other file to make room
+// (nothing without overflow files, or for an other file not loaded).
+enum class WhichFile { Active, Other };
+void MakeRoom(int32_t count, WhichFile from);

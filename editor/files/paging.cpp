@@ -93,7 +93,7 @@ void FinishPage(const PagePlan& p) {
   // The rows keep their text; rows that were blank below the old last line in
   // memory now have lines to show.
   PaintActiveWindow();
-  Repaint('C');
+  Repaint(RepaintArea::Command);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ bool DiscardWindow() {
     Alert("Error: Changes not saved to overflow file!");
     return false;
   }
-  FreeLines(f.TopLine, f.LastLine, 1);
+  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   return true;
 }
@@ -212,8 +212,8 @@ bool DropLines(int32_t n) {
     LineRec* lastDropped = keep->prev;
     keep->prev = nullptr;
     lastDropped->next = nullptr;
-    Renumber(keep, 0);
-    FreeLines(first, lastDropped, 0);
+    Renumber(keep, ChainFrom::Here);
+    FreeLines(first, lastDropped, ChainFrom::Here);
     f.LinesBefore += n;
     return true;
   }
@@ -225,7 +225,7 @@ bool DropLines(int32_t n) {
       ClearBlock();
     }
     LineRec* last = LineAt(f.LastLine->number - n);
-    FreeLines(last->next, f.LastLine, 0);
+    FreeLines(last->next, f.LastLine, ChainFrom::Here);
     last->next = nullptr;
     f.LastLine = last;
     f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
@@ -234,21 +234,16 @@ bool DropLines(int32_t n) {
   return false;
 }
 
-void MakeRoom(int32_t count, const char* fileCode) {
+void MakeRoom(int32_t count, WhichFile from) {
   if (!Settings.UseOverflow || Ed.Active.OverflowName.empty()) return;
-  for (int i = 0; i < 2 && fileCode[i]; ++i) {
-    if (fileCode[i] == 'P') {
-      DropLines(count);
-      return;
-    }
-    if (fileCode[i] == 'S') {
-      if (!Ed.Other.TopLine) return;  // no second file loaded
-      SwitchWindows();
-      DropLines(count);
-      SwitchWindows();
-      return;
-    }
+  if (from == WhichFile::Active) {
+    DropLines(count);
+    return;
   }
+  if (!Ed.Other.TopLine) return;  // no second file loaded
+  SwitchWindows();
+  DropLines(count);
+  SwitchWindows();
 }
 
 bool AskBlockScroll() {

@@ -246,7 +246,7 @@ bool OpenUserOutput(const std::string& target) {
 // Opens the next overflow file, which must not exist yet.
 bool OpenOverflowOutput(const std::string& target) {
   DosErase(target);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   AssignText(IoChannel, target);
   RewriteTextExclusive(IoChannel);
   int r = IoResult();
@@ -353,7 +353,7 @@ bool CheckWrite(char stage) {
   }
   Run.output = OutputKind::None;
   CloseText(OverflowChannel);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   return true;
 }
 
@@ -378,7 +378,7 @@ bool WriteText(LineRec* first) {
     if (Settings.UseOverflow) {
       if (CheckWrite('9')) return true;
     } else {
-      CheckIO(1);
+      CheckIO(IoCheck::Drop);
     }
   }
   f.TotalLines = count;
@@ -391,13 +391,16 @@ void SaveFile(const std::string& name, const std::string& secondName) {
   bool overflowUpdate = !f.OverflowName.empty() && name == f.OverflowName;
   if (!overflowUpdate) {
     std::string answer;
+    bool cancelled = false;
     for (;;) {
-      answer = InputLine("Save file: ", name, 1, MessageRow, 64, attr).substr(0, 64);
-      if (!answer.empty() && answer[0] == 27) break;
+      const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, 64, attr);
+      cancelled = a.end == InputEnd::Esc;
+      if (cancelled) break;
+      answer = a.AsText().substr(0, 64);
       if (ValidFileName(answer)) break;
       ShowMessage(attr, "Invalid file name!", false, true);
     }
-    if (!answer.empty() && answer[0] == 27) {
+    if (cancelled) {
       Run.last = SaveOutcome::Cancelled;
     } else if (f.WindowLost) {
       // Memory holds a stand-in for lines the overflow file could not give:

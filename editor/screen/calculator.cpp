@@ -13,7 +13,7 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/commands_later.h"
+#include "editor/screen/ascii_table.h"
 #include "editor/screen/screen.h"
 
 // ---------------------------------------------------------------- number texts
@@ -315,7 +315,7 @@ void Calculator(int x, int y) {
     } else if (k == Key::F2) {
       ClearAll(c);
     } else if (k == Key::CtrlF1) {
-      AsciiTableCommand();
+      AsciiTable(Settings.AsciiX, Settings.AsciiY);
       SetCursorShape(CursorHidden);  // the table shows the editing cursor again as it closes
     } else if (k == Key::Esc) {
       break;

@@ -61,9 +61,9 @@ std::string IoErrorText(int code) {
 
 int LastIoResult() { return lastResult; }
 
-void CheckIO(int mode) {
+void CheckIO(IoCheck check) {
   lastResult = IoResult();
-  if (mode == 1 || lastResult == 0) return;
+  if (check == IoCheck::Drop || lastResult == 0) return;
   ClearScreen(ConsoleAttr);
   Beep(2000);
   // Written as the console would: from the top left, the cursor then at the

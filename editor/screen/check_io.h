@@ -2,9 +2,11 @@
 #pragma once
 #include <string>
 
-// Mode 1: drop the pending result. Mode 0: a pending error ends the program
-// with its text on a cleared screen and the error number as exit code.
-void CheckIO(int mode);
+// What CheckIO does with the pending result: Drop reads and forgets it (the
+// caller reports the failure itself); EndOnError ends the program on an
+// error, with its text on a cleared screen and the error number as exit code.
+enum class IoCheck { Drop, EndOnError };
+void CheckIO(IoCheck check);
 // The last result read by CheckIO.
 int LastIoResult();
 // The text for an error number.

@@ -5,7 +5,16 @@
 
 #include "editor/screen/screen.h"
 
-std::string InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
+std::string InputAnswer::AsText() const {
+  switch (end) {
+    case InputEnd::Esc: return std::string(1, '\x1B');
+    case InputEnd::F10: return std::string(1, '\x12');
+    case InputEnd::Enter: break;
+  }
+  return text;
+}
+
+InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
                       uint8_t attr) {
   const int keptCol = WhereX(), keptRow = WhereY();
   const std::string shownPrompt = prompt.substr(0, 80);
@@ -16,6 +25,7 @@ std::string InputLine(const std::string& prompt, const std::string& proposed, in
   WriteField(col, row, 1, attr, shownPrompt + buffer);
   GotoXY(textCol + static_cast<int>(buffer.size()), row);
   bool firstKeyReplaces = true;
+  InputEnd end = InputEnd::Enter;
 
   for (;;) {
     KeyCode k = GetKey();
@@ -28,7 +38,7 @@ std::string InputLine(const std::string& prompt, const std::string& proposed, in
       }
       firstKeyReplaces = false;
     } else if (k == Key::Esc) {
-      buffer = std::string(1, '\x1B');
+      end = InputEnd::Esc;
       break;
     } else if (k >= 32 && k <= 126) {
       if (firstKeyReplaces) {
@@ -43,7 +53,7 @@ std::string InputLine(const std::string& prompt, const std::string& proposed, in
         GotoXY(at + 1, row);
       }
     } else if (k == Key::F10) {
-      buffer = std::string(1, '\x12');
+      end = InputEnd::F10;
       break;
     } else if (k == Key::Enter) {
       break;
@@ -51,5 +61,6 @@ std::string InputLine(const std::string& prompt, const std::string& proposed, in
     // Every other key is ignored.
   }
   GotoXY(keptCol, keptRow);
-  return buffer;
+  if (end != InputEnd::Enter) buffer.clear();
+  return InputAnswer{end, buffer};
 }

@@ -3,7 +3,20 @@
 #include <cstdint>
 #include <string>
 
-// Returns the answer: the typed text on Enter, the one character 27 on Esc,
-// the one character 18 on F10.
-std::string InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
+// How the user ended the input: Enter gives the text, Esc cancels, F10
+// switches (the command prompt's way to the shell).
+enum class InputEnd { Enter, Esc, F10 };
+
+struct InputAnswer {
+  InputEnd end = InputEnd::Enter;
+  std::string text;  // the text on Enter; empty after Esc and F10
+  // The answer as one text, Esc and F10 standing as the one characters 27
+  // and 18: for the dialogs that take every answer as a string (a name, a
+  // search string), where those texts then simply match nothing.
+  std::string AsText() const;
+};
+
+// Asks for one line: the prompt at col, row, the proposed value after it, at
+// most maxLen characters typed.
+InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
                       uint8_t attr);

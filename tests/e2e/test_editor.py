@@ -73,7 +73,7 @@ class EditorInTmux(unittest.TestCase):
 
     def test_line_length_exit_codes(self):
         message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"
-        for length, code in (("79", 79), ("241", 241), ("abc", 0)):
+        for length, code in (("79", 79), ("241", 241), ("abc", 2)):
             with self.subTest(length=length):
                 s = self.start("a.txt", length)
                 self.assertEqual(s.wait_exit(), code)
@@ -83,6 +83,53 @@ class EditorInTmux(unittest.TestCase):
         s.wait_for(KEY_BAR, row=25)
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
+
+    def test_options_answer_without_touching_the_terminal(self):
+        import subprocess
+        cases = (
+            (["--help"], 0, "stdout", "Usage: rix24 [--] [file [line-length [line-budget]]]"),
+            (["--version"], 0, "stdout", "rix24 "),
+            (["--bogus"], 2, "stderr", "rix24: unknown option --bogus"),
+            (["notes.txt", "--bogus"], 2, "stderr", "Usage: rix24"),
+        )
+        for argv, code, stream, text in cases:
+            with self.subTest(argv=argv):
+                p = subprocess.run([RIX] + argv, cwd=self.dir, capture_output=True, text=True,
+                                   stdin=subprocess.DEVNULL, timeout=10)
+                self.assertEqual(p.returncode, code, p)
+                self.assertIn(text, getattr(p, stream))
+                self.assertEqual(os.listdir(self.dir), [], "an option must not create a file")
+
+    def test_double_dash_opens_a_file_whose_name_starts_with_a_dash(self):
+        self.write("--notes.txt", b"dash file\r\n")
+        s = self.start("--", "--notes.txt")
+        rows = s.wait_for(KEY_BAR, row=25)
+        self.assertEqual(rows[0].rstrip(), "dash file")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_pasted_lines_go_in_as_pasted(self):
+        lines = ["%sitem %d\tend" % ("  " * (i % 4), i) for i in range(1, 51)]
+        self.write("p.txt", b"")
+        s = self.start("p.txt")
+        s.wait_for(KEY_BAR, row=25)
+        # tmux sends the buffer between the paste markers (the editor asked for
+        # them) and its line ends as CR, as a terminal does.
+        s._tmux("set-buffer", "\n".join(lines) + "\n")
+        s._tmux("paste-buffer", "-p", "-t", "0")
+        s.wait_until(lambda: "Cp=51 " in s.row(25), "the cursor after the paste")
+        s.keys("F3")
+        s.wait_for("Save file: P.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("P.TXT "), "the save to end")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\r\n")
+        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving
+        # (parameter 12), so the saved lines are the lines pasted.
+        expanded = [l.expandtabs(8) for l in lines]
+        self.assertEqual([l.expandtabs(8) for l in saved[:50]], expanded)
+        self.assertEqual(saved[50:], ["", ""])
 
     def test_screen_commands(self):
         self.write("a.txt", b"".join(b"line %d\r\n" % i for i in range(1, 101)))

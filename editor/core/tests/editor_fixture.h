@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
@@ -86,7 +86,7 @@ class EditorTest : public ::testing::Test {
     f.TopLine = f.CurLine = f.LastLine = nullptr;
     std::vector<std::string> text = lines.empty() ? std::vector<std::string>{""} : lines;
     for (const std::string& s : text) ASSERT_NE(AppendLine(f, s), nullptr);
-    Renumber(f.TopLine, 1);
+    Renumber(f.TopLine, ChainFrom::First);
     f.CurLine = f.TopLine;
     f.FileName = name;
     f.LeftCol = 1;

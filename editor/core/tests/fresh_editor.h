@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "config/config_block.h"
 #include "config/settings.h"
@@ -37,6 +37,6 @@ inline LineRec* AppendLine(FileState& f, const std::string& text) {
 
 // Gives back f's chain and empties it.
 inline void FreeText(FileState& f) {
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, 1);
+  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
 }

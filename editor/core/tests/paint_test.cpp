@@ -216,7 +216,7 @@ TEST_F(PaintTest, RepaintCommandRows) {
   Ed.Active.InsertStatus = "OvrW";
   FASTDISPLAY(1, 24, 7, std::string(80, '#'));
   FASTDISPLAY(1, 25, 7, std::string(80, '#'));
-  Repaint('C');
+  Repaint(RepaintArea::Command);
   std::string row24 = "C:\\DOCS\\NOTES.TXT";
   EXPECT_EQ(ScreenRow(24), row24 + std::string(80 - row24.size(), ' '));
   EXPECT_EQ(ScreenRow(25), std::string(KeyBarText) + " OvrW Tos=    Cp=    Col=    Row=    ");
@@ -229,16 +229,14 @@ TEST_F(PaintTest, RepaintCommandRows) {
   EXPECT_EQ(CellChar(1, 1), 0);
 
   Ed.LinkWindows = true;
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   EXPECT_EQ(ScreenText(25, 79, 80), "Lk");
   EXPECT_EQ(ScreenText(1, 1, 4), "text");
   EXPECT_EQ(Colours(1, 1, 80), Rep('T', 80));
 
   FASTDISPLAY(1, 1, 7, "zzzz");
   FASTDISPLAY(1, 24, 7, "zzzz");
-  Repaint('X');  // other letters do nothing
-  EXPECT_EQ(ScreenText(1, 1, 4), "zzzz");
-  Repaint('T');
+  Repaint(RepaintArea::Text);
   EXPECT_EQ(ScreenText(1, 1, 4), "text");
   EXPECT_EQ(ScreenText(24, 1, 4), "zzzz");
 }
@@ -255,7 +253,7 @@ TEST_F(PaintTest, RepaintInASplitPaintsBothWindowsAndTheDivider) {
   Ed.Win = WindowGeom{1, 23, 0, 39};
   Ed.OtherWin = WindowGeom{1, 23, 40, 80};
   GotoXY(1, 1);
-  Repaint('T');
+  Repaint(RepaintArea::Text);
   EXPECT_EQ(ScreenText(1, 1, 6), "active");
   EXPECT_EQ(ScreenText(1, 41, 45), "other");
   EXPECT_EQ(CellChar(40, 4), 27);

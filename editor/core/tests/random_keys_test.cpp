@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/keyboard.h"
 #include "common/video.h"
@@ -437,7 +437,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     Give(Key::Enter);
     if (!PerformAndCheck()) return;
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
     Ed.Active = FileState{};
     Ed.BlockMarked = false;

@@ -73,7 +73,9 @@ TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
   const struct {
     const char* arg;
     int code;
-  } cases[] = {{"79", 79}, {"241", 241}, {"abc", 0}, {"12 ", 0}, {"300", 300 & 0xFF}};
+  } cases[] = {{"79", 79}, {"241", 241}, {"300", 300 & 0xFF},
+               // Values whose low 8 bits are 0 would read as success: they end with 2.
+               {"abc", 2}, {"12 ", 2}, {"0", 2}, {"256", 2}};
   const std::string message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);

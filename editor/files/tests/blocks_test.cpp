@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/video.h"

@@ -79,7 +79,7 @@ class ByteEditorTest : public FilesTest {
   // The text on a painted screen, cursor at (col, row).
   void Text(const std::vector<std::string>& lines, int col = 1, int row = 1) {
     MakeText(lines);
-    Repaint('B');
+    Repaint(RepaintArea::Both);
     Place(1, row, col, 1);
   }
 
@@ -334,7 +334,7 @@ TEST_F(ByteEditorTest, DrawForcesOverwriteOnlyWhileItLasts) {
 TEST_F(ByteEditorTest, LeavingRepaintsAndKeepsTheCursor) {
   for (KeyCode leave : {Key::Esc, Key::CtrlF7}) {
     Text({"one", "two", "three"}, 1, 1);
-    Repaint('B');
+    Repaint(RepaintArea::Both);
     const std::vector<uint8_t> before(VideoMemory, VideoMemory + sizeof VideoMemory);
     HeadlessKeys({Key::Down, Key::Right, Key::Right, '7', leave});
     ByteEditor();
@@ -365,7 +365,7 @@ TEST_F(ByteEditorTest, DrawInAFullLine) {
   ASSERT_EQ(Ed.MaxLineLen, 120);
   Text({std::string(120, 'x'), std::string(120, 'y'), ""});
   SetLeftCol(41);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(80, 1);  // text column 120, the last
   // The strokes at the last column cannot move on: a stroke Left is drawn
   // there and the cursor then goes one column left, not two.
@@ -386,7 +386,7 @@ TEST_F(ByteEditorTest, DrawInAFullLine) {
 TEST_F(ByteEditorTest, DrawOverABlock) {
   Text({"abcdefgh", "ijklmnop"});
   Mark(1, 2, 1, 7);
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(3, 1);
   Run({Key::F3, Key::F3, Key::Right, Key::Right, Key::F6, Key::Left});
   EXPECT_EQ(Texts(), (std::vector<std::string>{"ab\xC4\xC4" "efgh", "ijklmnop"}));
@@ -414,7 +414,7 @@ TEST_F(ByteEditorTest, DrawWhilePagingThroughATextLargerThanMemory) {
   LeaveRoomFor(120);
   ASSERT_TRUE(LoadFromCommandLine("BIG.TXT"));
   ASSERT_GT(Ed.Active.NextFileLine, 0) << "the text must not fit in memory";
-  Repaint('B');
+  Repaint(RepaintArea::Both);
   GotoXY(5, 1);
   // One Down at a time, as a person presses them: paging drops the keys
   // typed ahead.

@@ -180,7 +180,7 @@ TEST_F(FindTest, NewSearchesPlaceTheCursorOnTheMatchsLastCharacter) {
     }
     EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT") << c.what;  // the standing text comes back
     EXPECT_FALSE(Ed.Active.Modified) << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -217,7 +217,7 @@ TEST_F(FindTest, BackwardFindsTheNearestMatchEndingBeforeTheCursor) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"Text Not Found!             "}) << c.what;
     }
     EXPECT_FALSE(Ed.SearchForward);
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -266,12 +266,12 @@ TEST_F(FindTest, FoundAndSearchingStayOnTheMessageRow) {
   MakeText({"", "abc"});
   HeadlessKeys({'a', 'b', 'c', Key::Enter, Key::Enter});
   Ed.SearchForward = true;
-  ASSERT_TRUE(FindText(1));
+  ASSERT_TRUE(FindText(Search::New));
   EXPECT_EQ(ScreenRow(24).substr(0, 28), std::string("Found!") + std::string(22, ' '));
   // With option A a match is not announced.
   Cursor(1, 1);
   HeadlessKeys({Key::Enter, 'a', Key::Enter});
-  ASSERT_TRUE(FindText(1));
+  ASSERT_TRUE(FindText(Search::New));
   EXPECT_EQ(ScreenRow(24).substr(0, 28), "Searching...                ");
 }
 
@@ -308,7 +308,7 @@ TEST_F(FindTest, RefusedSearches) {
     EXPECT_EQ(Ed.Active.CurLine->number, c.messages.empty() ? 2 : 1) << c.what;
     Ed.ScreenMode = Mode::Full;
     Ed.Win = WindowGeom{};
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -380,7 +380,7 @@ TEST_F(FindTest, ReplaceAllAndOneByOne) {
                          static_cast<int>(Ed.Active.CurLine->len)),
               LineText(Ed.Active.CurLine))
         << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -461,7 +461,7 @@ TEST_F(FindTest, ALineTooLongIsSplitWithItsIndentation) {
     EXPECT_EQ(Ed.Active.CurLine->number, c.curLine) << c.what;
     EXPECT_EQ(CurrentColumn(), c.curCol) << c.what;
     EXPECT_TRUE(Ed.Active.Modified) << c.what;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }
@@ -573,7 +573,7 @@ TEST_F(FindTest, ReplaceAllWithoutAQuestionPaintsTheWindowOnlyAtItsEnd) {
       seen.resize(80, ' ');
       EXPECT_EQ(ScreenRow(row), seen) << c.what << ", line " << l->number;
     }
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);
+    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
@@ -168,7 +168,7 @@ TEST_F(LoadTest, ADirectoryIsNotTakenAsTheFile) {
   EXPECT_EQ(HeadlessBeeps(), 1);
 
   // Given to the loader itself, it is a name that cannot be opened.
-  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, 1);  // as the dialog does before a load
+  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);  // as the dialog does before a load
   Ed.Active.FileName = "SUB";
   AssignText(IoChannel, "SUB");
   LoadFile();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/dosname.h"
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "editor/files/overflow.h"
@@ -27,15 +27,17 @@ class OverflowTest : public FilesTest {
 
 TEST_F(OverflowTest, MemoryCheckTellsWhetherOneMoreLineFitsAndSaysSoByKind) {
   const struct {
-    int kind;
+    MemoryFull kind;
     const char* alert;  // "" = silent
-  } kinds[] = {{0, ""}, {1, "Memory Full-Function Terminated!"}, {2, "Memory full -- editing partial file!"}};
+  } kinds[] = {{MemoryFull::Silent, ""},
+               {MemoryFull::Terminated, "Memory Full-Function Terminated!"},
+               {MemoryFull::Partial, "Memory full -- editing partial file!"}};
 
   const uint32_t free = HeapFreeBytes();
   for (const auto& k : kinds) {
     // Room enough: true, silent, and the probe is given back.
-    EXPECT_TRUE(MemoryCheck(k.kind)) << k.kind;
-    EXPECT_EQ(HeapFreeBytes(), free) << k.kind;
+    EXPECT_TRUE(MemoryCheck(k.kind)) << k.alert;
+    EXPECT_EQ(HeapFreeBytes(), free) << k.alert;
   }
 
   LeaveFree(static_cast<uint32_t>(Ed.LineRecSize) - 1);
@@ -48,7 +50,7 @@ TEST_F(OverflowTest, MemoryCheckTellsWhetherOneMoreLineFitsAndSaysSoByKind) {
       EXPECT_FALSE(MemoryCheck(k.kind));
       EXPECT_EQ(HeadlessKeysLeft(), 0);
     } else {
-      EXPECT_EQ(screen, "") << "kind 0 waited for a key";
+      EXPECT_EQ(screen, "") << "the silent check waited for a key";
       EXPECT_FALSE(fits);
     }
   }
@@ -56,7 +58,7 @@ TEST_F(OverflowTest, MemoryCheckTellsWhetherOneMoreLineFitsAndSaysSoByKind) {
   // Exactly one record's room is enough.
   ReleaseFiller();
   LeaveFree(static_cast<uint32_t>(Ed.LineRecSize));
-  EXPECT_TRUE(MemoryCheck(0));
+  EXPECT_TRUE(MemoryCheck(MemoryFull::Silent));
 }
 
 TEST_F(OverflowTest, TempFileNameIsTheTimeOfDayInTheCurrentDirectory) {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/dosname.h"
-#include "common/headless.h"
+#include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
@@ -597,7 +598,9 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
         std::string want = l ? LineText(l) : "";
         want.resize(80, ' ');
         ASSERT_EQ(ScreenRow(r), want) << "row " << r;
-        if (r == WhereY()) ASSERT_EQ(l, f.CurLine) << "the cursor's row";
+        if (r == WhereY()) {
+          ASSERT_EQ(l, f.CurLine) << "the cursor's row";
+        }
         if (l) l = l->next;
       }
       ExpectWindowOf(text);

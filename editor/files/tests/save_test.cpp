@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/dosfile.h"
+#include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -57,7 +58,7 @@ class SaveTest : public FilesTest {
   }
 
   void FreeText() {
-    if (Ed.Active.TopLine) FreeLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine, 0);
+    if (Ed.Active.TopLine) FreeLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine, ChainFrom::Here);
     Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
   }
 

@@ -7,10 +7,10 @@ namespace {
 
 TEST_F(ScreenTest, CheckIOModeOneDropsThePendingResult) {
   SetIoError(2);
-  CheckIO(1);
+  CheckIO(IoCheck::Drop);
   EXPECT_EQ(LastIoResult(), 2);
   EXPECT_EQ(PeekIoResult(), 0);
-  CheckIO(0);  // nothing pending now: returns
+  CheckIO(IoCheck::EndOnError);  // nothing pending now: returns
   EXPECT_EQ(LastIoResult(), 0);
   EXPECT_EQ(HeadlessBeeps(), 0);
 }
@@ -37,7 +37,7 @@ TEST_F(ScreenTest, CheckIOModeZeroEndsWithTheErrorTextAndNumber) {
     SetCursorShape(CursorHidden);
     uint32_t t0 = HeadlessClock();
     SetIoError(c.code);
-    EXPECT_EQ(ExitCodeOf([] { CheckIO(0); }), c.code);
+    EXPECT_EQ(ExitCodeOf([] { CheckIO(IoCheck::EndOnError); }), c.code);
     EXPECT_EQ(ScreenRow(1), c.text + std::string(80 - c.text.size(), ' '));
     EXPECT_EQ(CellAttr(1, 1), 0x07);
     for (int r = 2; r <= 25; ++r) ASSERT_EQ(ScreenRow(r), std::string(80, ' ')) << r;

@@ -11,32 +11,32 @@ struct InputCase {
   std::string proposed;
   int maxLen;
   std::vector<KeyCode> keys;
-  std::string result;
+  InputEnd end;
+  std::string result;  // the answer as one text
   std::string field;  // the row from the text column on, after editing (10 cells)
 };
 
 TEST_F(ScreenTest, InputLineKeyScripts) {
   const std::string esc(1, '\x1B'), f10(1, '\x12');
+  const InputEnd E = InputEnd::Enter;
   const InputCase cases[] = {
-      {"first key replaces", "ABC", 20, {'x', Key::Enter}, "x", "x         "},
-      {"backspace first edits", "ABC", 20, {Key::Backspace, 'D', Key::Enter}, "ABD", "ABD       "},
-      {"left arrow as backspace", "ABC", 20, {Key::Left, Key::Left, 'Q', Key::Enter}, "AQ", "AQ        "},
-      {"enter keeps proposal", "ABC", 20, {Key::Enter}, "ABC", "ABC       "},
-      {"esc cancels", "ABC", 20, {'x', 'y', Key::Esc}, esc, "xy        "},
-      {"f10 switches", "ABC", 20, {Key::F10}, f10, "ABC       "},
-      {"maximum length", "", 3, {'1', '2', '3', '4', Key::Enter}, "123", "123       "},
-      {"backspace on empty", "", 5, {Key::Backspace, 'a', 'b', Key::Enter}, "ab", "ab        "},
-      {"backspace to empty then type", "AB", 5, {Key::Backspace, Key::Backspace, Key::Backspace, 'z', Key::Enter},
-       "z", "z         "},
+      {"first key replaces", "ABC", 20, {'x', Key::Enter}, E, "x", "x         "},
+      {"backspace first edits", "ABC", 20, {Key::Backspace, 'D', Key::Enter}, E, "ABD", "ABD       "},
+      {"left arrow as backspace", "ABC", 20, {Key::Left, Key::Left, 'Q', Key::Enter}, E, "AQ", "AQ        "},
+      {"enter keeps proposal", "ABC", 20, {Key::Enter}, E, "ABC", "ABC       "},
+      {"esc cancels", "ABC", 20, {'x', 'y', Key::Esc}, InputEnd::Esc, esc, "xy        "},
+      {"f10 switches", "ABC", 20, {Key::F10}, InputEnd::F10, f10, "ABC       "},
+      {"maximum length", "", 3, {'1', '2', '3', '4', Key::Enter}, E, "123", "123       "},
+      {"backspace on empty", "", 5, {Key::Backspace, 'a', 'b', Key::Enter}, E, "ab", "ab        "},
+      {"backspace to empty then type", "AB", 5, {Key::Backspace, Key::Backspace, Key::Backspace, 'z', Key::Enter}, E, "z", "z         "},
       {"other keys ignored", "ABC", 20,
        {0xE9, 127, Key::Tab, Key::Home, Key::End, Key::Del, Key::Ins, Key::Right, Key::Up, Key::F1, Key::CtrlF10,
-        Key::Enter},
-       "ABC", "ABC       "},
-      {"ignored key keeps first-key replace", "ABC", 20, {Key::Home, 'k', Key::Enter}, "k", "k         "},
-      {"long proposal cut to maximum only by typing", "ABCDEF", 3, {Key::Backspace, 'G', Key::Enter}, "ABCDE",
+        Key::Enter}, E, "ABC", "ABC       "},
+      {"ignored key keeps first-key replace", "ABC", 20, {Key::Home, 'k', Key::Enter}, E, "k", "k         "},
+      {"long proposal cut to maximum only by typing", "ABCDEF", 3, {Key::Backspace, 'G', Key::Enter}, E, "ABCDE",
        "ABCDE     "},
-      {"full proposal refuses more", "ABC", 3, {Key::Backspace, 'D', 'E', Key::Enter}, "ABD", "ABD       "},
-      {"empty answer", "ABC", 20, {Key::Backspace, Key::Backspace, Key::Backspace, Key::Enter}, "", "          "},
+      {"full proposal refuses more", "ABC", 3, {Key::Backspace, 'D', 'E', Key::Enter}, E, "ABD", "ABD       "},
+      {"empty answer", "ABC", 20, {Key::Backspace, Key::Backspace, Key::Backspace, Key::Enter}, E, "", "          "},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,8 +44,12 @@ TEST_F(ScreenTest, InputLineKeyScripts) {
     FillPattern();
     GotoXY(33, 7);
     for (KeyCode k : c.keys) HeadlessKeys({k});
-    std::string r = InputLine("Find: ", c.proposed, 1, 24, c.maxLen, 0x30);
-    EXPECT_EQ(r, c.result);
+    const InputAnswer r = InputLine("Find: ", c.proposed, 1, 24, c.maxLen, 0x30);
+    EXPECT_EQ(r.end, c.end);
+    EXPECT_EQ(r.AsText(), c.result);
+    if (c.end != InputEnd::Enter) {
+      EXPECT_EQ(r.text, "");
+    }
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(WhereX(), 33);
     EXPECT_EQ(WhereY(), 7);
@@ -62,8 +66,9 @@ TEST_F(ScreenTest, InputLineBlanksItsFieldAndFollowsTheTextWithTheCursor) {
   GotoXY(5, 5);
   HeadlessKeys({Key::Backspace, '9', Key::Enter});
   // Field from column 66: prompt of 4 and room for 8 blanks columns 66..77.
-  std::string r = InputLine("Pg: ", "66", 66, 24, 8, 0x1E);
-  EXPECT_EQ(r, "69");
+  const InputAnswer r = InputLine("Pg: ", "66", 66, 24, 8, 0x1E);
+  EXPECT_EQ(r.end, InputEnd::Enter);
+  EXPECT_EQ(r.text, "69");
 
   ASSERT_EQ(Spy.atKeyWait.size(), 3u);
   // Before the first key: prompt and proposal shown, the field blank after.

@@ -13,6 +13,7 @@ struct WaitSpy {
   std::vector<int> delayMs;
   std::vector<std::vector<uint8_t>> atKeyWait;
   std::vector<int> cursorColAtKeyWait;
+  std::vector<CursorState> cursorAtKeyWait;
 };
 inline WaitSpy Spy;
 
@@ -33,6 +34,7 @@ inline void SpyDelay(int ms) {
 inline void SpyWaitInput(int timeoutMs) {
   Spy.atKeyWait.push_back(Snapshot());
   Spy.cursorColAtKeyWait.push_back(WhereX());
+  Spy.cursorAtKeyWait.push_back(Cursor);
   HeadlessPresenter().waitInput(timeoutMs);
 }
 inline const Presenter& SpyPresenter() {
@@ -65,7 +67,7 @@ class ScreenTest : public EditorTest {
   }
   // The active chain goes back to the heap (the sanitizers watch for leaks).
   void TearDown() override {
-    FreeLines(Ed.Active.TopLine, nullptr, 1);
+    FreeLines(Ed.Active.TopLine, nullptr, ChainFrom::First);
     Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
     SetPresenter(&HeadlessPresenter());
   }

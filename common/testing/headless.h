@@ -1,4 +1,5 @@
-// The headless presenter: the tests' screen and keyboard. Keys come from a
+// The headless presenter: the tests' screen and keyboard (test library only;
+// the programs never link it). Keys come from a
 // script; the clock is virtual (a delay advances it at once); beeps are
 // counted; the end of the program and a dry script are reported as
 // exceptions that the test catches.
@@ -45,6 +46,3 @@ const std::string& HeadlessTones();
 std::string ScreenRow(int row, bool blankZero = true);
 // Characters of a row from column c1 to c2.
 std::string ScreenText(int row, int c1, int c2);
-
-// Called by ProgramExit: throws HeadlessExit when headless is current.
-void HeadlessExitIfActive(int code);

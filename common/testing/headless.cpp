@@ -1,4 +1,4 @@
-#include "common/headless.h"
+#include "common/testing/headless.h"
 
 #include <deque>
 
@@ -9,7 +9,6 @@ std::deque<KeyCode> script;
 uint32_t clockMs = 0;
 int beeps = 0;
 std::string tones;
-bool active = false;
 // Virtual time spent in timed key waits since the script last gave a key: a
 // program that polls for keys with a timeout (the clock of the main loop)
 // would otherwise wait forever on a dry script.
@@ -55,18 +54,20 @@ void ToneMs(int hz, int ms) {
 }
 void Shutdown() {}
 
-const Presenter headless{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown};
+// The end of the program is reported to the test that caused it.
+void End(int code) { throw HeadlessExit{code}; }
+
+const Presenter headless{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
 }  // namespace
 
 const Presenter& HeadlessPresenter() { return headless; }
 
 void HeadlessStart() {
   SetPresenter(&headless);
-  active = true;
   for (auto& b : VideoMemory) b = 0;
   Cursor = CursorState{};
   script.clear();
-  FlushTypeAhead();
+  ClearKeyQueue();
   clockMs = ((9 * 60 + 15) * 60 + 5) * 1000;
   beeps = 0;
   tones.clear();
@@ -100,7 +101,3 @@ std::string ScreenRow(int row, bool blankZero) {
 }
 
 std::string ScreenText(int row, int c1, int c2) { return ScreenRow(row).substr(c1 - 1, c2 - c1 + 1); }
-
-void HeadlessExitIfActive(int code) {
-  if (active && &CurrentPresenter() == &headless) throw HeadlessExit{code};
-}

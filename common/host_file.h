@@ -1,0 +1,28 @@
+// The host calls under the file layer, and the helpers its parts share. The
+// three calls that move data (read, write, flush to disk) go through
+// HostFileCalls, so that a test can make a disk fail without a real one.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+struct HostFileCalls {
+  ssize_t (*read)(int fd, void* buf, size_t n);
+  ssize_t (*write)(int fd, const void* buf, size_t n);
+  int (*fsync)(int fd);
+};
+// The calls in use: the host's own unless a test replaced them.
+extern HostFileCalls HostCalls;
+// The host's own calls.
+extern const HostFileCalls RealHostCalls;
+
+// The directory part of a host path ("." when there is none).
+std::string HostParentDir(const std::string& host);
+// True when the host path is a directory (a link to one counts).
+bool HostIsDir(const std::string& host);
+// The DOS error for a failed operation on a host path: a missing file in a
+// missing directory is "path not found" (3).
+int HostPathError(const std::string& host, int err, bool duringWrite);
+// The host path of a DOS name, or "" with the error left pending.
+std::string HostPathOrError(const std::string& dosName);

@@ -1,0 +1,14 @@
+// Disks that fail, for tests: replaces the host calls under the text channels
+// (common/host_file.h) with ones that fail on cue.
+#pragma once
+#include <cstdint>
+
+// Once afterBytes more bytes have been read (Read) or written (Write,
+// DiskFull) through text channels, every further read fails with 100 or
+// write with 101. DiskFull writes up to the limit and then reports a full
+// disk; Write fails the whole block that crosses it. Sync makes the flush to
+// disk fail (101). Faults stay until ClearFileFaults.
+enum class FileFault { Read, Write, DiskFull, Sync };
+void InjectFileFault(FileFault kind, uint64_t afterBytes = 0);
+// Puts the host's own calls back.
+void ClearFileFaults();

@@ -1,0 +1,319 @@
+// Text channels over host files: the PC run time's line rules for reading,
+// CR LF for writing, whole buffers per system call. Failures become the
+// pending I/O result.
+#include "common/text_channel.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/host_file.h"
+#include "common/ioresult.h"
+
+namespace {
+
+constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
+
+// DOS run-time errors for misuse of a channel.
+constexpr int ErrNotOpen = 103, ErrNotForInput = 104, ErrNotForOutput = 105;
+
+// read(2), again when a signal interrupted it.
+ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
+  ssize_t r;
+  do r = HostCalls.read(fd, buf, n);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Writes all n bytes; false with errno set when that fails.
+bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = HostCalls.write(fd, buf + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool HostSync(int fd) { return HostCalls.fsync(fd) == 0; }
+
+void ResetChannel(TextChannel& ch) {
+  ch.fd = -1;
+  ch.writing = false;
+  ch.ended = false;
+  ch.pos = ch.len = ch.stop = 0;
+  ch.base = 0;
+}
+
+// Where the data of the buffer ends for the line reader: the first Ctrl-Z at
+// or after from, or the buffer's end.
+size_t FindStop(const TextChannel& ch, size_t from) {
+  const void* z = std::memchr(ch.buf + from, CtrlZ, ch.len - from);
+  return z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - ch.buf) : ch.len;
+}
+
+void OpenedFor(TextChannel& ch, int fd, bool writing) {
+  ResetChannel(ch);
+  ch.fd = fd;
+  ch.writing = writing;
+  ch.failed = false;
+  ch.tempPath.clear();
+  ch.targetPath.clear();
+}
+
+// Writes out the buffer; a failure marks the channel and is left pending.
+void WriteBuffer(TextChannel& ch) {
+  if (ch.len == 0) return;
+  bool ok = HostWriteAll(ch.fd, ch.buf, ch.len);
+  int err = errno;
+  ch.base += ch.len;
+  ch.len = 0;
+  if (!ok) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(err, true));
+  }
+}
+
+// Appends bytes to the output buffer, writing it out each time it is full.
+void AppendBytes(TextChannel& ch, const char* data, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    size_t k = std::min(ch.bufSize - ch.len, n - done);
+    std::memcpy(ch.buf + ch.len, data + done, k);
+    ch.len += k;
+    done += k;
+    if (ch.len == ch.bufSize) WriteBuffer(ch);
+  }
+}
+
+// Makes sure a byte is in the buffer; false at the end of the file (or after
+// a read error, so that loops over EofText end).
+bool Fill(TextChannel& ch) {
+  if (ch.pos < ch.len) return true;
+  if (ch.ended) return false;
+  ch.base += ch.len;
+  ch.pos = ch.len = 0;
+  ssize_t r = HostRead(ch.fd, ch.buf, ch.bufSize);
+  if (r < 0) {
+    SetIoError(DosErrorFromErrno(errno, false));
+    ch.ended = true;
+    return false;
+  }
+  if (r == 0) {
+    ch.ended = true;
+    return false;
+  }
+  ch.len = static_cast<size_t>(r);
+  ch.stop = FindStop(ch, 0);
+  return true;
+}
+
+bool ReadyForInput(TextChannel& ch) {
+  if (ch.fd < 0) {
+    SetIoError(ErrNotOpen);
+    return false;
+  }
+  if (ch.writing) {
+    SetIoError(ErrNotForInput);
+    return false;
+  }
+  return true;
+}
+
+bool ReadyForOutput(TextChannel& ch) {
+  if (ch.fd < 0) {
+    SetIoError(ErrNotOpen);
+    return false;
+  }
+  if (!ch.writing) {
+    SetIoError(ErrNotForOutput);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
+
+void OpenTextOn(TextChannel& ch, int fd, bool writing) {
+  if (ch.fd >= 0) CloseText(ch);
+  OpenedFor(ch, fd, writing);
+}
+
+int ReleaseTextDescriptor(TextChannel& ch) {
+  int fd = ch.fd;
+  ResetChannel(ch);
+  return fd;
+}
+
+void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size) {
+  if (ch.fd >= 0 || !buffer || size < TextBufferSize) return;
+  ch.buf = buffer;
+  ch.bufSize = size;
+}
+
+bool IsOpen(const TextChannel& ch) { return ch.fd >= 0; }
+
+void ResetText(TextChannel& ch) {
+  if (ch.fd >= 0) CloseText(ch);
+  std::string host = HostPathOrError(ch.name);
+  if (host.empty()) return;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetIoError(HostPathError(host, errno, false));
+    return;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    SetIoError(5);
+    return;
+  }
+  OpenedFor(ch, fd, false);
+}
+
+static void OpenForWriting(TextChannel& ch, int flags, mode_t mode) {
+  if (ch.fd >= 0) CloseText(ch);
+  std::string host = HostPathOrError(ch.name);
+  if (host.empty()) return;
+  int fd = open(host.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) {
+    SetIoError(HostPathError(host, errno, true));
+    return;
+  }
+  OpenedFor(ch, fd, true);
+}
+
+void RewriteText(TextChannel& ch) { OpenForWriting(ch, O_TRUNC, 0666); }
+
+void RewriteTextExclusive(TextChannel& ch) { OpenForWriting(ch, O_EXCL | O_NOFOLLOW, 0600); }
+
+bool EofText(TextChannel& ch) {
+  if (!ReadyForInput(ch)) return true;
+  if (!Fill(ch)) return true;
+  if (ch.buf[ch.pos] == CtrlZ) {
+    ch.ended = true;  // nothing after the first Ctrl-Z is read
+    return true;
+  }
+  return false;
+}
+
+void ReadTextLine(TextChannel& ch, std::string& line) {
+  line.clear();
+  if (!ReadyForInput(ch)) return;
+  while (Fill(ch)) {
+    // The line ends at the first CR before the buffered data's end, which a
+    // Ctrl-Z brings forward.
+    const uint8_t* start = ch.buf + ch.pos;
+    const size_t avail = ch.stop - ch.pos;
+    const void* cr = std::memchr(start, CR, avail);
+    const size_t n = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - start) : avail;
+    const size_t room = TextLineMax - line.size();
+    line.append(reinterpret_cast<const char*>(start), std::min(room, n));
+    ch.pos += n;
+    if (!cr) {
+      if (ch.pos < ch.len) {  // at the Ctrl-Z: the file ends here
+        ch.ended = true;
+        return;
+      }
+      continue;  // the line goes on in the next block
+    }
+    ++ch.pos;  // the CR
+    if (Fill(ch) && ch.buf[ch.pos] == LF) ++ch.pos;
+    return;
+  }
+}
+
+size_t TextBuffered(TextChannel& ch, const uint8_t** data) {
+  *data = nullptr;
+  if (!ReadyForInput(ch) || !Fill(ch)) return 0;
+  *data = ch.buf + ch.pos;
+  return ch.stop - ch.pos;
+}
+
+void TextSkip(TextChannel& ch, size_t n) { ch.pos += std::min(n, ch.stop - ch.pos); }
+
+void WriteTextBytes(TextChannel& ch, const char* data, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  AppendBytes(ch, data, n);
+}
+
+void WriteTextRaw(TextChannel& ch, const std::string& text) {
+  if (!ReadyForOutput(ch)) return;
+  AppendBytes(ch, text.data(), text.size());
+}
+
+void WriteTextLine(TextChannel& ch, const char* text, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  if (n + 2 < ch.bufSize - ch.len) {
+    // The usual case: the line and its end fit and the buffer is not full after.
+    uint8_t* out = ch.buf + ch.len;
+    std::memcpy(out, text, n);
+    out[n] = CR;
+    out[n + 1] = LF;
+    ch.len += n + 2;
+    return;
+  }
+  AppendBytes(ch, text, n);
+  AppendBytes(ch, "\r\n", 2);
+}
+
+void WriteTextLine(TextChannel& ch, const std::string& text) { WriteTextLine(ch, text.data(), text.size()); }
+
+void FlushText(TextChannel& ch, bool toDisk) {
+  if (ch.fd < 0) {
+    SetIoError(ErrNotOpen);
+    return;
+  }
+  if (!ch.writing) return;  // nothing to flush on input
+  WriteBuffer(ch);
+  if (toDisk && !HostSync(ch.fd)) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(errno, true));
+  }
+}
+
+void CloseText(TextChannel& ch) {
+  if (ch.fd < 0) {
+    SetIoError(ErrNotOpen);
+    return;
+  }
+  if (ch.writing) FlushText(ch, !ch.tempPath.empty());  // a safe save must reach the disk
+  if (close(ch.fd) != 0 && ch.writing) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(errno, true));
+  }
+  ResetChannel(ch);
+}
+
+uint64_t TextTell(const TextChannel& ch) { return ch.base + (ch.writing ? ch.len : ch.pos); }
+
+void TextSeek(TextChannel& ch, uint64_t offset) {
+  if (!ReadyForInput(ch)) return;
+  ch.ended = false;
+  if (offset >= ch.base && offset <= ch.base + ch.len) {
+    ch.pos = static_cast<size_t>(offset - ch.base);  // still in the buffer
+    ch.stop = FindStop(ch, ch.pos);
+    return;
+  }
+  if (offset > static_cast<uint64_t>(INT64_MAX) ||
+      lseek(ch.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    SetIoError(DosErrorFromErrno(errno, false));
+    ch.ended = true;
+    return;
+  }
+  ch.base = offset;
+  ch.pos = ch.len = 0;
+}
+
