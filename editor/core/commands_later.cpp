@@ -3,8 +3,6 @@
 
 void SecondFileCommand() {}
 void CompareFilesCommand() {}
-void DirectoryWindowCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void PrintLinesCommand(LineRec*, LineRec*) {}
