@@ -109,7 +109,7 @@ void Remember(ByteEditorState& s) {
 
 void ToRememberedCell(const ByteEditorState& s) { GotoXY(s.cursorCol, s.cursorRow); }
 
-int CellColumn(const ByteEditorState& s) { return s.textCol + Ed.Win.Left - Ed.Active.LeftCol + 1; }
+int CellColumn(const ByteEditorState& s) { return s.textCol + Ed.Active.Win.Left - Ed.Active.LeftCol + 1; }
 
 // Gives the highlighted cell back the colour it had, unless a repaint has
 // already done so.
@@ -178,7 +178,7 @@ void ByteMove(ByteEditorState& s, Move m) {
     case Move::PgDn: PageDown(); break;
   }
   Remember(s);
-  ShowPosition();
+  ShowPosition(Ed.Active);
   ShowByteStatus(s);
 }
 
@@ -233,7 +233,7 @@ void EnterCode(ByteEditorState& s) {
     TypeChar(static_cast<uint8_t>(code));
     Remember(s);
     s.digits.clear();
-    ShowPosition();
+    ShowPosition(Ed.Active);
   }
   ShowByteStatus(s);
 }
@@ -258,7 +258,7 @@ void DropDigit(ByteEditorState& s) {
 // window, the divider and the status rows never join.
 bool Connects(const ByteEditorState& s, int dx, int dy, const JoinSet& set) {
   const int col = WhereX() + dx, row = WhereY() + dy;
-  if (col <= Ed.Win.Left || col > Ed.Win.Right || row < Ed.Win.Top || row > Ed.Win.Bottom) return false;
+  if (col <= Ed.Active.Win.Left || col > Ed.Active.Win.Right || row < Ed.Active.Win.Top || row > Ed.Active.Win.Bottom) return false;
   const uint8_t c = CellChar(col, row);
   switch (s.charSet) {
     case 0:
@@ -292,7 +292,7 @@ void Draw(ByteEditorState& s, int stroke) {
   if (stroke != RightSide && s.textCol > drawnCol) {
     ByteMove(s, Move::Left);
   } else {
-    ShowPosition();
+    ShowPosition(Ed.Active);
     ShowByteStatus(s);
   }
 }

@@ -364,7 +364,7 @@ TEST_F(ByteEditorTest, DrawAtTheWindowsRightEdge) {
 TEST_F(ByteEditorTest, DrawInAFullLine) {
   ASSERT_EQ(Ed.MaxLineLen, 120);
   Text({std::string(120, 'x'), std::string(120, 'y'), ""});
-  SetLeftCol(41);
+  SetLeftCol(Ed.Active, 41);
   Repaint(RepaintArea::Both);
   GotoXY(80, 1);  // text column 120, the last
   // The strokes at the last column cannot move on: a stroke Left is drawn
@@ -375,7 +375,7 @@ TEST_F(ByteEditorTest, DrawInAFullLine) {
   EXPECT_EQ(WhereY(), 2);
   // ASCII in insert mode: the full line refuses the character.
   Text({std::string(120, 'x')});
-  SetLeftCol(41);
+  SetLeftCol(Ed.Active, 41);
   GotoXY(70, 1);
   Run(Code("65"));
   EXPECT_EQ(Texts(), std::vector<std::string>{std::string(120, 'x')});
@@ -396,7 +396,6 @@ TEST_F(ByteEditorTest, DrawOverABlock) {
     EXPECT_EQ(AttrAtEnd(c, 1), c == 4 ? Settings.ByteEditColor : Settings.BlockColor) << c;
   EXPECT_EQ(AttrAtEnd(8, 1), Settings.TextColor);
   // Typing a code into the block in insert mode moves its end on.
-  Ed.BlockMarked = true;
   GotoXY(2, 1);
   Run(Code("65"));
   EXPECT_EQ(LineText(LineNo(1)), "aAb\xC4\xC4" "efgh");
