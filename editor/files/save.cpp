@@ -71,22 +71,19 @@ void SaveCommand() {
   PaintActiveWindow();
 }
 
-bool SaveChangesPrompt() {
+SaveChanges SaveChangesPrompt() {
   FileState& f = Ed.Active;
-  if (!f.Modified && !f.OverflowChanged) return true;
+  if (!f.Modified && !f.OverflowChanged) return SaveChanges::GoOn;
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, "Save changes (y/n):         ");
   GotoXY(21, MessageRow);
   for (;;) {
     KeyCode k = GetKey();
     if (k == 'Y' || k == 'y') {
       SaveFile(f.FileName, f.BackupName);
-      return true;
+      return f.Modified ? SaveChanges::NotSaved : SaveChanges::GoOn;
     }
-    if (k == 'N' || k == 'n') {
-      f.Modified = false;
-      return true;
-    }
-    if (k == Key::Esc) return false;
+    if (k == 'N' || k == 'n') return SaveChanges::GoOn;
+    if (k == Key::Esc) return SaveChanges::Cancelled;
     Beep(2000);
   }
 }

@@ -455,18 +455,22 @@ TEST_F(SaveTest, SaveChangesPromptAnswers) {
   struct Case {
     const char* what;
     std::vector<KeyCode> keys;
-    bool result, modified;
+    SaveChanges result;
+    bool modified;
     std::string bytes;  // of test.txt afterwards
     int beeps;
   };
+  // N lets the command go on; the command drops the changes once it does, so
+  // the question leaves them marked.
   const Case cases[] = {
-      {"Y saves", {'Y', Key::Enter}, true, false, "edited\r\n", 0},
-      {"y saves", {'y', Key::Enter}, true, false, "edited\r\n", 0},
-      {"Y then Esc at Save file: goes on with the changes kept", {'Y', Key::Esc}, true, true, "original\r\n", 0},
-      {"N drops the changes", {'N'}, true, false, "original\r\n", 0},
-      {"n drops the changes", {'n'}, true, false, "original\r\n", 0},
-      {"Esc cancels", {Key::Esc}, false, true, "original\r\n", 0},
-      {"other keys beep", {'x', Key::Enter, 'n'}, true, false, "original\r\n", 2},
+      {"Y saves", {'Y', Key::Enter}, SaveChanges::GoOn, false, "edited\r\n", 0},
+      {"y saves", {'y', Key::Enter}, SaveChanges::GoOn, false, "edited\r\n", 0},
+      {"Y then Esc at Save file: stops with the changes kept", {'Y', Key::Esc}, SaveChanges::NotSaved, true,
+       "original\r\n", 0},
+      {"N goes on without saving", {'N'}, SaveChanges::GoOn, true, "original\r\n", 0},
+      {"n goes on without saving", {'n'}, SaveChanges::GoOn, true, "original\r\n", 0},
+      {"Esc cancels", {Key::Esc}, SaveChanges::Cancelled, true, "original\r\n", 0},
+      {"other keys beep", {'x', Key::Enter, 'n'}, SaveChanges::GoOn, true, "original\r\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -497,14 +501,14 @@ TEST_F(SaveTest, SaveChangesPromptShowsTheQuestion) {
 TEST_F(SaveTest, NoQuestionWithoutChanges) {
   MakeText({"same"});
   std::string row = ScreenRow(24);
-  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_EQ(SaveChangesPrompt(), SaveChanges::GoOn);
   EXPECT_EQ(ScreenRow(24), row);
   EXPECT_TRUE(Entries(dir_).empty());
 
   // Changes that live only in the overflow file still ask.
   Ed.Active.OverflowChanged = true;
   HeadlessKeys({'n'});
-  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_EQ(SaveChangesPrompt(), SaveChanges::GoOn);
   EXPECT_TRUE(Ed.Active.OverflowChanged);
   EXPECT_FALSE(Ed.Active.Modified);
 }
