@@ -36,6 +36,18 @@ bool InputAtEnd(bool& readError) {
   return end;
 }
 
+// The error that opening an existing file for reading meets; 0 when it opens
+// or does not exist.
+int ReadError(const std::string& name) {
+  if (!DosFileExists(name)) return 0;
+  AssignText(IoChannel, name);
+  ResetText(IoChannel);
+  const int error = IoResult();
+  if (error == 0) CloseText(IoChannel);
+  IoResult();
+  return error;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -206,6 +218,12 @@ bool EnterFileName() {
     if (DosIsDirectory(f.FileName)) {
       // A directory cannot be edited as a text; saving over it could never work.
       ShowMessage(attr, "Name is a directory!", false, true);
+      continue;
+    }
+    // An existing file that cannot be read is no new file: a save would
+    // replace a file the user never saw. Its error is shown instead.
+    if (const int error = ReadError(f.FileName); error != 0) {
+      ShowMessage(attr, IoErrorText(error), false, true);
       continue;
     }
     break;

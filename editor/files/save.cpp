@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/filestamp.h"
+#include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/view.h"
@@ -17,6 +19,28 @@ namespace {
 SaveOutcome Last = SaveOutcome::Cancelled;
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
+
+// The file was changed on disk since the text was loaded or last saved
+// (another program wrote it, a checkout replaced it, it appeared after a new
+// text was begun): true when the user says it may be replaced.
+bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
+  const FileStamp now = DosFileStamp(target);
+  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
+  FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
+  GotoXY(41, MessageRow);
+  for (;;) {
+    const KeyCode k = GetKey();
+    if (k == 'Y' || k == 'y') return true;
+    if (k == 'N' || k == 'n' || k == Key::Esc) return false;
+    Beep(2000);
+  }
+}
+
+// A save of a text with codes that end or split lines in its lines says so:
+// the file holds every byte, but reads back as other lines.
+void SayWhenLinesReadBackOtherwise() {
+  if (LinesNotReadBackAlike() > 0) Alert("Codes 10/13/26 in lines will split the file!");
+}
 
 }  // namespace
 
@@ -48,6 +72,8 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
       Last = SaveOutcome::Refused;
+    } else if (!MayReplaceChangedFile(f, answer)) {
+      Last = SaveOutcome::Cancelled;
     } else if (!SaveTextAs(f, answer, backupName)) {
       Last = SaveOutcome::Failed;
     } else {
@@ -56,12 +82,21 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       if (f.Modified) f.OutOfStep = true;
       f.Modified = false;
       f.OverflowChanged = false;
+      f.DiskStamp = DosFileStamp(answer);
       Last = SaveOutcome::Saved;
+      SayWhenLinesReadBackOtherwise();
     }
   } else {
     // A copy under another name: the active file keeps its name and its
-    // unsaved changes.
-    Last = SaveTextAs(f, answer, "") ? SaveOutcome::Copied : SaveOutcome::Failed;
+    // unsaved changes. A file of that name keeps its previous version as
+    // its backup, by the rule of a save under the file's own name, so that
+    // no save destroys a file's only copy.
+    if (SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer)))) {
+      Last = SaveOutcome::Copied;
+      SayWhenLinesReadBackOtherwise();
+    } else {
+      Last = SaveOutcome::Failed;
+    }
   }
   WriteField(1, MessageRow, 1, attr, f.FileName);
 }
