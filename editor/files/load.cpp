@@ -56,10 +56,8 @@ const std::string EscAnswer(1, '\x1b');
 }  // namespace
 
 bool StoreLine() {
-  ExpandTabs();
-  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  const bool cut = StoreReadLine(Ed.Active.LastLine);
   if (cut) Truncated = true;
-  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   return cut;
 }
 

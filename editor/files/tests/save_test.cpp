@@ -401,7 +401,7 @@ TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
 }
 
 // With overflow files in use, the lines ahead of memory and after it come
-// from the overflow file (tabs expanded, compressed again on the way out).
+// from the overflow file, as they stand there (they were never edited).
 TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   Settings.UseOverflow = true;
   Settings.Compression = true;
@@ -416,7 +416,7 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   f.TotalLines = 6;
   HeadlessKeys({Key::Enter});
   SaveCommand();
-  EXPECT_EQ(ReadBytes("test.txt"), "before 1\r\n\tbefore 2\r\nmemory 3\r\nmemory 4\r\nafter\t5\r\nafter 6\r\n");
+  EXPECT_EQ(ReadBytes("test.txt"), "before 1\r\n\tbefore 2\r\nmemory 3\r\nmemory 4\r\nafter\t5\r\nafter 6   \r\n");
   EXPECT_FALSE(f.Modified);
 
   // The same text as the overflow update writes it: a new overflow file,
@@ -542,6 +542,12 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       {"Ctrl-Z in the middle", "one\nt\x1awo\n", 1, "", "", "Xone\nt\n"},
       {"a 1000-character line", "one\n" + k1000 + "\n", 1, "", "", "Xone\n" + k1000.substr(0, 120) + "\n"},
       {"a binary", binary, 1, "", "", std::string("X\x7f" "ELF\x02\x01\0\0\n", 10)},
+      // Compression would turn the first line into "sgi-cad \t17004/tcp..."
+      // and drop the trailing blanks: lines not edited keep their bytes, the
+      // edited one is compressed.
+      {"tabs and blanks as the file had them", "sgi-cad\t\t17004/tcp\t\t\t# C\n \tx  \n", 0,
+       "sgi-cad\t\t17004/tcp\t\t\t# C\n \tx  \n", "Xsgi-cad\t 17004/tcp\t\t\t # C\n \tx  \n",
+       "Xsgi-cad\t 17004/tcp\t\t\t # C\n \tx  \n"},
   };
   Settings.Compression = true;
   for (const Case& c : cases) {
