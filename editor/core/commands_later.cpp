@@ -3,10 +3,8 @@
 
 void SecondFileCommand() {}
 void CompareFilesCommand() {}
-void DirectoryWindowCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void PrintLinesCommand(LineRec*, LineRec*) {}
 void CalculatorCommand() {}
 void ByteEditorCommand() {}

@@ -10,8 +10,6 @@
 void SecondFileCommand();
 // Ctrl-F3: compare the two files.
 void CompareFilesCommand();
-// Ctrl-D, inside a saved screen: the directory window (its result is not used).
-void DirectoryWindowCommand();
 // F6 F, H, V: called only with a second file loaded and a mode other than the current one.
 void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
@@ -26,8 +24,6 @@ void BlockCopyCommand();
 void BlockMoveCommand();
 void BlockDeleteCommand();
 void BlockShiftCommand(KeyCode firstKey);
-// Ctrl-P and F9 P: prints the lines from first to last.
-void PrintLinesCommand(LineRec* first, LineRec* last);
 // Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
 void CalculatorCommand();
 void ByteEditorCommand();

@@ -10,6 +10,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 
@@ -136,7 +137,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;

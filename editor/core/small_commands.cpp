@@ -13,7 +13,9 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 #include "editor/shell/dos_command.h"
@@ -153,12 +155,12 @@ void ShellCommand() {
 void DirectoryCommand() {
   const int x = WhereX(), y = WhereY();
   if (SaveScreen(1, 1, 80, 25)) {
-    DirectoryWindowCommand();
+    DirectoryWindow();  // the name picked is not used here
     RestoreScreen(1, 1, 80, 25);
   }
   GotoXY(x, y);
 }
 
 void PrintFileCommand() {
-  if (Ed.Active.TopLine) PrintLinesCommand(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+  if (Ed.Active.TopLine) PrintLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
 }

@@ -13,6 +13,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
@@ -182,12 +183,18 @@ bool EnterFileName() {
       return false;
     }
 
+    bool fromDirectory = false;
     if (f.FileName.empty()) {
-      // The directory window will be offered here; until then the question
-      // is simply asked again.
-      continue;
+      // No name: the directory window offers the files to pick from.
+      if (SaveScreen(1, 1, 80, 25)) {
+        f.FileName = DirectoryWindow();
+        RestoreScreen(1, 1, 80, 25);
+      }
+      if (f.FileName == EscAnswer) f.FileName.clear();
+      if (f.FileName.empty()) continue;
+      fromDirectory = true;  // a listed file needs no check of its name
     }
-    if (!ValidFileName(f.FileName)) {
+    if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }

@@ -281,11 +281,12 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
   EXPECT_EQ(WhereY(), 7);
 }
 
-TEST_F(LoadTest, AnInvalidOrEmptyAnswerAsksAgain) {
+TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
   HeadlessType("C:\\MY_DIR\\A.TXT");
-  HeadlessKeys({Key::Enter, Key::Enter});  // invalid, then empty
+  // Invalid; then empty, which opens the directory window, left at its mask prompt.
+  HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
   ASSERT_TRUE(EnterFileName());
