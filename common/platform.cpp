@@ -1,10 +1,9 @@
 #include "common/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "common/testing/headless.h"
-
-volatile int TerminationSignal = 0;
+volatile std::sig_atomic_t TerminationSignal = 0;
 
 namespace {
 const Presenter* current = nullptr;

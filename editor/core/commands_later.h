@@ -4,7 +4,6 @@
 #pragma once
 #include "common/keyboard.h"
 #include "editor/core/state.h"
-#include "editor/files/find.h"
 
 // F5: load a second file, or switch between the two files.
 void SecondFileCommand();
@@ -15,15 +14,6 @@ void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
 void DividerBackCommand();
 void DividerOnCommand();
-// F7 / F8 with SearchForward already set: a new search or the last again;
-// on success the active window is painted, otherwise the "not found" message.
-void FindCommand(Search search);
-void ReplaceCommand(Search search);
-// F9 C, M, D, and Left/Right (the first key given): called only while a block is marked.
-void BlockCopyCommand();
-void BlockMoveCommand();
-void BlockDeleteCommand();
-void BlockShiftCommand(KeyCode firstKey);
 // Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
 void CalculatorCommand();
 void ByteEditorCommand();

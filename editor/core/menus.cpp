@@ -9,6 +9,8 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/blocks.h"
+#include "editor/files/find.h"
 #include "editor/screen/help.h"
 #include "editor/screen/print.h"
 #include "editor/screen/screen.h"
@@ -37,10 +39,10 @@ void BlockTest() {
   // Ends left in the other file's chain (a file of the same name there) would
   // make a block across two chains; they do not mark a block.
   const LineRec* first = FirstLine(Ed.Active.TopLine);
-  Ed.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
+  Ed.Active.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
                    (e->number > s->number || (s == e && Ed.BlockStartCol <= Ed.BlockEndCol));
-  if (Ed.OtherBlockMarked) {
-    Ed.OtherBlockMarked = false;
+  if (Ed.Other.BlockMarked) {
+    Ed.Other.BlockMarked = false;
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   }
   PaintActiveWindow();
@@ -68,12 +70,6 @@ void RemoveTrailingBlanks() {
 }
 
 }  // namespace
-
-bool LineInChain(const LineRec* first, const LineRec* l) {
-  for (const LineRec* p = first; p; p = p->next)
-    if (p == l) return true;
-  return false;
-}
 
 void ScreenMenuCommand() {
   KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
@@ -108,7 +104,7 @@ void ReplaceMenuCommand() {
 void BlockMenuCommand() {
   KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
   FileState& f = Ed.Active;
-  const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
+  const bool anyBlock = Ed.Active.BlockMarked || Ed.Other.BlockMarked;
   switch (k) {
     case 'S':
       Ed.BlockStart = f.CurLine;
@@ -137,7 +133,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.Active.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;

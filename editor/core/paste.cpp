@@ -49,18 +49,18 @@ void MoveBlockEnds(LineRec* from, int minCol, LineRec* to, int delta) {
 // as far as needed to show it, and repaints the window.
 void ShowCursorAt(int col) {
   FileState& f = Ed.Active;
-  const int lastRow = Ed.Win.Bottom - 1;  // the cursor's lowest row, as for the movements
-  int row = Ed.Win.Top + (f.CurLine->number - f.TopLine->number);
+  const int lastRow = Ed.Active.Win.Bottom - 1;  // the cursor's lowest row, as for the movements
+  int row = Ed.Active.Win.Top + (f.CurLine->number - f.TopLine->number);
   if (f.CurLine->number < f.TopLine->number || row > lastRow) {
     LineRec* top = f.CurLine;
-    for (int r = lastRow; r > Ed.Win.Top && top->prev; --r) top = top->prev;
+    for (int r = lastRow; r > Ed.Active.Win.Top && top->prev; --r) top = top->prev;
     f.TopLine = top;
-    row = Ed.Win.Top + (f.CurLine->number - top->number);
+    row = Ed.Active.Win.Top + (f.CurLine->number - top->number);
   }
   if (col > Ed.MaxLineLen) col = Ed.MaxLineLen;
-  const int width = Ed.Win.Right - Ed.Win.Left;
-  if (col < f.LeftCol || col >= f.RightCol) SetLeftCol(col > width ? col - width + 1 : 1);
-  GotoXY(Ed.Win.Left + col - f.LeftCol + 1, row);
+  const int width = Ed.Active.Win.Right - Ed.Active.Win.Left;
+  if (col < f.LeftCol || col >= f.RightCol) SetLeftCol(Ed.Active, col > width ? col - width + 1 : 1);
+  GotoXY(Ed.Active.Win.Left + col - f.LeftCol + 1, row);
   PaintActiveWindow();
 }
 
@@ -74,7 +74,7 @@ void PasteCommand() {
   // The text from the cursor on waits on a line of its own while the paste
   // goes in before it, so that a paste cut short by memory loses none of it.
   PadToCursor(1);
-  const int col = CursorColumn();
+  const int col = CurrentColumn();
   LineRec* first = f.CurLine;
   LineRec* rest = nullptr;
   if (col <= first->len) {

@@ -105,7 +105,7 @@ void GoToLineCommand() {
   f.TopLine = l;
   PaintActiveWindow();
   f.CurLine = f.TopLine;
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   ShowStandingText();
 }
 

@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#include "editor/shell/swap.h"
-
 EditorState Ed;
-
-void ResetEditorState() {
-  Ed = EditorState{};
-  ResetSwapState();
-}
 
 void SetLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();

@@ -11,7 +11,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/files/directory.h"
 #include "editor/files/overflow.h"
@@ -208,14 +208,14 @@ bool EnterFileName() {
 
   if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
-  if (Ed.BlockMarked) ClearBlock();
+  if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
   AssignText(IoChannel, f.FileName);
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
-  f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
+  f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
   f.InsertMode = true;
   f.InsertStatus = "Isrt";
 
@@ -240,7 +240,7 @@ bool EnterFileName() {
 
   f.CurLine = f.TopLine;
   SetCursorShape(CursorInsert);
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;
 }

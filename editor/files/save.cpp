@@ -19,7 +19,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/check_io.h"

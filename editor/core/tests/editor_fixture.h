@@ -90,8 +90,8 @@ class EditorTest : public ::testing::Test {
     f.CurLine = f.TopLine;
     f.FileName = name;
     f.LeftCol = 1;
-    f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
-    GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+    f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
+    GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   }
 
   // The active chain's texts, first line in memory to LastLine.
@@ -125,9 +125,9 @@ class EditorTest : public ::testing::Test {
   // Window from line top, cursor on screen (col, row), view from leftCol.
   void Place(int top, int row, int col, int leftCol) {
     Ed.Active.TopLine = LineNo(top);
-    Ed.Active.CurLine = LineNo(top + row - Ed.Win.Top);
+    Ed.Active.CurLine = LineNo(top + row - Ed.Active.Win.Top);
     ASSERT_NE(Ed.Active.CurLine, nullptr);
-    SetLeftCol(leftCol);
+    SetLeftCol(Ed.Active, leftCol);
     GotoXY(col, row);
   }
 
@@ -142,7 +142,7 @@ class EditorTest : public ::testing::Test {
     Ed.BlockEnd = LineNo(eLine);
     Ed.BlockStartCol = sCol;
     Ed.BlockEndCol = eCol;
-    Ed.BlockMarked = true;
+    Ed.Active.BlockMarked = true;
   }
 
   // The headless presenter with delays caught (see CaptureMessages); tests

@@ -59,7 +59,7 @@ TEST_F(PasteTest, LinesGoInAsTheyAreAroundTheCursor) {
     PasteBytes(c.paste);
     EXPECT_EQ(Texts(), c.after);
     EXPECT_EQ(Ed.Active.CurLine->number, c.curLine);
-    EXPECT_EQ(CursorColumn(), c.curCol);
+    EXPECT_EQ(CurrentColumn(), c.curCol);
     EXPECT_TRUE(Ed.Active.Modified);
   }
 }

@@ -170,7 +170,7 @@ void GiveCommand() {
 // The first broken invariant, or "".
 std::string BrokenInvariant() {
   const FileState& f = Ed.Active;
-  const WindowGeom& w = Ed.Win;
+  const WindowGeom& w = Ed.Active.Win;
   std::ostringstream why;
   if (!f.TopLine || !f.CurLine || !f.LastLine) return "no text";
   // The chain.
@@ -191,7 +191,7 @@ std::string BrokenInvariant() {
   if (!inChain(f.TopLine)) return "TopLine is not in the chain";
   if (!inChain(f.CurLine)) return "CurLine is not in the chain";
   // The block.
-  if (Ed.BlockMarked) {
+  if (Ed.Active.BlockMarked) {
     if (!inChain(Ed.BlockStart) || !inChain(Ed.BlockEnd)) return "a marked block's end is not in the chain";
     if (Ed.BlockStart->number > Ed.BlockEnd->number) return "a marked block ends before it starts";
   }
@@ -290,15 +290,15 @@ std::vector<std::string> RandomText(int maxLen) {
 void PlaceWindow(int kind) {
   if (kind == 0) {
     Ed.ScreenMode = Mode::Full;
-    Ed.Win = WindowGeom{};
+    Ed.Active.Win = WindowGeom{};
   } else if (kind == 1) {
     Ed.ScreenMode = Mode::Vertical;
-    Ed.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
-    Ed.OtherWin = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
+    Ed.Active.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
+    Ed.Other.Win = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
   } else {
     Ed.ScreenMode = Mode::Horizontal;
-    Ed.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
-    Ed.OtherWin = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
+    Ed.Active.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
+    Ed.Other.Win = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
   }
 }
 
@@ -439,8 +439,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
-    Ed.Active = FileState{};
-    Ed.BlockMarked = false;
+    Ed.Active = FileState{.Win = Ed.Active.Win};  // a fresh file in the same window
     Ed.BlockStart = Ed.BlockEnd = nullptr;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     PaintActiveWindow();

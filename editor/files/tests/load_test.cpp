@@ -247,14 +247,14 @@ TEST_F(LoadTest, ATypedNameGivesAFreshTextReadyForEditing) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(f.CurLine, f.TopLine);
   EXPECT_EQ(f.LeftCol, 1);
-  EXPECT_EQ(f.RightCol, Ed.Win.Right - Ed.Win.Left + 1);
+  EXPECT_EQ(f.RightCol, Ed.Active.Win.Right - Ed.Active.Win.Left + 1);
   EXPECT_TRUE(f.InsertMode);
   EXPECT_EQ(f.InsertStatus, "Isrt");
   EXPECT_FALSE(f.Modified);
   EXPECT_FALSE(f.OverflowChanged);
   EXPECT_FALSE(Ed.QuitRequested);
-  EXPECT_EQ(WhereX(), Ed.Win.Left + 1);
-  EXPECT_EQ(WhereY(), Ed.Win.Top);
+  EXPECT_EQ(WhereX(), Ed.Active.Win.Left + 1);
+  EXPECT_EQ(WhereY(), Ed.Active.Win.Top);
 }
 
 TEST_F(LoadTest, EscAtTheFirstPromptEndsTheProgram) {
@@ -317,14 +317,14 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   Ed.BlockStart = Ed.Active.TopLine;
   Ed.BlockEnd = Ed.Active.LastLine;
   Ed.BlockEndCol = 1;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
 
   WriteFile("new.txt", "a\r\nb\r\n");
   HeadlessSetClock(((10 * 60 + 0) * 60 + 0) * 1000);  // another second: another overflow name
   ASSERT_TRUE(LoadFromCommandLine("new.txt"));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(HeapFreeBytes(), freshFree - 2 * static_cast<uint32_t>(Ed.LineRecSize));  // the old lines are freed
-  EXPECT_FALSE(Ed.BlockMarked);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.BlockStart, nullptr);
   EXPECT_FALSE(HostExists(oldOverflow));
   ASSERT_FALSE(Ed.Active.OverflowName.empty());

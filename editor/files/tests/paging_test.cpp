@@ -92,7 +92,7 @@ class PagingTest : public FilesTest {
   // The text rows of the window, for comparing before and after a page.
   std::vector<std::string> WindowRows() {
     std::vector<std::string> rows;
-    for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) rows.push_back(ScreenRow(r));
+    for (int r = Ed.Active.Win.Top; r <= Ed.Active.Win.Bottom; ++r) rows.push_back(ScreenRow(r));
     return rows;
   }
   std::string TosField() { return ScreenText(25, 54, 57); }
@@ -157,12 +157,12 @@ TEST_F(PagingTest, StatusNumbersCountFromMemoryOrFromTheFileStart) {
     Settings.FileLineNumbers = c.fileNumbers;
     FileState& f = Ed.Active;
     while (f.LastLine->number != f.CurLine->number + 1) CursorDown();
-    ShowPosition();
+    ShowPosition(Ed.Active);
     const std::string tos = TosField(), cp = CpField();
     ASSERT_EQ(tos, NumberField4(f.TopLine->number));
     const int top = f.TopLine->number, cur = f.CurLine->number;
     PageForward();
-    ShowPosition();  // as the main loop does after every command
+    ShowPosition(Ed.Active);  // as the main loop does after every command
     ASSERT_GT(f.LinesBefore, 0);
     if (c.fileNumbers) {
       EXPECT_EQ(TosField(), tos);
@@ -283,11 +283,11 @@ TEST_F(PagingTest, DroppingLinesOfTheMarkedBlockAsksFirst) {
       for (int i = 0; i < 80; ++i) LineDown();
     LineRec* at = c.fromFront ? FirstLine(f.TopLine)->next : f.LastLine->prev;
     Ed.BlockStart = Ed.BlockEnd = at;
-    Ed.BlockMarked = true;
+    Ed.Active.BlockMarked = true;
     HeadlessKeys({'x', c.answer});  // a key that is no answer is passed over
     const int32_t before = f.LinesBefore, last = f.LastLine->number;
     EXPECT_EQ(DropLines(30), c.dropped);
-    EXPECT_EQ(Ed.BlockMarked, !c.dropped);
+    EXPECT_EQ(Ed.Active.BlockMarked, !c.dropped);
     EXPECT_EQ(f.LinesBefore != before || f.LastLine->number != last, c.dropped);
     ExpectWindowOf(text);
     ClearBlock();
@@ -311,31 +311,31 @@ TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
   // A page back from the middle asks: N leaves everything as it was.
   Ed.BlockStart = f.TopLine;
   Ed.BlockEnd = f.TopLine->next->next;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
   const int32_t before = f.LinesBefore;
   HeadlessKeys({'N'});
   CursorUp();
   EXPECT_EQ(f.LinesBefore, before);
-  EXPECT_TRUE(Ed.BlockMarked);
+  EXPECT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(f.CurLine, FirstLine(f.TopLine));
   EXPECT_EQ(WindowRows(), rows);
   // Y unmarks the block and pages.
   HeadlessKeys({'Y'});
   CursorUp();
   EXPECT_LT(f.LinesBefore, before);
-  EXPECT_FALSE(Ed.BlockMarked);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
   ExpectWindowOf(text);
 
   // Forward: a block wholly in the back half keeps its lines, without a question.
   while (f.LastLine->number != f.CurLine->number + 1) LineDown();
   Ed.BlockStart = f.CurLine->prev;
   Ed.BlockEnd = f.CurLine;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
   const std::string startText = LineText(Ed.BlockStart), endText = LineText(Ed.BlockEnd);
   const int keysBefore = HeadlessKeysLeft();
   PageForward();
   EXPECT_EQ(HeadlessKeysLeft(), keysBefore);
-  ASSERT_TRUE(Ed.BlockMarked);
+  ASSERT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(LineText(Ed.BlockStart), startText);
   EXPECT_EQ(LineText(Ed.BlockEnd), endText);
   EXPECT_EQ(Ed.BlockEnd, f.CurLine);
@@ -346,7 +346,7 @@ TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
   const int32_t now = f.LinesBefore;
   PageForward();
   EXPECT_EQ(f.LinesBefore, now);
-  EXPECT_TRUE(Ed.BlockMarked);
+  EXPECT_TRUE(Ed.Active.BlockMarked);
   ClearBlock();
 }
 
@@ -594,7 +594,7 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
     FileState& f = Ed.Active;
     auto expectRowsShowMemory = [&] {
       LineRec* l = f.TopLine;
-      for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) {
+      for (int r = Ed.Active.Win.Top; r <= Ed.Active.Win.Bottom; ++r) {
         std::string want = l ? LineText(l) : "";
         want.resize(80, ' ');
         ASSERT_EQ(ScreenRow(r), want) << "row " << r;

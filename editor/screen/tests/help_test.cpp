@@ -423,7 +423,7 @@ TEST_F(HelpTest, F1AtAMenuPromptShowsItsPageAndAsksAgain) {
 TEST_F(HelpTest, F1InTheEditingScreenShowsTheKeySummary) {
   MakeText({"alpha"});
   PaintActiveWindow();
-  ShowPosition();
+  ShowPosition(Ed.Active);
   auto before = Snapshot();
   HeadlessKeys({Key::F1, Key::PgDn});
   MainLoopStep();
