@@ -16,7 +16,9 @@ class SecondFileTest : public EditorTest {
     Ed.Other.CursorX = otherX;
     Ed.Other.CursorY = otherY;
     Ed.Other.CurLine = Ed.Other.TopLine->next;
-    Ed.Active = FileState{.Win = Ed.Active.Win};
+    const WindowGeom win = Ed.Active.Win;
+    Ed.Active = FileState{};
+    Ed.Active.Win = win;
     MakeText({"mine 1", "mine 2"}, "MINE.TXT");
   }
 };
