@@ -439,7 +439,9 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
-    Ed.Active = FileState{.Win = Ed.Active.Win};  // a fresh file in the same window
+    const WindowGeom win = Ed.Active.Win;
+    Ed.Active = FileState{};
+    Ed.Active.Win = win;  // a fresh file in the same window
     Ed.BlockStart = Ed.BlockEnd = nullptr;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     PaintActiveWindow();

@@ -16,7 +16,9 @@ class SecondFileTest : public EditorTest {
     Ed.Other.CursorX = otherX;
     Ed.Other.CursorY = otherY;
     Ed.Other.CurLine = Ed.Other.TopLine->next;
-    Ed.Active = FileState{.Win = Ed.Active.Win};
+    const WindowGeom win = Ed.Active.Win;
+    Ed.Active = FileState{};
+    Ed.Active.Win = win;
     MakeText({"mine 1", "mine 2"}, "MINE.TXT");
   }
 };
@@ -56,6 +58,9 @@ TEST_F(SecondFileTest, TwoSwitchesGiveBackEachFileAsItWas) {
   EXPECT_TRUE(Ed.Active.BlockMarked);
   EXPECT_FALSE(Ed.Other.BlockMarked);
   EXPECT_EQ(ScreenText(1, 1, 7), "other 1");  // the window shows the other text
+  EXPECT_EQ(ScreenText(24, 1, 9), "OTHER.TXT");
+  FASTDISPLAY(1, 24, 7, "a message");
+  ShowStandingText();  // what a message gives way to is the new active name
   EXPECT_EQ(ScreenText(24, 1, 9), "OTHER.TXT");
   EXPECT_EQ(ScreenText(25, 45, 48), "OvrW");
   EXPECT_EQ(ScreenText(25, 61, 64), "2   ");  // its cursor's line
