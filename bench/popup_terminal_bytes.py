@@ -1,6 +1,7 @@
 """Bytes the editor sends to the terminal to open and to close the pop-up
 boxes: help page 1 (F1, the whole screen), help page 2 (F1 at the prompt of
-F7), the ASCII table (Ctrl-F1) and the colour chooser (Ctrl-F9).
+F7), the ASCII table (Ctrl-F1), the colour chooser (Ctrl-F9) and the
+calculator (Ctrl-F8).
 
 Runs rix24 under a pseudo-terminal of 80 x 25 (through terminal_bytes.py) on
 a file that fills the window, opens and closes each box a number of times
@@ -24,6 +25,7 @@ import terminal_bytes as tb  # noqa: E402
 F1 = b"\x1bOP"
 F7 = b"\x1b[18~"
 CTRL_F1 = b"\x1b[1;5P"
+CTRL_F8 = b"\x1b[19;5~"
 CTRL_F9 = b"\x1b[20;5~"
 ESC = b"\x1b"
 
@@ -33,6 +35,7 @@ BOXES = [
     ("help page 2 (F7, F1)", F7, F1, b"x"),
     ("ASCII table (Ctrl-F1)", b"", CTRL_F1, b"q"),
     ("colour chooser (Ctrl-F9)", b"", CTRL_F9, ESC),
+    ("calculator (Ctrl-F8)", b"", CTRL_F8, ESC),
 ]
 
 
@@ -66,10 +69,7 @@ def main():
     times = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     directory = tempfile.mkdtemp(prefix="rix-popup-bytes-")
     try:
-        lines = ["Line %d of a window full of text, seventy characters or so long." % i
-                 for i in range(1, 100)]
-        with open(os.path.join(directory, "FULL.TXT"), "wb") as f:
-            f.write(b"".join(l.encode() + b"\r\n" for l in lines))
+        tb.write_full_text(directory, 99)
         for explode in (False, True):
             with open(os.path.join(directory, "RIX.PRM"), "wb") as f:
                 f.write(parameter_file(explode))

@@ -31,9 +31,13 @@ TimeOfDay GetTime() {
 
 void GetDate(int& year, int& month, int& day) { CurrentPresenter().date(year, month, day); }
 
+// The presenter's delay shows the screen first (or, while nothing has been
+// shown yet, may skip an animation frame that would go unseen).
 void Delay(int ms) {
-  CurrentPresenter().flush();
-  if (ms > 0) CurrentPresenter().delay(ms);
+  if (ms > 0)
+    CurrentPresenter().delay(ms);
+  else
+    CurrentPresenter().flush();
 }
 
 void Tone(int hz, int ms) { CurrentPresenter().tone(hz, ms); }

@@ -37,7 +37,9 @@ struct TimeOfDay {
 };
 TimeOfDay GetTime();
 void GetDate(int& year, int& month, int& day);
-// Waits ms milliseconds; the screen is shown first.
+// Waits ms milliseconds; the screen is shown first. Before the program has
+// shown anything or waited for a key, a wait shorter than the presenter's
+// progress interval (an animation frame) may pass at once, unshown.
 void Delay(int ms);
 // A tone for a time.
 void Tone(int hz, int ms);

@@ -70,6 +70,11 @@ struct TerminalState {
   bool brightByBold = false;  // fewer than 16 colours: bright foregrounds by A_BOLD
   int64_t lastFlush = 0;
   int64_t lastToneEnd = -1000000;
+  // From the start until the program first waits for a key (or works for
+  // longer than ProgressFlushMs): nothing has been shown yet, so frames of an
+  // animation that would be replaced unseen (the title's exploding box on a
+  // quick load) are neither sent nor waited for.
+  bool quietStart = false;
 };
 TerminalState T;
 volatile sig_atomic_t resizePending = 0;
@@ -170,6 +175,10 @@ void InitColours() {
   T.colour = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
   if (!T.colour) return;
   T.brightByBold = COLORS < 16 || COLOR_PAIRS < 129;
+  // With a pair for every attribute, pair 0 serves only ncurses' return to
+  // normal after each update: as the terminal's default colours that return
+  // is one short reset instead of a reset and two colour changes.
+  if (!T.brightByBold) use_default_colors();
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       if (T.brightByBold && fg >= 8) continue;
@@ -307,7 +316,14 @@ void DrainWakePipe() {
 
 void WaitInput(int timeoutMs) {
   if (resizePending) HandleResize();
-  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) Flush();
+  if (timeoutMs != 0 && T.quietStart) {
+    T.quietStart = false;
+    Flush();  // a real wait: the screen as it stands
+  }
+  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) {
+    T.quietStart = false;
+    Flush();
+  }
   int64_t deadline = timeoutMs < 0 ? -1 : MonoMs() + timeoutMs;
   for (;;) {
     ReadAvailable();
@@ -376,6 +392,8 @@ void Date(int& year, int& month, int& day) {
 }
 
 void DelayMs(int ms) {
+  if (T.quietStart && ms < ProgressFlushMs && MonoMs() - T.lastFlush < ProgressFlushMs) return;
+  T.quietStart = false;
   Flush();
   Sleep(ms);
 }
@@ -518,6 +536,7 @@ bool TerminalStart() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // we read the input ourselves; never cut a refresh short for it
+  idlok(stdscr, TRUE);  // a window that scrolls is sent as a scroll, not as every row again
   InitColours();
   T.active = true;
   T.suspended = false;
@@ -527,6 +546,7 @@ bool TerminalStart() {
   SetPresenter(&terminalPresenter);
   Flush();
   WriteText(BracketedPasteOn);
+  T.quietStart = true;
   return true;
 }
 

@@ -12,8 +12,10 @@
 #include "editor/core/paste.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
 #include "editor/screen/ascii_table.h"
+#include "editor/screen/calculator.h"
 #include "editor/screen/colour_chooser.h"
 #include "editor/screen/screen.h"
 

@@ -6,5 +6,3 @@ void CompareFilesCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void CalculatorCommand() {}
-void ByteEditorCommand() {}

@@ -14,6 +14,3 @@ void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
 void DividerBackCommand();
 void DividerOnCommand();
-// Ctrl-F8, Ctrl-F7: the calculator and the byte editor.
-void CalculatorCommand();
-void ByteEditorCommand();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/testing/headless.h"
+#include "common/heap.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
@@ -55,10 +56,23 @@ class EditorTest : public ::testing::Test {
   // the leak checker sees only real leaks.
   void TearDown() override {
     SetPresenter(&HeadlessPresenter());
+    ReleaseFiller();
     FreeText(Ed.Active);
     FreeText(Ed.Other);
     InitScreenStack();  // gives back saved images a test left on the stack
     LeaveTempDir();
+  }
+
+  // Takes all free memory but `bytes`, for memory that runs short; TearDown
+  // gives it back.
+  void LeaveFree(uint32_t bytes) {
+    fillerSize_ = HeapMaxAvail() - bytes;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+  void ReleaseFiller() {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
   }
 
   // Makes a fresh directory under /tmp (dir_) the current one, for a test
@@ -150,4 +164,6 @@ class EditorTest : public ::testing::Test {
   // may change its other entries.
   Presenter capture{};
   std::filesystem::path dir_, oldDir_;  // see EnterTempDir
+  void* filler_ = nullptr;              // see LeaveFree
+  uint32_t fillerSize_ = 0;
 };

@@ -440,8 +440,8 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
     const WindowGeom win = Ed.Active.Win;
-    Ed.Active = FileState{};
-    Ed.Active.Win = win;  // a fresh file in the same window
+    Ed.Active = FileState{};  // a fresh file in the same window
+    Ed.Active.Win = win;
     Ed.BlockStart = Ed.BlockEnd = nullptr;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     PaintActiveWindow();

@@ -181,13 +181,10 @@ TEST_F(AsciiTableTest, ThePositionIsKeptOnTheScreen) {
 
 TEST_F(AsciiTableTest, AFullSaveStackOrNoMemoryShowsNoTable) {
   auto before = EditingScreen(true);
-  ASSERT_TRUE(SaveScreen(1, 1, 1, 1));
-  ASSERT_TRUE(SaveScreen(2, 1, 2, 1));
-  ASSERT_TRUE(SaveScreen(3, 1, 3, 1));
+  ASSERT_NO_FATAL_FAILURE(StackTo(3));
   HeadlessKeys({'z'});
   AsciiTable(58, 2);
-  RestoreScreen(3, 1, 3, 1);
-  RestoreScreen(2, 1, 2, 1);
+  UnstackTo(1);
   ASSERT_NO_FATAL_FAILURE(LeaveFree(600));  // the box takes 616 bytes
   AsciiTable(58, 2);
   ASSERT_EQ(Spy.atDelay.size(), 2u);
@@ -197,7 +194,7 @@ TEST_F(AsciiTableTest, AFullSaveStackOrNoMemoryShowsNoTable) {
   EXPECT_EQ(HeadlessKeysLeft(), 1);
   EXPECT_TRUE(Spy.atKeyWait.empty());
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
-  RestoreScreen(1, 1, 1, 1);
+  UnstackTo(0);
 }
 
 }  // namespace

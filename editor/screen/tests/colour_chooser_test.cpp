@@ -117,8 +117,7 @@ TEST_F(ColourChooserTest, CtrlF1OpensTheAsciiTableOverTheChooser) {
 
 TEST_F(ColourChooserTest, WithTheStackFullInsideTheChooserTheTableIsLeftOut) {
   auto before = EditingScreen(true);
-  ASSERT_TRUE(SaveScreen(1, 1, 1, 1));
-  ASSERT_TRUE(SaveScreen(2, 1, 2, 1));
+  ASSERT_NO_FATAL_FAILURE(StackTo(2));
   HeadlessKeys({Key::CtrlF1, Key::Esc});
   ColourChooser(25, 5);
   ASSERT_EQ(Spy.atKeyWait.size(), 2u);
@@ -130,14 +129,14 @@ TEST_F(ColourChooserTest, WithTheStackFullInsideTheChooserTheTableIsLeftOut) {
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
 
   // A full stack refuses the chooser itself.
-  ASSERT_TRUE(SaveScreen(3, 1, 3, 1));
+  ASSERT_NO_FATAL_FAILURE(StackTo(3));
   Spy = WaitSpy{};
   HeadlessKeys({'z'});
   ColourChooser(25, 5);
   EXPECT_TRUE(Spy.atKeyWait.empty());
   EXPECT_EQ(HeadlessKeysLeft(), 1);
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
-  for (int col = 3; col >= 1; --col) RestoreScreen(col, 1, col, 1);
+  UnstackTo(0);
 }
 
 // The chooser and the rows it saves below it stay on the screen.

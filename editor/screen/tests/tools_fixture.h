@@ -97,17 +97,13 @@ class ToolTest : public ScreenTest {
     EXPECT_TRUE(ScreenReserveHeld());
   }
 
-  // Takes all free memory but `bytes`; TearDown gives it back.
-  void LeaveFree(uint32_t bytes) {
-    fillerSize_ = HeapMaxAvail() - bytes;
-    filler_ = HeapGet(fillerSize_, 1);
-    ASSERT_NE(filler_, nullptr);
+  // Saves one-cell boxes (column k, row 1 at level k) until the saved-screen
+  // stack is `depth` deep, as when a tool opens over other boxes.
+  void StackTo(int depth) {
+    for (int k = SaveDepth() + 1; k <= depth; ++k) ASSERT_TRUE(SaveScreen(k, 1, k, 1));
   }
-  void ReleaseFiller() {
-    if (filler_) HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
+  // Restores them until the stack is `depth` deep.
+  void UnstackTo(int depth) {
+    for (int k = SaveDepth(); k > depth; --k) RestoreScreen(k, 1, k, 1);
   }
-
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };
