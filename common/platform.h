@@ -24,6 +24,9 @@ struct Presenter {
   // Ends the program with code once the display is given back (the tests'
   // presenter reports the end to the test instead); must not return.
   void (*end)(int code);
+  // A steady clock in milliseconds for timing work (cheap to read; the tests'
+  // presenter gives its virtual clock).
+  uint32_t (*workMs)();
 };
 
 void SetPresenter(const Presenter* p);

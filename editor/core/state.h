@@ -8,9 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/filestamp.h"
 #include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
+
+// How the lines of a text file end: CR LF (files of the PC, and new files) or
+// LF alone (files of the host). A text is saved in the form its file had.
+enum class LineEnds : uint8_t { CrLf, Lf };
 
 // A window's rectangle on the screen.
 struct WindowGeom {
@@ -50,8 +55,12 @@ struct FileState {
   std::vector<uint64_t> LineIndex;  // byte offsets in the overflow file of lines 1, 1 + n, 1 + 2n, ...
                                     // (n = OverflowIndexStep), so that a read need not start at line 1
   // Loading.
-  bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
-                                // whole file, so a save over the file itself would lose its rest
+  bool Partial = false;         // the text is not the whole file (the load stopped early, a line was cut,
+                                // bytes after a Ctrl-Z were not read): a save over the file itself would
+                                // lose what was not loaded
+  LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
+  FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
+                                // asks first when it has changed since
 };
 
 // The replace command under way (F8): the answers of its last single
