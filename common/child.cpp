@@ -32,7 +32,8 @@ std::string CommandInterpreter() {
   return "/bin/sh";
 }
 
-int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid) {
+int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid,
+               int outputFd) {
   if (path.empty()) return 2;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -51,6 +52,10 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdinFd >= 0 && stdinFd != STDIN_FILENO) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  }
 
   int err = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -59,7 +64,7 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
   return DosErrorFromErrno(err);
 }
 
-bool WaitChild(pid_t pid) {
+bool WaitChild(pid_t pid, int* exitCode) {
   struct sigaction ignore {}, oldInt {}, oldQuit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -75,6 +80,7 @@ bool WaitChild(pid_t pid) {
     pid_t r = waitpid(pid, &status, 0);
     if (r == pid || (r < 0 && errno != EINTR)) {
       ended = true;
+      if (exitCode) *exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       break;
     }
   }
