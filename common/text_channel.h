@@ -92,6 +92,8 @@ void CloseText(TextChannel& ch);
 bool IsOpen(const TextChannel& ch);
 // The byte offset in the file of the next line to read, or (writing) of the
 // next byte to be written.
+// The size of the open file, 0 when it is not open or cannot be told.
+uint64_t TextFileSize(const TextChannel& ch);
 uint64_t TextTell(const TextChannel& ch);
 // Reading: the next line is read from this byte offset.
 void TextSeek(TextChannel& ch, uint64_t offset);
