@@ -359,9 +359,15 @@ void ByteEditor() {
         if (s.overwriteForced) ToggleInsert();
         open = false;
         break;
-      case Key::F1: ShowHelp(HelpByteEditor); break;
+      case Key::F1:
+        ShowHelp(HelpByteEditor);
+        ShowByteStatus(s);  // a box refused for want of room leaves its message on row 24
+        break;
       case Key::F2:
-      case Key::CtrlF1: AsciiTable(Settings.AsciiX, Settings.AsciiY); break;
+      case Key::CtrlF1:
+        AsciiTable(Settings.AsciiX, Settings.AsciiY);
+        ShowByteStatus(s);
+        break;
       case Key::F3: NextMode(s); break;
       case Key::F4:
         if (inDraw) {
@@ -370,7 +376,10 @@ void ByteEditor() {
         }
         break;
       case Key::F5:
-      case Key::CtrlF8: Calculator(Settings.CalcX, Settings.CalcY); break;
+      case Key::CtrlF8:
+        Calculator(Settings.CalcX, Settings.CalcY);
+        ShowByteStatus(s);
+        break;
       case Key::F6: s.pen = !s.pen; break;
       case Key::Home: ByteMove(s, Move::Home); break;
       case Key::End: ByteMove(s, Move::End); break;
