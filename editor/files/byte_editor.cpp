@@ -406,6 +406,7 @@ void ByteEditor() {
   TakeHighlightOff(s);
   ToRememberedCell(s);
   Repaint(RepaintArea::Both);
+  Ed.LastClockSecond = -1;  // the repaint blanked the clock: the main loop shows it again at once
 }
 
 void ByteEditorCommand() { ByteEditor(); }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/dosname.h"
+#include "editor/core/commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/paint.h"
 #include "editor/core/tests/dry_steps.h"
@@ -328,6 +329,22 @@ TEST_F(ByteEditorTest, LeavingRepaintsAndKeepsTheCursor) {
     EXPECT_EQ(Ed.Active.CurLine, LineNo(2));
     FreeActiveText();
   }
+}
+
+// From the main loop: Ctrl-F7 and Esc leave the editing screen whole, the
+// clock on row 24 included, before the next key is read.
+TEST_F(ByteEditorTest, TheMainLoopsScreenIsWholeAgainAfterwards) {
+  Text({"abc"});
+  HeadlessKeys({'x'});
+  MainLoopStep();  // the clock is shown while the key waits
+  const std::string clock = ScreenText(24, 63, 80);
+  ASSERT_EQ(clock, ClockText());
+  HeadlessKeys({Key::CtrlF7, '6', '5', Key::Enter, Key::Esc, 'y'});
+  MainLoopStep();
+  MainLoopStep();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"xAyabc"});
+  EXPECT_EQ(ScreenText(24, 63, 80), clock);
+  EXPECT_EQ(ScreenText(24, 1, 10), "TEST.TXT  ");
 }
 
 // At the window's last column the view moves on as the stroke is typed;
