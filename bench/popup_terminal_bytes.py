@@ -69,10 +69,7 @@ def main():
     times = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     directory = tempfile.mkdtemp(prefix="rix-popup-bytes-")
     try:
-        lines = ["Line %d of a window full of text, seventy characters or so long." % i
-                 for i in range(1, 100)]
-        with open(os.path.join(directory, "FULL.TXT"), "wb") as f:
-            f.write(b"".join(l.encode() + b"\r\n" for l in lines))
+        tb.write_full_text(directory, 99)
         for explode in (False, True):
             with open(os.path.join(directory, "RIX.PRM"), "wb") as f:
                 f.write(parameter_file(explode))

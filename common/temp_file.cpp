@@ -40,6 +40,12 @@ int CreateIn(const std::string& base, std::string& made, int& err) {
 
 int CreateTempFile(const std::string& dosName, std::string& hostPath) {
   std::string host = HostPath(dosName);
+  // Kept absolute, so that a later change of directory cannot make the
+  // name point at another file.
+  if (!host.empty() && host[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) host = std::string(cwd) + (cwd[1] ? "/" : "") + host;
+  }
   int err = ENOENT;
   if (!host.empty()) {
     int fd = CreateIn(host, hostPath, err);

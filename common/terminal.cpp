@@ -449,7 +449,9 @@ void Shutdown() {
 
 void End(int code) { std::exit(code); }
 
-const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
+uint32_t WorkMs() { return static_cast<uint32_t>(MonoMs()); }
+
+const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End, WorkMs};
 
 // ncurses switches to the alternate screen where terminfo has one; RIX stays
 // on the normal screen so that its last texts remain after it ends. The

@@ -273,6 +273,22 @@ void WriteTextBytes(TextChannel& ch, const char* data, size_t n) {
   AppendBytes(ch, data, n);
 }
 
+void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  if (n < ch.bufSize - ch.len) {
+    AppendBytes(ch, data, n);  // small enough to keep for the next write
+    return;
+  }
+  WriteBuffer(ch);
+  bool ok = HostWriteAll(ch.fd, reinterpret_cast<const uint8_t*>(data), n);
+  int err = errno;
+  ch.base += n;
+  if (!ok) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(err, true));
+  }
+}
+
 void WriteTextRaw(TextChannel& ch, const std::string& text) {
   if (!ReadyForOutput(ch)) return;
   AppendBytes(ch, text.data(), text.size());

@@ -77,6 +77,10 @@ size_t TextBuffered(TextChannel& ch, const uint8_t** data);
 void TextSkip(TextChannel& ch, size_t n);
 // Writes n bytes as they are.
 void WriteTextBytes(TextChannel& ch, const char* data, size_t n);
+// The same for a large piece that lies in memory anyway (a run of lines in
+// another channel's buffer): what is buffered goes first, then the piece is
+// written straight from data, without a copy through the buffer.
+void WriteTextThrough(TextChannel& ch, const char* data, size_t n);
 // Writes text as it is / followed by CR LF.
 void WriteTextRaw(TextChannel& ch, const std::string& text);
 void WriteTextLine(TextChannel& ch, const std::string& text);

@@ -241,6 +241,14 @@ const char* const RixfixNotice[] = {
     " not take stays free for the DOS commands run from RIX.",
     " Use it with care.",
 };
+// The utility cannot go on: its message stays until a key is pressed (so that
+// it can be read before the windows close), then the program ends.
+[[noreturn]] void FailAndEnd(const std::string& message) {
+  PAUSE(message);
+  RMWIN();
+  RMWIN();
+  ProgramExit(0);
+}
 }  // namespace
 
 void ResetOptions() { Values = OptionValues{}; }
@@ -262,14 +270,9 @@ void RIXFIX() {
   const std::string exe = ExeOpenName(Cust.FNAME1);
   uint16_t blocks = 0;
   ExeResult r = ReadHeapBlocks(exe, Cust.SKIP_THIS_MUCH, blocks);
-  if (r != ExeResult::Done) {
-    ConWrite((r == ExeResult::NotOpened ? " Error -- File not found: " : " Error -- Heap size not found in: ") +
-             Cust.FNAME1);
-    ConLineEnd();
-    RMWIN();
-    RMWIN();
-    ProgramExit(0);
-  }
+  if (r != ExeResult::Done)
+    FailAndEnd((r == ExeResult::NotOpened ? "Error -- File not found: " : "Error -- Heap size not found in: ") +
+               Cust.FNAME1);
   ConWrite(" Current stack/heap size = " + Num(blocks) + " 4K blocks.");
   ConLineEnd();
   ConLineEnd();
@@ -284,13 +287,7 @@ void RIXFIX() {
     v = GET_INTEGER();
   }
   r = WriteHeapBlocks(exe, Cust.SKIP_THIS_MUCH, static_cast<uint16_t>(v));
-  if (r != ExeResult::Done) {
-    ConWrite(" Error -- File not found: " + Cust.FNAME1);
-    ConLineEnd();
-    RMWIN();
-    RMWIN();
-    ProgramExit(0);
-  }
+  if (r != ExeResult::Done) FailAndEnd("Error -- File not found: " + Cust.FNAME1);
   ConLineEnd();
   PAUSE("File " + Cust.FNAME1 + " modified!");
   RMWIN();

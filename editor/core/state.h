@@ -8,17 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-// One line of text. It is charged to the heap at LineRecSize bytes
-// (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
-struct LineRec {
-  int16_t number;      // position in the chain in memory, 1 for the first line in memory
-  LineRec* next;       // following line, nullptr for the last line in memory
-  LineRec* prev;       // preceding line, nullptr for the first line in memory
-  uint8_t len;         // characters in text
-  uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
-};
+#include "common/filestamp.h"
+#include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
+
+// How the lines of a text file end: CR LF (files of the PC, and new files) or
+// LF alone (files of the host). A text is saved in the form its file had.
+enum class LineEnds : uint8_t { CrLf, Lf };
 
 // A window's rectangle on the screen.
 struct WindowGeom {
@@ -58,8 +55,12 @@ struct FileState {
   std::vector<uint64_t> LineIndex;  // byte offsets in the overflow file of lines 1, 1 + n, 1 + 2n, ...
                                     // (n = OverflowIndexStep), so that a read need not start at line 1
   // Loading.
-  bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
-                                // whole file, so a save over the file itself would lose its rest
+  bool Partial = false;         // the text is not the whole file (the load stopped early, a line was cut,
+                                // bytes after a Ctrl-Z were not read): a save over the file itself would
+                                // lose what was not loaded
+  LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
+  FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
+                                // asks first when it has changed since
 };
 
 // The replace command under way (F8): the answers of its last single
@@ -137,14 +138,10 @@ struct EditorState {
                                        // else the error number from starting the program
 
   // Pop-up tools, each opening where the last one was left.
-  int AsciiPage = 1;          // page 1..18 of the ASCII table
-  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;
 
 
-// Line text helpers.
-inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }
 // Sets a line's text, cut to MaxLineLen characters.
 void SetLineText(LineRec* l, const std::string& text);

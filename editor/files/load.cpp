@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/dosfile.h"
+#include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
-#include "common/tabs.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
@@ -15,12 +15,11 @@
 #include "editor/core/state.h"
 #include "editor/files/directory.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
-
-TextChannel IoChannel;
 
 namespace {
 
@@ -44,12 +43,6 @@ const std::string EscAnswer(1, '\x1b');
 
 }  // namespace
 
-int ExpandTabs() {
-  int left = ExpandTabStops(Ed.LineBuffer, Ed.MaxLineLen);
-  if (left) Ed.TabsLeft = true;
-  return left;
-}
-
 bool StoreLine() {
   ExpandTabs();
   bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
@@ -68,6 +61,10 @@ void LoadFile() {
   Truncated = false;
   Ed.TabsLeft = false;
   f.Partial = false;
+  f.Ends = LineEnds::CrLf;  // a new file's
+  f.DiskStamp = FileStamp{};
+  TextReadTally tally;
+  bool restNotRead = false;  // bytes after a Ctrl-Z
 
   LineRec* first = NewLineRec();
   f.TopLine = f.LastLine = first;
@@ -89,7 +86,7 @@ void LoadFile() {
   } else {
     bool readError = false;
     if (!InputAtEnd(readError)) {
-      ReadTextLine(IoChannel, Ed.LineBuffer);
+      ReadLine(IoChannel, Ed.LineBuffer, &tally);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
         readError = true;
@@ -99,7 +96,7 @@ void LoadFile() {
     }
     const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
     while (!readError && !InputAtEnd(readError) && HeapMaxAvail() >= recSize) {
-      ReadTextLine(IoChannel, Ed.LineBuffer);
+      ReadLine(IoChannel, Ed.LineBuffer, &tally);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
         readError = true;
@@ -124,19 +121,27 @@ void LoadFile() {
     } else if (readError) {
       f.Partial = true;
     } else if (!MemoryCheck(MemoryFull::Silent)) {
-      SpillAtLoad();  // the rest of the file goes to a new overflow file
+      SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
+    restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
+    f.Ends = MajorityEnds(tally);
+    f.DiskStamp = DosFileStamp(f.FileName);
   }
+  // What the text does not hold of the file must never be saved over it.
+  if (Truncated || tally.cut || restNotRead) f.Partial = true;
 
   if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  if (Truncated) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
+  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (MixedEnds(tally))
+    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
@@ -239,7 +244,7 @@ bool EnterFileName() {
   }
 
   f.CurLine = f.TopLine;
-  SetCursorShape(CursorInsert);
+  SetEditCursorShape(true);
   GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;

@@ -7,7 +7,8 @@
 #include "common/heap.h"
 #include "common/platform.h"
 #include "config/settings.h"
-#include "editor/core/state.h"
+
+ScreenLayerState ScreenLayer;
 
 // ---------------------------------------------------------------- fields
 
@@ -18,7 +19,9 @@ void WriteField(int col, int row, int clear, uint8_t attr, const std::string& te
 
 void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { ScrollRect(x1, y1, x2, y2, lines, attr); }
 
-void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, Ed.Active.FileName); }
+void SetStandingText(const std::string& text) { ScreenLayer.StandingText = text; }
+
+void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, ScreenLayer.StandingText); }
 
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
   WriteField(1, MessageRow, 1, attr, text);
@@ -74,6 +77,11 @@ void InitScreenStack() {
   ReleaseReserve();
   Screens.depth = 0;
   TakeReserve();
+}
+
+void ResetScreenLayer() {
+  ScreenLayer = ScreenLayerState{};
+  InitScreenStack();
 }
 
 int SaveDepth() { return Screens.depth; }
@@ -191,7 +199,12 @@ void SetCursorShape(int kind) {
   SetCursorType(height - n, height - 1);
 }
 
-void SetEditCursorShape() { SetCursorShape(Ed.Active.InsertMode ? CursorInsert : CursorOverwrite); }
+void SetEditCursorShape(bool insertMode) {
+  ScreenLayer.EditInsert = insertMode;
+  SetEditCursorShape();
+}
+
+void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
 
 // ---------------------------------------------------------------- numbers
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/testing/headless.h"
+#include "common/heap.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
@@ -55,10 +56,23 @@ class EditorTest : public ::testing::Test {
   // the leak checker sees only real leaks.
   void TearDown() override {
     SetPresenter(&HeadlessPresenter());
+    ReleaseFiller();
     FreeText(Ed.Active);
     FreeText(Ed.Other);
     InitScreenStack();  // gives back saved images a test left on the stack
     LeaveTempDir();
+  }
+
+  // Takes all free memory but `bytes`, for memory that runs short; TearDown
+  // gives it back.
+  void LeaveFree(uint32_t bytes) {
+    fillerSize_ = HeapMaxAvail() - bytes;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+  void ReleaseFiller() {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
   }
 
   // Makes a fresh directory under /tmp (dir_) the current one, for a test
@@ -89,6 +103,7 @@ class EditorTest : public ::testing::Test {
     Renumber(f.TopLine, ChainFrom::First);
     f.CurLine = f.TopLine;
     f.FileName = name;
+    SetStandingText(name);  // as the repaint after a load would
     f.LeftCol = 1;
     f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
     GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
@@ -149,4 +164,6 @@ class EditorTest : public ::testing::Test {
   // may change its other entries.
   Presenter capture{};
   std::filesystem::path dir_, oldDir_;  // see EnterTempDir
+  void* filler_ = nullptr;              // see LeaveFree
+  uint32_t fillerSize_ = 0;
 };

@@ -408,7 +408,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     PlaceWindow(Pick(0, 2));
     std::string bytes;
     const int lineCount = Pick(400, 900);
-    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen) + "\r\n";
+    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
     WriteFile("soak.txt", bytes);
     LeaveRoomFor(Pick(90, 160));
     HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert

@@ -11,6 +11,7 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
+#include "editor/files/text_io.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
@@ -352,8 +353,9 @@ TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
 
 TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   // Lines of 255 characters and lines with tabs that never come into memory
-  // pass through to the saved file; those paged in are cut and expanded as
-  // at load.
+  // pass through to a saved copy; those paged in are cut and expanded as at
+  // load. A line that would be cut makes the load say so once, and the text
+  // is never saved over its own file.
   std::vector<std::string> text = Numbered(500);
   const std::string longLine(255, 'L');
   text[460] = longLine;
@@ -363,14 +365,23 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   text.push_back("no line end");
   WriteFile("big.txt", bytes);
   LeaveRoomFor(150);
+  HeadlessKeys({Key::Esc});  // "Records Truncated - Max Record Length = 80"
   ASSERT_TRUE(LoadFromCommandLine("big.txt"));
   FileState& f = Ed.Active;
   EXPECT_EQ(f.TotalLines, 501);
+  EXPECT_TRUE(f.Partial);
 
   std::vector<std::string> expanded = text;
   expanded[461] = "a       b       c";
-  SaveUnderOwnName();
-  EXPECT_EQ(Bytes("BIG.TXT"), Joined(expanded));
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(Bytes("BIG.TXT"), bytes);
+  HeadlessType("copy.txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(Bytes("COPY.TXT"), Joined(expanded));
 
   // Paged into memory: the long line is cut to 80, the tabs expanded.
   while (f.NextFileLine != 0) {

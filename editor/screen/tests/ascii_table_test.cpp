@@ -67,7 +67,7 @@ TEST_F(AsciiTableTest, LinesHoldDecimalHexAndGlyph) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     Spy = WaitSpy{};
-    Ed.AsciiPage = 1;
+    ScreenLayer.AsciiPage = 1;
     for (int i = 0; i < c.pageKeys; ++i) HeadlessKeys({Key::Down});
     HeadlessKeys({Key::Esc});
     AsciiTable(58, 2);
@@ -124,7 +124,7 @@ TEST_F(AsciiTableTest, PagingKeysGoRoundAndThePageIsKeptForTheNextOpening) {
   ASSERT_EQ(Spy.atKeyWait.size(), std::size(steps) + 1);
   EXPECT_EQ(FirstCodeOnTable(Spy.atKeyWait[0]), 0);
   for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(FirstCodeOnTable(Spy.atKeyWait[i + 1]), steps[i].first) << i;
-  EXPECT_EQ(Ed.AsciiPage, 7);
+  EXPECT_EQ(ScreenLayer.AsciiPage, 7);
 
   Spy = WaitSpy{};
   HeadlessKeys({Key::Esc});
@@ -147,7 +147,7 @@ TEST_F(AsciiTableTest, AnyOtherKeyClosesAtOnceAndIsNotPassedOn) {
     AsciiTable(58, 2);
     EXPECT_EQ(Spy.atKeyWait.size(), 1u);
     ExpectPutBack(before);
-    EXPECT_EQ(Ed.AsciiPage, 1);
+    EXPECT_EQ(ScreenLayer.AsciiPage, 1);
     EXPECT_EQ(ReadKey(), Key::Down);
   }
 }
@@ -181,13 +181,10 @@ TEST_F(AsciiTableTest, ThePositionIsKeptOnTheScreen) {
 
 TEST_F(AsciiTableTest, AFullSaveStackOrNoMemoryShowsNoTable) {
   auto before = EditingScreen(true);
-  ASSERT_TRUE(SaveScreen(1, 1, 1, 1));
-  ASSERT_TRUE(SaveScreen(2, 1, 2, 1));
-  ASSERT_TRUE(SaveScreen(3, 1, 3, 1));
+  ASSERT_NO_FATAL_FAILURE(StackTo(3));
   HeadlessKeys({'z'});
   AsciiTable(58, 2);
-  RestoreScreen(3, 1, 3, 1);
-  RestoreScreen(2, 1, 2, 1);
+  UnstackTo(1);
   ASSERT_NO_FATAL_FAILURE(LeaveFree(600));  // the box takes 616 bytes
   AsciiTable(58, 2);
   ASSERT_EQ(Spy.atDelay.size(), 2u);
@@ -197,7 +194,7 @@ TEST_F(AsciiTableTest, AFullSaveStackOrNoMemoryShowsNoTable) {
   EXPECT_EQ(HeadlessKeysLeft(), 1);
   EXPECT_TRUE(Spy.atKeyWait.empty());
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
-  RestoreScreen(1, 1, 1, 1);
+  UnstackTo(0);
 }
 
 }  // namespace

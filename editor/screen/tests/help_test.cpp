@@ -275,7 +275,7 @@ TEST_F(HelpTest, AnyKeyClosesAPageAndHasNoOtherEffect) {
     ExpectPutBack(before, 33, 12);
     EXPECT_EQ(HeadlessKeysLeft(), 1);
     EXPECT_EQ(ReadKey(), 'z');
-    EXPECT_EQ(Ed.Active.InsertMode, insert);
+    EXPECT_EQ(ScreenLayer.EditInsert, insert);
   }
 }
 
@@ -334,9 +334,7 @@ TEST_F(HelpTest, PagesExplodeFromTheirBoxsCentre) {
 
 TEST_F(HelpTest, AFullSaveStackShowsNoPageAndLeavesTheKey) {
   auto before = EditingScreen(false);
-  ASSERT_TRUE(SaveScreen(1, 1, 1, 1));
-  ASSERT_TRUE(SaveScreen(2, 1, 2, 1));
-  ASSERT_TRUE(SaveScreen(3, 1, 3, 1));
+  ASSERT_NO_FATAL_FAILURE(StackTo(3));
   HeadlessKeys({'z'});
   ShowHelp(HelpKeys);
   EXPECT_EQ(SaveDepth(), 3);
@@ -348,12 +346,12 @@ TEST_F(HelpTest, AFullSaveStackShowsNoPageAndLeavesTheKey) {
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
   EXPECT_EQ(ScreenText(24, 1, 10), "NOTES.TXT ");
   EXPECT_EQ(Cursor.startLine, OverwriteStart);
-  for (int col = 3; col >= 1; --col) RestoreScreen(col, 1, col, 1);
+  UnstackTo(0);
 }
 
 TEST_F(HelpTest, NoMemoryForThePageShowsNoPage) {
   auto before = EditingScreen(true);
-  ASSERT_TRUE(SaveScreen(1, 1, 1, 1));  // the reserve is given up
+  ASSERT_NO_FATAL_FAILURE(StackTo(1));  // the reserve is given up
   ASSERT_NO_FATAL_FAILURE(LeaveFree(1000));
   HeadlessKeys({'z'});
   ShowHelp(HelpFindReplace);  // 1792 bytes
@@ -362,7 +360,7 @@ TEST_F(HelpTest, NoMemoryForThePageShowsNoPage) {
   EXPECT_EQ(TextIn(Spy.atDelay[0], 24, 1, 24), " No Memory for Screens! ");
   EXPECT_EQ(HeadlessKeysLeft(), 1);
   ExpectSameOutside(Snapshot(), before, 1, 24, 80, 24);
-  RestoreScreen(1, 1, 1, 1);
+  UnstackTo(0);
 }
 
 // The screen reserve keeps room for page 1 however full the heap is.

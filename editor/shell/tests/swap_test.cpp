@@ -198,6 +198,16 @@ TEST_F(SwapTest, ATakenNameGivesAnotherAndWhatHoldsItIsLeftAlone) {
   }
 }
 
+TEST_F(SwapTest, TheEditorsEndDeletesItsOwnSwapFileAfterAChangeOfDirectory) {
+  ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
+  mkdir("other", 0755);
+  std::ofstream("other/swap.$$$") << "a user's file";
+  ASSERT_EQ(chdir("other"), 0);
+  ResetSwapState();
+  EXPECT_EQ(FileBytes("swap.$$$"), "a user's file");
+  EXPECT_EQ(FileSize("../swap.$$$"), -1);
+}
+
 TEST_F(SwapTest, TheImageMovesInPiecesThatCoverItExactly) {
   struct Case {
     size_t bytes;
