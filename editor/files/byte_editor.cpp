@@ -206,12 +206,12 @@ int DigitsValue(const ByteEditorState& s) {
   return v <= 255 ? v : -1;
 }
 
-// Codes a text file cannot hold inside a line: the file would come back
-// with the line split there (LF, CR) or end there (Ctrl-Z). They are not
-// typed, so that what is saved reads back as the text that was edited.
+// Codes that are line ends or the end of the text in a text file (LF, CR,
+// Ctrl-Z): typed into a line they would split it or cut the text short when
+// the file is read again, here or by any other program. They are not typed.
 std::string RefusalFor(int code) {
-  if (code == 10 || code == 13) return "*** Code " + std::to_string(code) + " would end the line when saved! ***";
-  if (code == 26) return "*** Code 26 would end the file when saved! ***";
+  if (code == 10 || code == 13) return "*** Code " + std::to_string(code) + " ends a line in a text file! ***";
+  if (code == 26) return "*** Code 26 ends a text file! ***";
   return std::string();
 }
 

@@ -150,12 +150,12 @@ TEST_F(ByteEditorTest, CodesGiveTheLineAndTheSavedBytes) {
       {"no digits", Code(""), "", "*** ERROR - RETRY! ***"},
       {"hex no digits", Code("", hex), "", "*** ERROR - RETRY! ***"},
       {"letters in decimal", Code("AB"), "", "*** ERROR - RETRY! ***"},
-      {"line feed", Code("10"), "", "*** Code 10 would end the line when saved! ***"},
-      {"carriage return", Code("13"), "", "*** Code 13 would end the line when saved! ***"},
-      {"end of file", Code("26"), "", "*** Code 26 would end the file when saved! ***"},
-      {"hex line feed", Code("0A", hex), "", "*** Code 10 would end the line when saved! ***"},
-      {"hex carriage return", Code("d", hex), "", "*** Code 13 would end the line when saved! ***"},
-      {"hex end of file", Code("1A", hex), "", "*** Code 26 would end the file when saved! ***"},
+      {"line feed", Code("10"), "", "*** Code 10 ends a line in a text file! ***"},
+      {"carriage return", Code("13"), "", "*** Code 13 ends a line in a text file! ***"},
+      {"end of file", Code("26"), "", "*** Code 26 ends a text file! ***"},
+      {"hex line feed", Code("0A", hex), "", "*** Code 10 ends a line in a text file! ***"},
+      {"hex carriage return", Code("d", hex), "", "*** Code 13 ends a line in a text file! ***"},
+      {"hex end of file", Code("1A", hex), "", "*** Code 26 ends a text file! ***"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -478,4 +478,16 @@ TEST_F(ByteEditorTest, ToolsOpenOverTheByteEditor) {
     EXPECT_EQ(DrySeen[1].screen, DrySeen[0].screen) << open;
   }
   for (int k = 0; k < 3; ++k) RestoreScreen(1, 1, 2, 2);
+}
+
+// A file with LF line ends keeps them; the codes typed are its bytes.
+TEST_F(ByteEditorTest, CodesInAFileWithLfLineEnds) {
+  WriteFile("test.txt", "xyz\nsecond\n");
+  ASSERT_TRUE(LoadFromCommandLine("TEST.TXT"));
+  Repaint(RepaintArea::Both);
+  Place(1, 1, 2, 1);
+  Run({'0', Key::Enter, '2', '5', '5', Key::Enter, Key::F3, 'C', 'D', Key::Enter, 'D', Key::Enter});
+  Save();
+  EXPECT_EQ(Bytes("test.txt"), std::string("x\0\xFF\xCDyz\nsecond\n", 14));
+  EXPECT_EQ(Reloaded(), (std::vector<std::string>{std::string("x\0\xFF\xCDyz", 6), "second"}));
 }
