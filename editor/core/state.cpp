@@ -4,7 +4,13 @@
 
 EditorState Ed;
 
-void ResetEditorState() { Ed = EditorState{}; }
+void ResetEditorState() {
+  // Descriptors are no memory of the heap: a fresh editor must not keep the
+  // last one's files open.
+  ReleaseHeldFile(Ed.Active.Overflow);
+  ReleaseHeldFile(Ed.Other.Overflow);
+  Ed = EditorState{};
+}
 
 void SetLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();

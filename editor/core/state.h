@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
+
 // One line of text. It is charged to the heap at LineRecSize bytes
 // (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
 struct LineRec {
@@ -33,8 +35,13 @@ struct FileState {
   bool Modified = false;
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
+  HostFileId Host;              // the host file the text was loaded from: saves under FileName go
+                                // there, whatever the name may name later
   std::string OverflowName;     // the file's overflow file, "" when none
+  HeldFile Overflow;            // the overflow file, held open from its creation to its deletion
   bool OverflowChanged = false; // the overflow file holds changes not yet saved
+  int64_t OverflowBytes = 0;    // bytes the store wrote into the overflow file
+  bool OverflowDamaged = false; // the overflow file was found not as written: the text is not whole
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file

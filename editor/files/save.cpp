@@ -15,6 +15,7 @@
 #endif
 
 #include "common/dosfile.h"
+#include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "common/video.h"
 #include "config/settings.h"
@@ -154,6 +155,12 @@ size_t CompressBlanks(const char* s, size_t n, char* out) {
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
+// The host file a save under the text's own name goes to: the one it was
+// loaded from, whatever the name may name by now.
+std::string OwnHostPath(const FileState& f, const std::string& name) {
+  return f.Host.path.empty() ? TakeHostFile(name).path : f.Host.path;
+}
+
 void WriteOneLine(const char* text, size_t n) {
   NoteOverflowLine(IoChannel);  // a new overflow file indexes its lines
   WriteFileLine(IoChannel, text, n);
@@ -173,7 +180,7 @@ bool WriteLinesBefore() {
   const FileState& f = Ed.Active;
   if (!Settings.UseOverflow || f.LinesBefore <= 0) return false;
   AssignText(OverflowChannel, f.OverflowName);
-  ResetText(OverflowChannel);
+  OpenHeldText(OverflowChannel, f.Overflow, false);
   if (CheckWrite('0')) return true;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
     // Lines that need no change go across in bulk.
@@ -201,7 +208,7 @@ bool WriteLinesAfter(int32_t& count) {
     skip = f.NextFileLine - 1 - f.LinesBefore;
   } else {
     AssignText(OverflowChannel, f.OverflowName);
-    ResetText(OverflowChannel);
+    OpenHeldText(OverflowChannel, f.Overflow, false);
     if (CheckWrite('4')) return true;
     skip = f.NextFileLine - 1;
   }
@@ -225,13 +232,19 @@ bool WriteLinesAfter(int32_t& count) {
 // Opens the output for a save by the user; false (after an alert) when the
 // new file cannot be made. Nothing has been written or changed then, so the
 // editor goes on with the text still marked as changed.
-bool OpenUserOutput(const std::string& target) {
+bool OpenUserOutput(const std::string& target, const std::string& hostPath) {
   IoResult();
-  if (DosIsDirectory(target)) {
+  const HostKind kind = HostKindOf(hostPath);
+  if (kind == HostKind::Directory) {
     Alert("Cannot create file: " + IoErrorText(5));
     return false;
   }
-  BeginSafeSave(IoChannel, target);
+  if (kind == HostKind::Special) {
+    // A device or a pipe is never replaced by a plain file.
+    Alert("Not a regular file -- save refused!");
+    return false;
+  }
+  BeginSafeSaveAt(IoChannel, target, hostPath);
   int r = IoResult();
   if (r != 0) {
     AbortSafeSave(IoChannel);
@@ -243,15 +256,13 @@ bool OpenUserOutput(const std::string& target) {
   return true;
 }
 
-// Opens the next overflow file, which must not exist yet.
+// Opens the next overflow file, which the overflow store has just created.
 bool OpenOverflowOutput(const std::string& target) {
-  DosErase(target);
-  CheckIO(IoCheck::Drop);
   AssignText(IoChannel, target);
-  RewriteTextExclusive(IoChannel);
+  OpenHeldText(IoChannel, NextOverflow, true);
   int r = IoResult();
   if (r != 0) {
-    CloseText(IoChannel);
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
     IoResult();
     Alert("Cannot create file: " + IoErrorText(r));
     return false;
@@ -341,10 +352,7 @@ bool CheckWrite(char stage) {
       AbortSafeSave(IoChannel);
       break;
     case OutputKind::Plain:
-      // An empty file of the name stays, as the overflow store expects.
-      CloseText(IoChannel);
-      DosErase(IoChannel.name);
-      RewriteText(IoChannel);
+      // The next overflow file stays held; the overflow store deletes it.
       CloseText(IoChannel);
       break;
     case OutputKind::None:
@@ -408,16 +416,22 @@ void SaveFile(const std::string& name, const std::string& secondName) {
       Alert("Overflow file not readable -- save refused!");
       Run.last = SaveOutcome::Refused;
     } else if (SameName(answer, name)) {
-      if (f.Partial) {
+      if (Settings.UseOverflow && !OverflowIntact(f)) {
+        // The overflow file no longer holds what the store wrote into it:
+        // the text is not whole, and the user's file keeps what it has.
+        Alert("Overflow file not readable -- save refused!");
+        Run.last = SaveOutcome::Refused;
+      } else if (f.Partial) {
         // The text is only the front of the file: writing it over the file
         // would throw the rest of the file away.
         Alert("Partial file: save under another name!");
         Run.last = SaveOutcome::Refused;
-      } else if (!OpenUserOutput(answer)) {
+      } else if (!OpenUserOutput(answer, OwnHostPath(f, answer))) {
         Run.last = SaveOutcome::Failed;
       } else if (WriteAndFinish(answer, secondName, false)) {
         Run.last = SaveOutcome::Failed;
       } else {
+        RetakeHostFile(f.Host);
         // The overflow file still lacks the changes just saved: memory stays
         // out of step with it until the next update.
         if (f.Modified) f.OutOfStep = true;
@@ -428,7 +442,7 @@ void SaveFile(const std::string& name, const std::string& secondName) {
     } else {
       // A copy under another name: the active file keeps its name and its
       // unsaved changes.
-      if (!OpenUserOutput(answer)) {
+      if (!OpenUserOutput(answer, TakeHostFile(answer).path)) {
         Run.last = SaveOutcome::Failed;
       } else {
         Run.last = WriteAndFinish(answer, "", false) ? SaveOutcome::Failed : SaveOutcome::Copied;

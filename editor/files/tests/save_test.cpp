@@ -269,13 +269,13 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     FileFault fault;
     uint64_t after;
     int lines;  // of 99 characters each
-    std::string alert;  // as the box shows it: its first 44 characters
+    std::string alert;  // as the box shows it: whole
   };
   const Case cases[] = {
-      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) **"},
-      {"disk full while lines are written", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(3-101) **"},
-      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(3-101) **"},
-      {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) **"},
+      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"disk full while lines are written", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(3-101) ***"},
+      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(3-101) ***"},
+      {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +310,7 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
   fs::current_path(mountDir_);
   WriteBytes("test.txt", "original\r\n");
   ChangedText(std::vector<std::string>(1000, std::string(100, 'y')));  // about 100 KB
-  ExpectSaveFailsWith("Caution: *** Error writing to Disk(3-101) ** ");
+  ExpectSaveFailsWith("Caution: *** Error writing to Disk(3-101) *** ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
   fs::current_path(dir_);
@@ -397,10 +397,9 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   Settings.Compression = true;
   // Overflow lines 1..2 lie before memory, 3..4 are the old copies of the
   // lines in memory, 5..6 follow.
-  WriteBytes("t091505.tmp", "before 1\r\n\tbefore 2\r\nold 3\r\nold 4\r\nafter\t5\r\nafter 6   \r\n");
   ChangedText({"memory 3", "memory 4"});
+  GiveOverflowFile("T091505.TMP", "before 1\r\n\tbefore 2\r\nold 3\r\nold 4\r\nafter\t5\r\nafter 6   \r\n");
   FileState& f = Ed.Active;
-  f.OverflowName = "T091505.TMP";
   f.LinesBefore = 2;
   f.NextFileLine = 5;
   f.TotalLines = 6;
@@ -412,6 +411,7 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   // The same text as the overflow update writes it: a new overflow file,
   // without a dialog; the changes now live in the overflow file.
   f.Modified = true;
+  ASSERT_TRUE(CreateHeldFile(NextOverflow, "T091506.TMP"));
   SaveFile(f.OverflowName, "T091506.TMP");
   EXPECT_EQ(ReadBytes("t091506.tmp"), ReadBytes("test.txt"));
   EXPECT_FALSE(f.Modified);
@@ -422,10 +422,9 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
 
 TEST_F(SaveTest, OnlyMemoryLinesWhenNothingIsAhead) {
   Settings.UseOverflow = true;
-  WriteBytes("t091505.tmp", "old 1\r\nafter 2\r\n");
   ChangedText({"memory 1"});
+  GiveOverflowFile("T091505.TMP", "old 1\r\nafter 2\r\n");
   FileState& f = Ed.Active;
-  f.OverflowName = "T091505.TMP";
   f.NextFileLine = 2;
   f.TotalLines = 2;
   HeadlessKeys({Key::Enter});
