@@ -35,7 +35,7 @@ inline bool FillWithFoxes(int lines) {
   Renumber(f.TopLine, ChainFrom::First);
   f.CurLine = f.TopLine;
   f.FileName = "BENCH.TXT";
-  SetLeftCol(1);
+  SetLeftCol(Ed.Active, 1);
   GotoXY(1, 1);
   Repaint(RepaintArea::Both);
   return true;

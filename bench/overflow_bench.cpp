@@ -1,6 +1,8 @@
 // Figures of the overflow store on large texts: load to the first painted
-// screen and save, each beside the time `cp` takes for the same file; the cost
-// of a page at the start and at the end of the text; the peak resident memory.
+// screen beside the time `cp` takes for the same file, and save beside `cp`
+// followed by an fsync of the copy (a save flushes its new file to disk, as a
+// safe save must), with the ratios; the cost of a page at the start and at the
+// end of the text; the peak resident memory.
 // Makes its own texts (lines of 60..100 characters with CR LF) in a temporary
 // directory: 10 MB and 100 MB, and 1 GB with the argument "1g". A second
 // argument names the directory to work in (default: $TMPDIR or /tmp).
@@ -46,9 +48,12 @@ void MakeText(const std::string& path, uint64_t bytes) {
   }
 }
 
-double CpSeconds(const std::string& from, const std::string& to) {
+// The time of `cp`, and with sync of the copy when toDisk (`sync FILE`
+// fsyncs that file alone).
+double CpSeconds(const std::string& from, const std::string& to, bool toDisk = false) {
   auto t0 = Clock::now();
   std::string cmd = "cp '" + from + "' '" + to + "'";
+  if (toDisk) cmd += " && sync '" + to + "'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cp failed\n");
   double s = Seconds(t0);
   std::filesystem::remove(to);
@@ -98,7 +103,7 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
   f.CurLine = f.TopLine;
   const double endPage = PageMs(5);
 
-  const double cpSave = CpSeconds(src, dir + "/copy.txt");
+  const double cpSave = CpSeconds(src, dir + "/copy.txt", true);
   HeadlessKeys({Key::Enter});
   t0 = Clock::now();
   SaveFile(f.FileName, f.BackupName);
@@ -106,8 +111,10 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
   const bool saved = LastSaveOutcome() == SaveOutcome::Saved &&
                      std::filesystem::file_size(src) == std::filesystem::file_size(dir + "/text.bck");
 
-  std::printf("%-6s lines %9d  load to first screen %7.3f s (cp %6.3f s)  save %7.3f s (cp %6.3f s)%s\n", label,
-              f.TotalLines, load, cpLoad, save, cpSave, saved ? "" : "  SAVE FAILED");
+  std::printf("%-6s lines %9d  load to first screen %7.3f s (cp %6.3f s, %4.2fx)  save %7.3f s (cp+fsync %6.3f s, "
+              "%4.2fx)%s\n",
+              label, f.TotalLines, load, cpLoad, load / cpLoad, save, cpSave, save / cpSave,
+              saved ? "" : "  SAVE FAILED");
   std::printf("%-6s page at the start %7.3f ms, at the end %7.3f ms; peak RSS %ld KB\n", label, startPage, endPage,
               PeakRssKb());
   std::fflush(stdout);

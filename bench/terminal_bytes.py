@@ -79,6 +79,14 @@ def per_key(fd, key, count, undo=None):
     return sizes
 
 
+def write_full_text(directory, count, name="FULL.TXT"):
+    """A text of count lines of some 70 characters in directory, CR LF ended."""
+    lines = ["Line %d of a window full of text, seventy characters or so long." % i
+             for i in range(1, count + 1)]
+    with open(os.path.join(directory, name), "wb") as f:
+        f.write(b"".join(l.encode() + b"\r\n" for l in lines))
+
+
 def report(what, sizes):
     print("%-40s median %6.1f  min %5d  max %5d  (%d keys)" % (
         what, statistics.median(sizes), min(sizes), max(sizes), len(sizes)))
@@ -112,10 +120,7 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 60
     directory = tempfile.mkdtemp(prefix="rix-bytes-")
     try:
-        lines = ["Line %d of a window full of text, seventy characters or so long." % i
-                 for i in range(1, 400)]
-        with open(os.path.join(directory, "FULL.TXT"), "wb") as f:
-            f.write(b"".join(l.encode() + b"\r\n" for l in lines))
+        write_full_text(directory, 399)
 
         pid, fd, first = start(rix24, directory, "FULL.TXT")
         print("first screen: %d bytes" % first)

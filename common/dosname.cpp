@@ -250,6 +250,13 @@ DosDateTime UnpackDosTime(uint32_t packed) {
           static_cast<int>(tod >> 5 & 63),      static_cast<int>((tod & 31) * 2)};
 }
 
+DosDateTime LocalDateTime(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  struct tm tm;
+  if (!localtime_r(&t, &tm)) return {1970, 1, 1, 0, 0, 0};
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirEntry& entry) {
   find = DosFind{};
   if (OtherDrive(mask)) {
@@ -281,11 +288,13 @@ bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirE
     } else {
       de.attr = DosAttrSystem;  // devices, pipes, sockets: not for editing
     }
-    if (access(Join(dir, n).c_str(), W_OK) != 0) de.attr |= DosAttrReadOnly;
+    // Read-only: no write bit at all (as a DOS attribute is), or not writable by this user.
+    if ((st.st_mode & 0222) == 0 || access(Join(dir, n).c_str(), W_OK) != 0) de.attr |= DosAttrReadOnly;
     if (n[0] == '.' && n != "." && n != "..") de.attr |= DosAttrHidden;
     uint8_t special = de.attr & (DosAttrHidden | DosAttrSystem | DosAttrDirectory);
     if ((special & ~attrs) != 0) continue;
     de.time = PackDosTime(st.st_mtime);
+    de.mtime = st.st_mtime;
     find.found.push_back(de);
   }
   closedir(d);

@@ -55,6 +55,7 @@ struct DosDirEntry {
   uint8_t attr = 0;   // DosAttr* flags
   uint32_t time = 0;  // packed: date in the high word, time of day in the low
   uint32_t size = 0;  // bytes (clamped to 32 bits)
+  int64_t mtime = 0;  // the host's modification time, seconds since 1970
 };
 
 struct DosFind {
@@ -81,3 +82,5 @@ struct DosDateTime {
   int year, month, day, hour, minute, second;
 };
 DosDateTime UnpackDosTime(uint32_t packed);
+// A host time as the local date and time, for dates the packed form cannot hold.
+DosDateTime LocalDateTime(int64_t unixSeconds);

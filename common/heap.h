@@ -2,8 +2,10 @@
 // (line records, saved screens, the screen reserve, directory tables, the line
 // budget). An allocation that does not fit returns nullptr.
 //
-// Each block is charged at the size the PC program asks for; its storage comes
-// from the C++ heap so that the sanitizers watch every block on its own.
+// Each block is charged at the size the PC program asks for. Its storage comes
+// from one reserved range of address space, so that the heap is one image
+// (the swap area of a command run); under the address sanitizer free storage
+// is marked out of bounds, so that a block used after its release is caught.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,3 +32,14 @@ uint32_t HeapFreeBytes();
 uint32_t HeapMaxAvail();
 // Size of the arena in bytes.
 uint32_t HeapTotalBytes();
+
+// The heap's storage as one image: from its start to the end of the last
+// block handed out. The image may be copied out, its pages given back to the
+// system and the bytes read back to the same addresses.
+uint8_t* HeapImageStart();
+uint32_t HeapImageBytes();
+// Around copying the image out and back: HeapImageOpen makes all of it
+// readable and writable for the address sanitizer, HeapImageClose marks the
+// allocator's own bytes and the free blocks out of bounds again.
+void HeapImageOpen();
+void HeapImageClose();

@@ -21,6 +21,8 @@ constexpr ErrnoMapping errnoTable[] = {
     {ELOOP, 3},          // path not found: a loop of symbolic links
     {EMFILE, 4},         // too many files open
     {ENFILE, 4},
+    {ENOMEM, 8},         // insufficient memory (a program could not be started)
+    {ENOEXEC, 11},       // invalid format: a file that is no program
     {EACCES, 5},         // file access denied
     {EPERM, 5},
     {EISDIR, 5},         // a directory opened as a file

@@ -1,5 +1,8 @@
 #include "common/keyboard.h"
 
+#include <deque>
+#include <utility>
+
 #include "common/platform.h"
 
 namespace {
@@ -7,6 +10,11 @@ namespace {
 constexpr int QueueSize = 4096;
 KeyCode queue[QueueSize];
 int head = 0, count = 0;
+// The texts of the Key::Paste entries in the queue, in the same order, and
+// the text of the Key::Paste read last. Moving it out when its key is read
+// keeps every text with its key, even when a reader ignores the key.
+std::deque<PastedText> pastes;
+PastedText current;
 
 void EndOnSignal() {
   if (TerminationSignal) ProgramExit(128 + TerminationSignal);
@@ -38,6 +46,10 @@ KeyCode ReadKey() {
   KeyCode k = queue[head];
   head = (head + 1) % QueueSize;
   --count;
+  if (k == Key::Paste && !pastes.empty()) {
+    current = std::move(pastes.front());
+    pastes.pop_front();
+  }
   return k;
 }
 
@@ -52,5 +64,28 @@ bool WaitForKey(int ms) {
 
 void FlushTypeAhead() {
   CurrentPresenter().waitInput(0);
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    KeyCode k = queue[(head + i) % QueueSize];
+    if (k == Key::Paste) queue[(head + kept++) % QueueSize] = k;
+  }
+  count = kept;
+}
+
+void ClearKeyQueue() {
   head = count = 0;
+  pastes.clear();
+  current = {};
+}
+
+void QueuePaste(PastedText text) {
+  if (count == QueueSize) return;
+  pastes.push_back(std::move(text));
+  QueueKey(Key::Paste);
+}
+
+PastedText TakePastedText() {
+  PastedText t = std::move(current);
+  current = {};
+  return t;
 }

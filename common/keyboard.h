@@ -3,6 +3,7 @@
 // key (F1 = 315, Up = 328, Ctrl-PgUp = 388). The presenter feeds the queue.
 #pragma once
 #include <cstdint>
+#include <string>
 
 using KeyCode = uint16_t;
 
@@ -17,6 +18,11 @@ constexpr KeyCode Home = 327, Up = 328, PgUp = 329, Left = 331, Right = 333, End
 constexpr KeyCode CtrlF1 = 350, CtrlF2 = 351, CtrlF3 = 352, CtrlF4 = 353, CtrlF5 = 354, CtrlF6 = 355,
                   CtrlF7 = 356, CtrlF8 = 357, CtrlF9 = 358, CtrlF10 = 359;
 constexpr KeyCode CtrlLeft = 371, CtrlRight = 372, CtrlEnd = 373, CtrlPgDn = 374, CtrlHome = 375, CtrlPgUp = 388;
+// Not PC keys: the terminal's bracketed paste. PasteStart comes only from
+// the key decoder (the input layer gathers the bytes up to the paste's end
+// marker); Paste waits in the queue for one pasted text, which
+// TakePastedText gives. Both lie above every command code.
+constexpr KeyCode PasteStart = 0x7FFE, Paste = 0x7FFF;
 // Alt + letter: 256 + the letter key's scan code.
 constexpr KeyCode Alt(char letter) {
   constexpr uint8_t scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -33,8 +39,22 @@ KeyCode PeekKey();
 KeyCode ReadKey();
 // Waits at most ms milliseconds for a key; true when one is waiting.
 bool WaitForKey(int ms);
-// Drops every key typed ahead.
+// Drops every key typed ahead. Pasted texts stay: a paste is never lost to a
+// flush meant for keys typed blindly.
 void FlushTypeAhead();
+
+// A pasted text as it came between the terminal's paste markers, in PC bytes.
+struct PastedText {
+  std::string bytes;
+  bool cut = false;  // longer than the input layer keeps: the rest was not taken
+};
+// For presenters: queues Key::Paste with its text.
+void QueuePaste(PastedText text);
+// The text of the Key::Paste read last (empty when it was taken already).
+PastedText TakePastedText();
+
+// Empties the queue, pasted texts included (a presenter's fresh start).
+void ClearKeyQueue();
 
 // For presenters: appends a decoded key to the queue.
 void QueueKey(KeyCode k);

@@ -135,7 +135,10 @@ size_t DecodeCsi(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
   if (odd || count >= 4) return used;
   ScanCodes s{};
   if (final == '~') {
-    if (TildeKey(params[0], s)) key = WithModifiers(s, Modifiers(params[1]));
+    if (params[0] == 200 && count == 0)
+      key = Key::PasteStart;  // bracketed paste: the input layer takes the text
+    else if (TildeKey(params[0], s))
+      key = WithModifiers(s, Modifiers(params[1]));
   } else if (final == 'Z') {
     key = Key::ShiftTab;
   } else if (LetterKey(final, s)) {

@@ -1,10 +1,9 @@
 #include "common/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "common/testing/headless.h"
-
-volatile int TerminationSignal = 0;
+volatile std::sig_atomic_t TerminationSignal = 0;
 
 namespace {
 const Presenter* current = nullptr;
@@ -32,9 +31,13 @@ TimeOfDay GetTime() {
 
 void GetDate(int& year, int& month, int& day) { CurrentPresenter().date(year, month, day); }
 
+// The presenter's delay shows the screen first (or, while nothing has been
+// shown yet, may skip an animation frame that would go unseen).
 void Delay(int ms) {
-  CurrentPresenter().flush();
-  if (ms > 0) CurrentPresenter().delay(ms);
+  if (ms > 0)
+    CurrentPresenter().delay(ms);
+  else
+    CurrentPresenter().flush();
 }
 
 void Tone(int hz, int ms) { CurrentPresenter().tone(hz, ms); }
@@ -57,4 +60,10 @@ void ProgramExit(int code) {
   }
   CurrentPresenter().end(code);
   std::abort();  // a presenter's end that returns is a programming error
+}
+
+void ProgramEndAtOnce(int code) {
+  CurrentPresenter().shutdown();
+  CurrentPresenter().end(code);
+  std::abort();
 }

@@ -24,6 +24,9 @@ struct Presenter {
   // Ends the program with code once the display is given back (the tests'
   // presenter reports the end to the test instead); must not return.
   void (*end)(int code);
+  // A steady clock in milliseconds for timing work (cheap to read; the tests'
+  // presenter gives its virtual clock).
+  uint32_t (*workMs)();
 };
 
 void SetPresenter(const Presenter* p);
@@ -37,7 +40,9 @@ struct TimeOfDay {
 };
 TimeOfDay GetTime();
 void GetDate(int& year, int& month, int& day);
-// Waits ms milliseconds; the screen is shown first.
+// Waits ms milliseconds; the screen is shown first. Before the program has
+// shown anything or waited for a key, a wait shorter than the presenter's
+// progress interval (an animation frame) may pass at once, unshown.
 void Delay(int ms);
 // A tone for a time.
 void Tone(int hz, int ms);
@@ -51,5 +56,8 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 // Runs the exit hooks, gives the display back and ends the program.
 [[noreturn]] void ProgramExit(int code);
+// Ends the program at once with code: the display is given back, but no
+// exit hook runs (what they would clean up is left as it is).
+[[noreturn]] void ProgramEndAtOnce(int code);
 // Set when SIGTERM or SIGHUP arrived; the key wait then ends the program.
 extern volatile std::sig_atomic_t TerminationSignal;

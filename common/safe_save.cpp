@@ -208,8 +208,8 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
   Track(&ch, true);
 }
 
-void CommitSafeSave(TextChannel& ch, const std::string& dosName,
-                    const std::string& backupDosName) {
+void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                    LinkedTarget linked) {
   if (ch.tempPath.empty()) {
     SetIoError(103);  // the run time's "file not open"
     return;
@@ -238,7 +238,7 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName,
   }
   std::string backup = backupDosName.empty() ? "" : HostPath(backupDosName);
   const bool makeBackup = targetExists && !backup.empty() && !SameFile(target, backup) && backup != target;
-  if (targetExists && st.st_nlink > 1) {
+  if (targetExists && st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace) {
     // A file with other names is rewritten where it is, after its backup,
     // so that its other names see the new text too.
     if (makeBackup) CopyToBackup(target, backup, mode);

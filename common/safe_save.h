@@ -21,10 +21,13 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
 // of the old file never was) and puts the new file in the target's place.
 // A failure at any step, or an earlier write failure on the channel, leaves
 // the user's file as it was, deletes the new file and leaves the error pending.
-// A target with more than one name (hard links) is not replaced but written
-// in place after its backup (a copy) is made, so that its other names see
-// the new text.
-void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName);
+// What becomes of a target with more than one name (hard links): replaced
+// like any other (its other names keep the old text; right for a program
+// file), or written in place after its backup (a copy) is made, so that its
+// other names see the new text (right for a user's text).
+enum class LinkedTarget { Replace, WriteInPlace };
+void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                    LinkedTarget linked = LinkedTarget::Replace);
 // Closes the channel and deletes the new file; errors are not reported.
 void AbortSafeSave(TextChannel& ch);
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "common/keydecode.h"
 #include "common/platform.h"
@@ -28,6 +29,7 @@
 
 // After our headers: curses defines macros with common names.
 #include <curses.h>
+#include <term.h>
 
 namespace {
 // Bytes of an unfinished sequence wait this long for the rest; then a lone
@@ -38,6 +40,11 @@ constexpr int ProgressFlushMs = 100;
 // A second tone this soon after the last one belongs to the same beep.
 constexpr int BeepGapMs = 200;
 
+// Bracketed paste mode (xterm): pasted text comes between ESC [200~ and
+// ESC [201~, so that it is inserted as text, not run as keys.
+const char BracketedPasteOn[] = "\033[?2004h";
+const char BracketedPasteOff[] = "\033[?2004l";
+
 enum CursorShape { ShapeUnknown, ShapeHidden, ShapeUnderline, ShapeBlock };
 
 struct TerminalState {
@@ -47,10 +54,12 @@ struct TerminalState {
   int wakePipe[2] = {-1, -1};
   termios saved{};
   bool savedValid = false;
+  termios programModes{};  // the raw modes in use when the terminal was lent
   // Input bytes not yet decoded (the start of a sequence) and when the last arrived.
   uint8_t input[4096];
   size_t inputLen = 0;
   int64_t inputSince = 0;
+  InputDecoder decoder;  // keys, and a bracketed paste that spans reads
   // What the terminal shows now, to send only the cells that changed.
   uint8_t shown[ScreenCells * 2];
   bool shownValid = false;
@@ -61,6 +70,11 @@ struct TerminalState {
   bool brightByBold = false;  // fewer than 16 colours: bright foregrounds by A_BOLD
   int64_t lastFlush = 0;
   int64_t lastToneEnd = -1000000;
+  // From the start until the program first waits for a key (or works for
+  // longer than ProgressFlushMs): nothing has been shown yet, so frames of an
+  // animation that would be replaced unseen (the title's exploding box on a
+  // quick load) are neither sent nor waited for.
+  bool quietStart = false;
 };
 TerminalState T;
 volatile sig_atomic_t resizePending = 0;
@@ -102,7 +116,7 @@ void OnResize(int) {
 // A crash: give the terminal back with async-signal-safe calls only, then let
 // the signal do what it would have done.
 void OnCrash(int sig) {
-  static const char reset[] = "\033[0 q\033[?25h\033[0m\033[?1l\033>\r\n";
+  static const char reset[] = "\033[?2004l\033[0 q\033[?25h\033[0m\033[?1l\033>\r\n";
   WriteAll(reset, sizeof reset - 1);
   if (T.savedValid) tcsetattr(STDIN_FILENO, TCSANOW, &T.saved);
   signal(sig, SIG_DFL);
@@ -144,19 +158,32 @@ short CursesColour(int pc) {
   return static_cast<short>(ansi[pc & 7] + 8 * (pc >> 3));
 }
 
+// With 16 foregrounds and 128 pairs each attribute has its own pair. With
+// 8 colours (plain xterm, linux, screen: 64 pairs, pair 0 fixed to the
+// terminal's default) a bright foreground is the colour in bold, and the
+// 64 combinations share pairs 0..63: light grey on black, what pair 0 shows
+// on a terminal with default colours, takes pair 0 and gives its own number
+// to black on black.
+short EightColourPair(int fg, int bg) {
+  int p = (fg & 7) + 8 * bg;
+  if (p == 7) return 0;
+  if (p == 0) return 7;
+  return static_cast<short>(p);
+}
+
 void InitColours() {
-  T.colour = has_colors() && start_color() == OK && COLORS >= 8;
+  T.colour = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
   if (!T.colour) return;
   T.brightByBold = COLORS < 16 || COLOR_PAIRS < 129;
-  if (COLOR_PAIRS < 65) {
-    T.colour = false;
-    return;
-  }
+  // With a pair for every attribute, pair 0 serves only ncurses' return to
+  // normal after each update: as the terminal's default colours that return
+  // is one short reset instead of a reset and two colour changes.
+  if (!T.brightByBold) use_default_colors();
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       if (T.brightByBold && fg >= 8) continue;
-      int pair = T.brightByBold ? 1 + fg + 8 * bg : 1 + fg + 16 * bg;
-      init_pair(static_cast<short>(pair), CursesColour(fg), CursesColour(bg));
+      short pair = T.brightByBold ? EightColourPair(fg, bg) : static_cast<short>(1 + fg + 16 * bg);
+      if (pair != 0) init_pair(pair, CursesColour(fg), CursesColour(bg));
     }
 }
 
@@ -171,7 +198,7 @@ void CellLook(uint8_t attr, attr_t& attrs, short& pair) {
   }
   if (T.brightByBold) {
     if (fg & 8) attrs |= A_BOLD;
-    pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+    pair = EightColourPair(fg, bg);
   } else {
     pair = static_cast<short>(1 + fg + 16 * bg);
   }
@@ -199,7 +226,7 @@ void ShowTooSmallNotice() {
 void Flush();
 
 void HandleResize() {
-  if (!resizePending) return;
+  if (!resizePending || T.suspended) return;  // a lent terminal is repainted when it comes back
   resizePending = 0;
   int cols, rows;
   if (!TerminalSize(cols, rows)) return;
@@ -271,17 +298,14 @@ void ReadAvailable() {
   }
 }
 
+// A paste whose end marker has not come for this long is taken as it stands.
+constexpr int PasteEndWaitMs = 1000;
+
 void DecodeInput(bool ended) {
-  size_t pos = 0;
-  while (pos < T.inputLen) {
-    KeyCode key = 0;
-    size_t used = DecodeKey(T.input + pos, T.inputLen - pos, ended, key);
-    if (used == 0) break;
-    pos += used;
-    if (key) QueueKey(key);
-  }
+  size_t pos = DecodeInputBytes(T.decoder, T.input, T.inputLen, ended);
   memmove(T.input, T.input + pos, T.inputLen - pos);
   T.inputLen -= pos;
+  if (T.decoder.inPaste && T.inputLen == 0 && MonoMs() - T.inputSince >= PasteEndWaitMs) FinishPaste(T.decoder);
 }
 
 void DrainWakePipe() {
@@ -292,7 +316,14 @@ void DrainWakePipe() {
 
 void WaitInput(int timeoutMs) {
   if (resizePending) HandleResize();
-  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) Flush();
+  if (timeoutMs != 0 && T.quietStart) {
+    T.quietStart = false;
+    Flush();  // a real wait: the screen as it stands
+  }
+  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) {
+    T.quietStart = false;
+    Flush();
+  }
   int64_t deadline = timeoutMs < 0 ? -1 : MonoMs() + timeoutMs;
   for (;;) {
     ReadAvailable();
@@ -306,6 +337,11 @@ void WaitInput(int timeoutMs) {
     if (deadline >= 0) {
       if (now >= deadline) return;
       wait = static_cast<int>(deadline - now);
+    }
+    if (T.decoder.inPaste) {
+      int left = static_cast<int>(PasteEndWaitMs - (now - T.inputSince));
+      if (left < 0) left = 0;
+      if (wait < 0 || left < wait) wait = left;
     }
     if (T.inputLen > 0) {
       int esc = static_cast<int>(EscDelayMs - (now - T.inputSince));
@@ -356,6 +392,8 @@ void Date(int& year, int& month, int& day) {
 }
 
 void DelayMs(int ms) {
+  if (T.quietStart && ms < ProgressFlushMs && MonoMs() - T.lastFlush < ProgressFlushMs) return;
+  T.quietStart = false;
   Flush();
   Sleep(ms);
 }
@@ -382,6 +420,7 @@ int LastTextRow() {
 void LeaveCursesMode() {
   curs_set(1);
   endwin();
+  WriteText(BracketedPasteOff);
   WriteText("\033[0 q");
   char pos[32];
   if (T.tooSmall) {
@@ -410,7 +449,9 @@ void Shutdown() {
 
 void End(int code) { std::exit(code); }
 
-const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
+uint32_t WorkMs() { return static_cast<uint32_t>(MonoMs()); }
+
+const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End, WorkMs};
 
 // ncurses switches to the alternate screen where terminfo has one; RIX stays
 // on the normal screen so that its last texts remain after it ends. The
@@ -427,6 +468,24 @@ void StayOnNormalScreen() {
   refresh();
   if (!leave.empty()) WriteText(leave.c_str());
   clearok(curscr, TRUE);
+}
+
+// A terminal that cannot put the cursor at a row and column (TERM=dumb, an
+// unknown TERM) cannot show the screen: refused before anything is written.
+bool CanAddressCursor() {
+  const char* term = getenv("TERM");
+  int err = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+    fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it is not known to terminfo.\n", term ? term : "");
+    return false;
+  }
+  char* cup = tigetstr("cup");
+  bool ok = cup && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!ok)
+    fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it cannot move the cursor to a row and column.\n",
+            term ? term : "");
+  return ok;
 }
 
 void SetUtf8Locale() {
@@ -455,6 +514,7 @@ bool TerminalStart() {
     return false;
   }
   SetUtf8Locale();
+  if (!CanAddressCursor()) return false;
   if (tcgetattr(STDIN_FILENO, &T.saved) == 0) T.savedValid = true;
   if (T.wakePipe[0] < 0 && pipe2(T.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     fprintf(stderr, "RIX cannot wait for the keyboard: %s\n", strerror(errno));
@@ -478,6 +538,7 @@ bool TerminalStart() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // we read the input ourselves; never cut a refresh short for it
+  idlok(stdscr, TRUE);  // a window that scrolls is sent as a scroll, not as every row again
   InitColours();
   T.active = true;
   T.suspended = false;
@@ -486,12 +547,15 @@ bool TerminalStart() {
   T.inputLen = 0;
   SetPresenter(&terminalPresenter);
   Flush();
+  WriteText(BracketedPasteOn);
+  T.quietStart = true;
   return true;
 }
 
 void TerminalSuspend() {
   if (!T.active || T.suspended) return;
   Flush();
+  tcgetattr(STDIN_FILENO, &T.programModes);
   LeaveCursesMode();
   T.suspended = true;
 }
@@ -505,4 +569,57 @@ void TerminalResume() {
   T.shape = ShapeUnknown;
   resizePending = 1;  // the child may have seen a resize that we did not
   Flush();
+  WriteText(BracketedPasteOn);
+}
+
+bool TerminalLent() { return T.active && T.suspended; }
+
+void TerminalWriteLent(const std::string& text, uint8_t attr) {
+  if (!TerminalLent() || text.empty()) return;
+  int fg = attr & 15, bg = (attr >> 4) & 7;
+  short f = CursesColour(fg), b = CursesColour(bg);
+  char sgr[48];
+  if (T.colour && !T.brightByBold)
+    snprintf(sgr, sizeof sgr, "\033[0;%d;%dm", f < 8 ? 30 + f : 90 + f - 8, 40 + b);
+  else if (T.colour)
+    snprintf(sgr, sizeof sgr, "\033[0;%s%d;%dm", fg & 8 ? "1;" : "", 30 + (f & 7), 40 + b);
+  else
+    snprintf(sgr, sizeof sgr, "\033[0%s%sm", fg & 8 ? ";1" : "", bg ? ";7" : "");
+  std::string out = sgr;
+  for (unsigned char c : text) {
+    uint32_t cp = Cp437CodePoint(c);
+    char u[4];
+    int n = 0;
+    if (cp < 0x80) {
+      u[n++] = static_cast<char>(cp ? cp : ' ');
+    } else if (cp < 0x800) {
+      u[n++] = static_cast<char>(0xC0 | (cp >> 6));
+      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      u[n++] = static_cast<char>(0xE0 | (cp >> 12));
+      u[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out.append(u, static_cast<size_t>(n));
+  }
+  out += "\033[0m";
+  WriteAll(out.data(), out.size());
+}
+
+void TerminalNewLineLent() {
+  if (TerminalLent()) WriteText("\r\n");
+}
+
+void TerminalReturnLent() {
+  if (TerminalLent()) WriteText("\r");
+}
+
+void TerminalKeysWhileLent() {
+  if (TerminalLent()) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.programModes);
+}
+
+void TerminalDropTypedInput() {
+  if (!T.active) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  T.inputLen = 0;
 }

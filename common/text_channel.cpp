@@ -51,6 +51,7 @@ void ResetChannel(TextChannel& ch) {
   ch.fd = -1;
   ch.writing = false;
   ch.ended = false;
+  ch.bytes = false;
   ch.pos = ch.len = ch.stop = 0;
   ch.base = 0;
 }
@@ -58,6 +59,7 @@ void ResetChannel(TextChannel& ch) {
 // Where the data of the buffer ends for the line reader: the first Ctrl-Z at
 // or after from, or the buffer's end.
 size_t FindStop(const TextChannel& ch, size_t from) {
+  if (ch.bytes) return ch.len;
   const void* z = std::memchr(ch.buf + from, CtrlZ, ch.len - from);
   return z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - ch.buf) : ch.len;
 }
@@ -183,6 +185,28 @@ void ResetText(TextChannel& ch) {
   OpenedFor(ch, fd, false);
 }
 
+void ResetBytes(TextChannel& ch, bool forUpdate) {
+  ResetText(ch);
+  if (ch.fd < 0) return;
+  ch.bytes = true;
+  if (forUpdate && access(HostPathOrError(ch.name).c_str(), W_OK) != 0) {
+    CloseText(ch);
+    SetIoError(5);
+  }
+}
+
+size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {
+  if (!ReadyForInput(ch)) return 0;
+  size_t done = 0;
+  while (done < n && Fill(ch)) {
+    size_t k = std::min(n - done, ch.len - ch.pos);
+    std::memcpy(dest + done, ch.buf + ch.pos, k);
+    ch.pos += k;
+    done += k;
+  }
+  return done;
+}
+
 static void OpenForWriting(TextChannel& ch, int flags, mode_t mode) {
   if (ch.fd >= 0) CloseText(ch);
   std::string host = HostPathOrError(ch.name);
@@ -202,7 +226,7 @@ void RewriteTextExclusive(TextChannel& ch) { OpenForWriting(ch, O_EXCL | O_NOFOL
 bool EofText(TextChannel& ch) {
   if (!ReadyForInput(ch)) return true;
   if (!Fill(ch)) return true;
-  if (ch.buf[ch.pos] == CtrlZ) {
+  if (ch.buf[ch.pos] == CtrlZ && !ch.bytes) {
     ch.ended = true;  // nothing after the first Ctrl-Z is read
     return true;
   }
@@ -247,6 +271,22 @@ void TextSkip(TextChannel& ch, size_t n) { ch.pos += std::min(n, ch.stop - ch.po
 void WriteTextBytes(TextChannel& ch, const char* data, size_t n) {
   if (!ReadyForOutput(ch)) return;
   AppendBytes(ch, data, n);
+}
+
+void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  if (n < ch.bufSize - ch.len) {
+    AppendBytes(ch, data, n);  // small enough to keep for the next write
+    return;
+  }
+  WriteBuffer(ch);
+  bool ok = HostWriteAll(ch.fd, reinterpret_cast<const uint8_t*>(data), n);
+  int err = errno;
+  ch.base += n;
+  if (!ok) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(err, true));
+  }
 }
 
 void WriteTextRaw(TextChannel& ch, const std::string& text) {

@@ -15,6 +15,7 @@ struct TextChannel {
   int fd = -1;             // host descriptor while open
   bool writing = false;    // opened for output
   bool ended = false;      // reading: physical end or the first Ctrl-Z reached
+  bool bytes = false;      // reading every byte: a Ctrl-Z is data, not the end
   size_t pos = 0, len = 0; // reading: next byte and bytes in buf; writing: bytes in buf
   // Reading: buf[stop] is the first Ctrl-Z at or after pos, or stop == len;
   // a line is scanned for its CR only up to there.
@@ -52,6 +53,13 @@ int ReleaseTextDescriptor(TextChannel& ch);
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
 // Opens for reading; a directory is refused (5).
 void ResetText(TextChannel& ch);
+// Opens for reading every byte of the file (a program, say): a Ctrl-Z is
+// data. With forUpdate the file is about to be replaced, so one the user may
+// not write is refused (5) as well.
+void ResetBytes(TextChannel& ch, bool forUpdate);
+// Reads up to n bytes of a channel opened by ResetBytes; fewer only at the
+// end of the file or after a read error (left pending).
+size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n);
 // Creates (or truncates) for writing.
 void RewriteText(TextChannel& ch);
 // Creates a new file for writing: exclusively, no symbolic link followed,
@@ -72,6 +80,10 @@ size_t TextBuffered(TextChannel& ch, const uint8_t** data);
 void TextSkip(TextChannel& ch, size_t n);
 // Writes n bytes as they are.
 void WriteTextBytes(TextChannel& ch, const char* data, size_t n);
+// The same for a large piece that lies in memory anyway (a run of lines in
+// another channel's buffer): what is buffered goes first, then the piece is
+// written straight from data, without a copy through the buffer.
+void WriteTextThrough(TextChannel& ch, const char* data, size_t n);
 // Writes text as it is / followed by CR LF.
 void WriteTextRaw(TextChannel& ch, const std::string& text);
 void WriteTextLine(TextChannel& ch, const std::string& text);

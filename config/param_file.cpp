@@ -22,7 +22,10 @@ TextChannel ParamChannel;
 }  // namespace
 
 bool ParseParamField(const std::string& line, int16_t& value) {
-  std::string f = line.substr(0, FieldWidth);
+  return ParseIntegerText(line.substr(0, FieldWidth), value);
+}
+
+bool ParseIntegerText(const std::string& f, int16_t& value) {
   size_t i = 0;
   while (i < f.size() && f[i] == ' ') ++i;
   bool negative = false;
@@ -33,13 +36,16 @@ bool ParseParamField(const std::string& line, int16_t& value) {
     ++i;
   }
   if (i >= f.size()) return false;  // no digits
-  int v = 0;
+  long v = 0;
   for (; i < f.size(); ++i) {
     int d = HexDigit(f[i]);
     if (d < 0 || d >= base) return false;
     v = v * base + d;
+    if (v > 0xFFFF) return false;
   }
-  value = static_cast<int16_t>(negative ? -v : v);
+  if (negative) v = -v;
+  if (base == 10 && (v < -32768 || v > 32767)) return false;
+  value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
   return true;
 }
 

@@ -11,6 +11,10 @@
 // end of the field. False for anything else (a trailing blank included) and
 // for an empty field.
 bool ParseParamField(const std::string& line, int16_t& value);
+// The same conversion of a whole text (the customizer's typed numbers): a
+// decimal value outside -32768..32767 is refused too; hexadecimal digits give
+// the 16-bit word they spell.
+bool ParseIntegerText(const std::string& text, int16_t& value);
 
 // Called for each invalid parameter entry with its number.
 using ParamWarning = void (*)(int paramNo);

@@ -410,6 +410,42 @@ TEST_F(TextFileTest, SafeSaveThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_EQ(Get("real/doc.bck"), "old\r\n");
 }
 
+TEST_F(TextFileTest, ByteReadingTakesEveryBytePastCtrlZ) {
+  std::string program = "MZ\x1a\r\n";
+  for (int i = 0; i < 30000; ++i) program += static_cast<char>(i % 251);
+  Put("prog", program);
+  AssignText(ch, "PROG");
+  ResetBytes(ch, false);
+  ASSERT_EQ(IoResult(), 0);
+  std::string got;
+  uint8_t buf[7000];
+  while (size_t n = ReadBytes(ch, buf, sizeof buf)) got.append(reinterpret_cast<char*>(buf), n);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_TRUE(got == program);
+  TextSeek(ch, 2);
+  EXPECT_FALSE(EofText(ch)) << "a Ctrl-Z is data";
+  EXPECT_EQ(ReadBytes(ch, buf, 3), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "\x1a\r\n");
+  CloseText(ch);
+  // The text rules come back for the next text opened on the channel.
+  ResetText(ch);
+  EXPECT_FALSE(EofText(ch));
+  std::string line;
+  ReadTextLine(ch, line);
+  EXPECT_EQ(line, "MZ");
+  EXPECT_TRUE(EofText(ch));
+  CloseText(ch);
+  // For update: a directory or a missing file is refused like any open.
+  mkdir("dir", 0755);
+  AssignText(ch, "DIR");
+  ResetBytes(ch, true);
+  EXPECT_EQ(IoResult(), 5);
+  AssignText(ch, "NONE");
+  ResetBytes(ch, true);
+  EXPECT_EQ(IoResult(), 2);
+  EXPECT_FALSE(IsOpen(ch));
+}
+
 TEST_F(TextFileTest, WholeFileOperations) {
   Put("a.txt", "a");
   Put("b.txt", "b");

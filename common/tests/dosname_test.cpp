@@ -199,9 +199,7 @@ TEST_F(DosListTest, ReadOnlyFlagAndPackedTime) {
 
   std::vector<DosDirEntry> es = List("NOTES.TXT", 0);
   ASSERT_EQ(es.size(), 1u);
-  if (geteuid() != 0) {
-    EXPECT_TRUE(es[0].attr & DosAttrReadOnly);
-  }
+  EXPECT_TRUE(es[0].attr & DosAttrReadOnly);  // for every user, root included
   DosDateTime t = UnpackDosTime(es[0].time);
   EXPECT_EQ(t.year, 2023);
   EXPECT_EQ(t.month, 6);

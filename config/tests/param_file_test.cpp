@@ -67,6 +67,23 @@ TEST(ParseParamField, Cases) {
   EXPECT_EQ(v, 12);
 }
 
+// Typed numbers of up to five characters: the same rules, and a decimal
+// value must fit a signed word.
+TEST(ParseIntegerText, FiveCharacterNumbers) {
+  const FieldCase cases[] = {
+      {"32767", true, 32767}, {"32768", false, 0}, {"99999", false, 0}, {"-3276", true, -3276},
+      {"$7FFF", true, 32767}, {"$FFFF", true, -1}, {"  12", true, 12},  {"12 ", false, 0},
+      {"12ab", false, 0},     {"", false, 0},      {"00181", true, 181},
+  };
+  for (const FieldCase& c : cases) {
+    int16_t v = 1234;
+    EXPECT_EQ(ParseIntegerText(c.line, v), c.valid) << "\"" << c.line << "\"";
+    if (c.valid) {
+      EXPECT_EQ(v, c.value) << "\"" << c.line << "\"";
+    }
+  }
+}
+
 // Lines of a parameter file: ten macros, then parameters 1..n.
 std::vector<std::string> Lines(std::vector<std::string> macros, std::vector<std::string> params) {
   macros.resize(10, "");

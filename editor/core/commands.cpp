@@ -9,83 +9,91 @@
 #include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/movement.h"
+#include "editor/core/paste.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
+#include "editor/screen/ascii_table.h"
+#include "editor/screen/calculator.h"
+#include "editor/screen/colour_chooser.h"
 #include "editor/screen/screen.h"
-
-uint16_t CommandCode = 0;
 
 namespace {
 
-void TypeCharCommand() { TypeChar(static_cast<uint8_t>(CommandCode)); }
-void Nothing() {}
+void TypeCharCommand(uint16_t code) { TypeChar(static_cast<uint8_t>(code)); }
+void Nothing(uint16_t) {}
+
+// A table entry for a procedure that does not need the command code.
+template <void (*Procedure)()>
+void Plain(uint16_t) {
+  Procedure();
+}
 
 }  // namespace
 
 // Codes not listed (other control characters, 128..255, unused keys) do nothing.
 const Command CommandTable[] = {
-    {3, "Ctrl-C", "change drive/directory", ChangeDirCommand},
-    {4, "Ctrl-D", "directory window", DirectoryCommand},
-    {7, "Ctrl-G", "go to line or percentage", GoToLineCommand},
-    {8, "Backspace", "delete left", DeleteLeft},
-    {9, "Tab", "tab right", TabRight},
-    {11, "Ctrl-K", "memory report", MemoryReportCommand},
+    {3, "Ctrl-C", "change drive/directory", Plain<ChangeDirCommand>},
+    {4, "Ctrl-D", "directory window", Plain<DirectoryCommand>},
+    {7, "Ctrl-G", "go to line or percentage", Plain<GoToLineCommand>},
+    {8, "Backspace", "delete left", Plain<DeleteLeft>},
+    {9, "Tab", "tab right", Plain<TabRight>},
+    {11, "Ctrl-K", "memory report", Plain<MemoryReportCommand>},
     {12, "Ctrl-L", "nothing", Nothing},
-    {13, "Enter", "new line or next line", EnterKey},
-    {16, "Ctrl-P", "print the lines in memory", PrintFileCommand},
-    {20, "Ctrl-T", "toggle file line numbers", LineNumbersCommand},
-    {24, "Ctrl-X", "delete to the end of the line", DeleteToLineEnd},
-    {25, "Ctrl-Y", "delete the line", DeleteCurrentLine},
-    {27, "Esc", "quit or close the file", QuitCommand},
+    {13, "Enter", "new line or next line", Plain<EnterKey>},
+    {16, "Ctrl-P", "print the lines in memory", Plain<PrintFileCommand>},
+    {20, "Ctrl-T", "toggle file line numbers", Plain<LineNumbersCommand>},
+    {24, "Ctrl-X", "delete to the end of the line", Plain<DeleteToLineEnd>},
+    {25, "Ctrl-Y", "delete the line", Plain<DeleteCurrentLine>},
+    {27, "Esc", "quit or close the file", Plain<QuitCommand>},
     {32, "32..127", "type the character", TypeCharCommand},
-    {271, "Shift-Tab", "tab left", TabLeft},
-    {286, "Alt-A", "misc functions menu", MiscMenuCommand},
-    {315, "F1", "help", HelpCommand},
-    {316, "F2", "load another file", LoadAnotherCommand},
-    {317, "F3", "save", SaveCommand},
-    {318, "F4", "quit or close the file", QuitCommand},
-    {319, "F5", "second file, or switch files", SecondFileCommand},
-    {320, "F6", "screen mode menu", ScreenMenuCommand},
-    {321, "F7", "find menu", FindMenuCommand},
-    {322, "F8", "replace menu", ReplaceMenuCommand},
-    {323, "F9", "block menu", BlockMenuCommand},
-    {324, "F10", "DOS command or shell", ShellCommand},
-    {327, "Home", "line start (linked)", LinkedLineHome},
-    {328, "Up", "cursor up", CursorUp},
-    {329, "PgUp", "page up", PageUp},
-    {331, "Left", "cursor left (linked)", LinkedCursorLeft},
-    {333, "Right", "cursor right (linked)", LinkedCursorRight},
-    {335, "End", "line end (linked)", LinkedLineEnd},
-    {336, "Down", "cursor down", CursorDown},
-    {337, "PgDn", "page down", PageDown},
-    {338, "Ins", "insert or overwrite", ToggleInsert},
-    {339, "Del", "delete at the cursor, join lines", DeleteAtCursor},
-    {350, "Ctrl-F1", "ASCII table", AsciiTableCommand},
-    {351, "Ctrl-F2", "delete the line", DeleteCurrentLine},
-    {352, "Ctrl-F3", "compare the two files", CompareFilesCommand},
-    {353, "Ctrl-F4", "recent command codes", ShowKeyRing},
-    {354, "Ctrl-F5", "divider left or up", DividerBackCommand},
-    {355, "Ctrl-F6", "divider right or down", DividerOnCommand},
-    {356, "Ctrl-F7", "byte editor", ByteEditorCommand},
-    {357, "Ctrl-F8", "calculator", CalculatorCommand},
-    {358, "Ctrl-F9", "colour chooser", ColourChooserCommand},
-    {359, "Ctrl-F10", "link the windows", LinkWindowsCommand},
-    {371, "Ctrl-Left", "word left", WordLeft},
-    {372, "Ctrl-Right", "word right", WordRight},
-    {373, "Ctrl-End", "window bottom (linked)", LinkedWindowBottom},
-    {374, "Ctrl-PgDn", "file bottom (linked)", LinkedFileBottom},
-    {375, "Ctrl-Home", "window top (linked)", LinkedWindowTop},
-    {388, "Ctrl-PgUp", "file top (linked)", LinkedFileTop},
+    {271, "Shift-Tab", "tab left", Plain<TabLeft>},
+    {286, "Alt-A", "misc functions menu", Plain<MiscMenuCommand>},
+    {315, "F1", "help", Plain<HelpCommand>},
+    {316, "F2", "load another file", Plain<LoadAnotherCommand>},
+    {317, "F3", "save", Plain<SaveCommand>},
+    {318, "F4", "quit or close the file", Plain<QuitCommand>},
+    {319, "F5", "second file, or switch files", Plain<SecondFileCommand>},
+    {320, "F6", "screen mode menu", Plain<ScreenMenuCommand>},
+    {321, "F7", "find menu", Plain<FindMenuCommand>},
+    {322, "F8", "replace menu", Plain<ReplaceMenuCommand>},
+    {323, "F9", "block menu", Plain<BlockMenuCommand>},
+    {324, "F10", "DOS command or shell", Plain<ShellCommand>},
+    {327, "Home", "line start (linked)", Plain<LinkedLineHome>},
+    {328, "Up", "cursor up", Plain<CursorUp>},
+    {329, "PgUp", "page up", Plain<PageUp>},
+    {331, "Left", "cursor left (linked)", Plain<LinkedCursorLeft>},
+    {333, "Right", "cursor right (linked)", Plain<LinkedCursorRight>},
+    {335, "End", "line end (linked)", Plain<LinkedLineEnd>},
+    {336, "Down", "cursor down", Plain<CursorDown>},
+    {337, "PgDn", "page down", Plain<PageDown>},
+    {338, "Ins", "insert or overwrite", Plain<ToggleInsert>},
+    {339, "Del", "delete at the cursor, join lines", Plain<DeleteAtCursor>},
+    {350, "Ctrl-F1", "ASCII table", Plain<AsciiTableCommand>},
+    {351, "Ctrl-F2", "delete the line", Plain<DeleteCurrentLine>},
+    {352, "Ctrl-F3", "compare the two files", Plain<CompareFilesCommand>},
+    {353, "Ctrl-F4", "recent command codes", Plain<ShowKeyRing>},
+    {354, "Ctrl-F5", "divider left or up", Plain<DividerBackCommand>},
+    {355, "Ctrl-F6", "divider right or down", Plain<DividerOnCommand>},
+    {356, "Ctrl-F7", "byte editor", Plain<ByteEditorCommand>},
+    {357, "Ctrl-F8", "calculator", Plain<CalculatorCommand>},
+    {358, "Ctrl-F9", "colour chooser", Plain<ColourChooserCommand>},
+    {359, "Ctrl-F10", "link the windows", Plain<LinkWindowsCommand>},
+    {371, "Ctrl-Left", "word left", Plain<WordLeft>},
+    {372, "Ctrl-Right", "word right", Plain<WordRight>},
+    {373, "Ctrl-End", "window bottom (linked)", Plain<LinkedWindowBottom>},
+    {374, "Ctrl-PgDn", "file bottom (linked)", Plain<LinkedFileBottom>},
+    {375, "Ctrl-Home", "window top (linked)", Plain<LinkedWindowTop>},
+    {388, "Ctrl-PgUp", "file top (linked)", Plain<LinkedFileTop>},
 };
 const int CommandCount = sizeof(CommandTable) / sizeof(CommandTable[0]);
 
 void PerformCommand(uint16_t c) {
-  CommandCode = c;
   const uint16_t key = (c >= 32 && c <= 127) ? 32 : c;
   for (const Command& cmd : CommandTable) {
     if (cmd.code == key) {
-      cmd.run();
+      cmd.run(c);
       return;
     }
     if (cmd.code > key) return;
@@ -126,9 +134,13 @@ void WaitWithClock() {
 }  // namespace
 
 void MainLoopStep() {
-  ShowPosition();
+  ShowPosition(Ed.Active);
   WaitWithClock();
   KeyCode k = GetKey();
+  if (k == Key::Paste) {
+    PasteCommand();  // text, not keys: neither translated nor recorded
+    return;
+  }
   if (k < 1 || k > KeyMapWords) return;
   uint16_t c = KeyMapEntry(k);
   RecordKey(c);

@@ -10,14 +10,12 @@ struct Command {
   uint16_t code;
   const char* key;    // the default key's name
   const char* what;   // one line on what it does
-  void (*run)();
+  void (*run)(uint16_t code);  // gets the command code it was reached by
 };
 // The whole table, ordered by code. The entry for 32 stands for every
 // character 32..127 (typing).
 extern const Command CommandTable[];
 extern const int CommandCount;
-// The code of the command being performed (the typing entry reads it).
-extern uint16_t CommandCode;
 
 // Performs the command for code c (codes not in the table do nothing).
 void PerformCommand(uint16_t c);
@@ -30,9 +28,6 @@ void MainLoop();
 // The clock text of row 24: hh:mm:ss, two blanks, mm/dd/yy.
 std::string ClockText();
 
-struct LineRec;
-// True when l is a line of the chain that starts at first.
-bool LineInChain(const LineRec* first, const LineRec* l);
 
 // The procedures of the table that the core performs itself.
 void ChangeDirCommand();      // Ctrl-C

@@ -3,13 +3,6 @@
 
 void SecondFileCommand() {}
 void CompareFilesCommand() {}
-void DirectoryWindowCommand() {}
 void ScreenModeCommand(Mode) {}
 void DividerBackCommand() {}
 void DividerOnCommand() {}
-void PrintLinesCommand(LineRec*, LineRec*) {}
-void DosShellCommand() {}
-void AsciiTableCommand() {}
-void CalculatorCommand() {}
-void ColourChooserCommand() {}
-void ByteEditorCommand() {}

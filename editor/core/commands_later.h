@@ -4,34 +4,13 @@
 #pragma once
 #include "common/keyboard.h"
 #include "editor/core/state.h"
-#include "editor/files/find.h"
 
 // F5: load a second file, or switch between the two files.
 void SecondFileCommand();
 // Ctrl-F3: compare the two files.
 void CompareFilesCommand();
-// Ctrl-D, inside a saved screen: the directory window (its result is not used).
-void DirectoryWindowCommand();
 // F6 F, H, V: called only with a second file loaded and a mode other than the current one.
 void ScreenModeCommand(Mode mode);
 // Ctrl-F5 / Ctrl-F6: move the divider left or up / right or down.
 void DividerBackCommand();
 void DividerOnCommand();
-// F7 / F8 with SearchForward already set: a new search or the last again;
-// on success the active window is painted, otherwise the "not found" message.
-void FindCommand(Search search);
-void ReplaceCommand(Search search);
-// F9 C, M, D, and Left/Right (the first key given): called only while a block is marked.
-void BlockCopyCommand();
-void BlockMoveCommand();
-void BlockDeleteCommand();
-void BlockShiftCommand(KeyCode firstKey);
-// Ctrl-P and F9 P: prints the lines from first to last.
-void PrintLinesCommand(LineRec* first, LineRec* last);
-// F10 with the shell allowed: the DOS command prompt and run.
-void DosShellCommand();
-// Ctrl-F1, Ctrl-F8, Ctrl-F9, Ctrl-F7: the pop-up tools and the byte editor.
-void AsciiTableCommand();
-void CalculatorCommand();
-void ColourChooserCommand();
-void ByteEditorCommand();

@@ -44,14 +44,14 @@ bool DropTrailingBlanks(LineRec* l) {
 
 // A one-line block whose end came to lie before its start holds nothing.
 void UnmarkEmptyBlock() {
-  if (Ed.BlockStart == Ed.BlockEnd && Ed.BlockEndCol < Ed.BlockStartCol) Ed.BlockMarked = false;
+  if (Ed.BlockStart == Ed.BlockEnd && Ed.BlockEndCol < Ed.BlockStartCol) Ed.Active.BlockMarked = false;
 }
 
 // The character at column c of l is about to go: block columns after it
 // move one left. An end column that reaches 0 moves the end to the end of
 // the line before.
 void BlockFollowsDeletedChar(LineRec* l, int c) {
-  if (!Ed.BlockMarked) return;
+  if (!Ed.Active.BlockMarked) return;
   if (l == Ed.BlockStart && c < Ed.BlockStartCol) --Ed.BlockStartCol;
   if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) {
     --Ed.BlockEndCol;
@@ -76,7 +76,7 @@ void JoinNextLine(int c) {
   if (joinAt + n->len > Ed.MaxLineLen) {
     int k = Ed.MaxLineLen - joinAt;
     // Block ends on the next line keep to their characters, moved up or not.
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       if (n == Ed.BlockStart) {
         if (Ed.BlockStartCol <= k) {
           Ed.BlockStart = l;
@@ -113,11 +113,11 @@ void JoinNextLine(int c) {
     Ed.BlockEnd = l;
     Ed.BlockEndCol += joinAt;
   }
-  if (Ed.BlockMarked) UnmarkEmptyBlock();
+  if (Ed.Active.BlockMarked) UnmarkEmptyBlock();
   std::memcpy(l->text + joinAt, n->text, n->len);
   l->len = static_cast<uint8_t>(joinAt + n->len);
   DeleteLine(n);  // repaints the window and sets Modified
-  GotoXY(WhereX(), Ed.Win.Top + l->number - f.TopLine->number);
+  GotoXY(WhereX(), Ed.Active.Win.Top + l->number - f.TopLine->number);
 }
 
 // Enter in overwrite mode changes nothing: the cursor goes to the next
@@ -125,20 +125,20 @@ void JoinNextLine(int c) {
 void NextLineStart() {
   FileState& f = F();
   if (f.LeftCol != 1) {
-    SetLeftCol(1);
+    SetLeftCol(Ed.Active, 1);
     PaintActiveWindow();
   }
   int y = WhereY();
   if (f.CurLine == f.LastLine) {
-    GotoXY(Ed.Win.Left + 1, y);
-  } else if (y >= Ed.Win.Bottom - 1) {
+    GotoXY(Ed.Active.Win.Left + 1, y);
+  } else if (y >= Ed.Active.Win.Bottom - 1) {
     f.TopLine = f.TopLine->next;
     f.CurLine = f.CurLine->next;
     PaintActiveWindow();
-    GotoXY(Ed.Win.Left + 1, y);
+    GotoXY(Ed.Active.Win.Left + 1, y);
   } else {
     f.CurLine = f.CurLine->next;
-    GotoXY(Ed.Win.Left + 1, y + 1);
+    GotoXY(Ed.Active.Win.Left + 1, y + 1);
   }
 }
 
@@ -148,12 +148,12 @@ std::string FullLineMessage() {
   return "Text line exceeds the specified " + std::to_string(Ed.MaxLineLen).substr(0, 3) + " characters!";
 }
 
-void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CursorColumn() - k); }
+void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
 void TypeChar(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   bool changed = false;
   if (f.InsertMode) {
     if (l->len == Ed.MaxLineLen) changed = DropTrailingBlanks(l);
@@ -161,7 +161,7 @@ void TypeChar(uint8_t ch) {
       PadToCursor(1);
       InsertAt(l, c, ch);
       changed = true;
-      if (Ed.BlockMarked) {
+      if (Ed.Active.BlockMarked) {
         if (l == Ed.BlockStart && c < Ed.BlockStartCol) ++Ed.BlockStartCol;
         if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) ++Ed.BlockEndCol;
       }
@@ -177,14 +177,14 @@ void TypeChar(uint8_t ch) {
   }
   if (changed) f.Modified = true;
   // On the window's last column the view moves instead of the cursor.
-  if (WhereX() == Ed.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
-    SetLeftCol(f.LeftCol + 1);
+  if (WhereX() == Ed.Active.Win.Right && f.RightCol < Ed.MaxLineLen + 1) {
+    SetLeftCol(Ed.Active, f.LeftCol + 1);
     PaintActiveWindow();
     return;
   }
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   bool full = f.InsertMode && l->len == Ed.MaxLineLen;
-  if (!full && WhereX() != Ed.Win.Right) ToColumn(WhereX() + 1);
+  if (!full && WhereX() != Ed.Active.Win.Right) ToColumn(WhereX() + 1);
 }
 
 void ToggleInsert() {
@@ -203,14 +203,14 @@ void ToggleInsert() {
 void DeleteLeft() {
   FileState& f = F();
   bool viewMoved = false;
-  if (WhereX() > Ed.Win.Left + 1) {
+  if (WhereX() > Ed.Active.Win.Left + 1) {
     ToColumn(WhereX() - 1);
   } else if (f.LeftCol > 1) {
-    SetLeftCol(f.LeftCol - 1);
+    SetLeftCol(Ed.Active, f.LeftCol - 1);
     viewMoved = true;
   }
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (c <= l->len) {
     BlockFollowsDeletedChar(l, c);
     DeleteAt(l, c);
@@ -219,13 +219,13 @@ void DeleteLeft() {
   if (viewMoved)
     PaintActiveWindow();
   else
-    PaintCursorRow();
+    PaintCursorRow(Ed.Active);
 }
 
 void DeleteAtCursor() {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (l->len < c && l != f.LastLine) {
     JoinNextLine(c);
     return;
@@ -240,7 +240,7 @@ void DeleteAtCursor() {
   if (c > l->len) return;
   BlockFollowsDeletedChar(l, c);
   DeleteAt(l, c);
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
 
@@ -248,14 +248,14 @@ int IndentColumn(const LineRec* line) {
   int i = 1;
   while (i <= line->len && line->text[i - 1] == ' ') ++i;
   if (i > line->len) i = 1;
-  return Ed.Win.Left + i;
+  return Ed.Active.Win.Left + i;
 }
 
 bool SplitLine(SplitKind kind) {
   FileState& f = F();
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.OverflowRecs, WhichFile::Active);
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   LineRec* o = f.CurLine;
   InsertLineAfter();
   if (f.CurLine == o) return false;
@@ -285,11 +285,11 @@ bool SplitLine(SplitKind kind) {
     }
   }
   int y = WhereY();
-  if (y >= Ed.Win.Bottom - 1 && f.TopLine != f.LastLine)
+  if (y >= Ed.Active.Win.Bottom - 1 && f.TopLine != f.LastLine)
     f.TopLine = f.TopLine->next;  // the window scrolls, the cursor row stays
   else
-    GotoXY(Ed.Win.Left + 1, y + 1);
-  SetLeftCol(1);
+    GotoXY(Ed.Active.Win.Left + 1, y + 1);
+  SetLeftCol(Ed.Active, 1);
   return true;
 }
 
@@ -301,18 +301,18 @@ void EnterKey() {
   }
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, WhichFile::Active);
   if (!MemoryCheck(MemoryFull::Terminated)) return;
-  int oldCol = CursorColumn();
+  int oldCol = CurrentColumn();
   if (!SplitLine(SplitKind::AtCursor)) return;
   LineRec* p = f.CurLine->prev;
   int x = IndentColumn(p);
-  if (x > Ed.Win.Right) {
+  if (x > Ed.Active.Win.Right) {
     // An indentation wider than the window: scroll so that it shows.
-    SetLeftCol(x - Ed.Win.Right + 1);
-    x = Ed.Win.Right;
+    SetLeftCol(Ed.Active, x - Ed.Active.Win.Right + 1);
+    x = Ed.Active.Win.Right;
   }
   ToColumn(x);
-  int newCol = CursorColumn();
-  if (Ed.BlockMarked) {
+  int newCol = CurrentColumn();
+  if (Ed.Active.BlockMarked) {
     if (p == Ed.BlockStart && Ed.BlockStartCol > oldCol) {
       Ed.BlockStart = f.CurLine;
       Ed.BlockStartCol += newCol - oldCol;
@@ -329,10 +329,10 @@ void EnterKey() {
 void DeleteToLineEnd() {
   FileState& f = F();
   LineRec* l = f.CurLine;
-  int c = CursorColumn();
+  int c = CurrentColumn();
   if (l->len < c) return;
   l->len = static_cast<uint8_t>(c - 1);
-  PaintCursorRow();
+  PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
 
@@ -340,14 +340,14 @@ void BlockLeavesLine(LineRec* l) {
   if (l == Ed.BlockStart && Ed.BlockStart == Ed.BlockEnd) {
     ClearBlock();
   } else if (l == Ed.BlockStart) {
-    if (Ed.BlockMarked && l->next) {
+    if (Ed.Active.BlockMarked && l->next) {
       Ed.BlockStart = l->next;
       UnmarkEmptyBlock();
     } else {
       ClearBlock();  // an end set without a marked block is not kept dangling
     }
   } else if (l == Ed.BlockEnd) {
-    if (Ed.BlockMarked && l->prev) {
+    if (Ed.Active.BlockMarked && l->prev) {
       Ed.BlockEnd = l->prev;
       UnmarkEmptyBlock();
     } else {

@@ -56,7 +56,7 @@ bool BlockEndIn(const LineRec* first) {
 void CloseActiveFile() {
   FileState& f = Ed.Active;
   LineRec* first = FirstLine(f.TopLine);
-  const bool dropBlock = Ed.BlockMarked || BlockEndIn(first);
+  const bool dropBlock = Ed.Active.BlockMarked || BlockEndIn(first);
   FreeLines(first, f.LastLine, ChainFrom::Here);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   DeleteOverflowFile();
@@ -68,7 +68,7 @@ void CloseActiveFile() {
   if (mode == Mode::Horizontal && y > Ed.SplitRow) y -= Ed.SplitRow - (EditTop - 1);
   if (mode == Mode::Vertical && x > Ed.SplitCol) x -= Ed.SplitCol - EditLeft;
 
-  Ed.Win = WindowGeom{EditTop, EditBottom, EditLeft, EditRight};
+  Ed.Active.Win = WindowGeom{EditTop, EditBottom, EditLeft, EditRight};
   FileState& a = Ed.Active;
   a.RightCol = a.LeftCol + (EditRight - EditLeft);
   if (a.RightCol > Ed.MaxLineLen + 1) {

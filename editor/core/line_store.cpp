@@ -21,6 +21,12 @@ LineRec* FirstLine(LineRec* l) {
   return l;
 }
 
+bool LineInChain(const LineRec* first, const LineRec* l) {
+  for (const LineRec* p = first; p; p = p->next)
+    if (p == l) return true;
+  return false;
+}
+
 void Renumber(LineRec* start, ChainFrom from) {
   if (!start) return;
   if (from == ChainFrom::First) start = FirstLine(start);
@@ -42,7 +48,7 @@ void FreeLines(LineRec* first, LineRec* stop, ChainFrom from) {
 }
 
 void ClearBlock() {
-  Ed.BlockMarked = false;
+  Ed.Active.BlockMarked = false;
   Ed.BlockStartCol = Ed.BlockEndCol = 0;
   Ed.BlockStart = Ed.BlockEnd = nullptr;
 }

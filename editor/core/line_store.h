@@ -10,6 +10,8 @@ LineRec* NewLineRec();
 void FreeLineRec(LineRec* l);
 // The first line in memory of the chain holding l (walks back).
 LineRec* FirstLine(LineRec* l);
+// True when l is a line of the chain that starts at first.
+bool LineInChain(const LineRec* first, const LineRec* l);
 
 // Where Renumber and FreeLines begin: at the line given, or at the first
 // line of its chain.

@@ -9,7 +9,10 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/blocks.h"
+#include "editor/files/find.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
 
@@ -36,10 +39,10 @@ void BlockTest() {
   // Ends left in the other file's chain (a file of the same name there) would
   // make a block across two chains; they do not mark a block.
   const LineRec* first = FirstLine(Ed.Active.TopLine);
-  Ed.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
+  Ed.Active.BlockMarked = s && e && Ed.BlockStartFile == Ed.BlockEndFile && LineInChain(first, s) && LineInChain(first, e) &&
                    (e->number > s->number || (s == e && Ed.BlockStartCol <= Ed.BlockEndCol));
-  if (Ed.OtherBlockMarked) {
-    Ed.OtherBlockMarked = false;
+  if (Ed.Other.BlockMarked) {
+    Ed.Other.BlockMarked = false;
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   }
   PaintActiveWindow();
@@ -68,14 +71,8 @@ void RemoveTrailingBlanks() {
 
 }  // namespace
 
-bool LineInChain(const LineRec* first, const LineRec* l) {
-  for (const LineRec* p = first; p; p = p->next)
-    if (p == l) return true;
-  return false;
-}
-
 void ScreenMenuCommand() {
-  KeyCode k = MenuKey("Option (F,H,V,F1):          ", 4);
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
   Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
   if (k == 'F' || k == 'H' || k == 'V') {
     if (!Ed.Other.TopLine)
@@ -87,7 +84,7 @@ void ScreenMenuCommand() {
 }
 
 void FindMenuCommand() {
-  KeyCode k = MenuKey("Option (F,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpFindReplace);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     FindCommand(k == 'F' ? Search::New : Search::Again);
@@ -96,7 +93,7 @@ void FindMenuCommand() {
 }
 
 void ReplaceMenuCommand() {
-  KeyCode k = MenuKey("Option (R,N,P,F1):          ", 2);
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpFindReplace);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     ReplaceCommand(k == 'R' ? Search::New : Search::Again);
@@ -105,9 +102,9 @@ void ReplaceMenuCommand() {
 }
 
 void BlockMenuCommand() {
-  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", 3);
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
   FileState& f = Ed.Active;
-  const bool anyBlock = Ed.BlockMarked || Ed.OtherBlockMarked;
+  const bool anyBlock = Ed.Active.BlockMarked || Ed.Other.BlockMarked;
   switch (k) {
     case 'S':
       Ed.BlockStart = f.CurLine;
@@ -136,7 +133,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.BlockMarked) PrintLinesCommand(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.Active.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;
@@ -145,7 +142,7 @@ void BlockMenuCommand() {
 }
 
 void MiscMenuCommand() {
-  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", 6);
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpMisc);
   if (Ed.Active.TopLine) {
     if (k == 'D') DeleteColumnEverywhere();
     if (k == 'U' || k == 'L') ConvertCase(k == 'U');

@@ -12,7 +12,7 @@
 namespace {
 
 FileState& F() { return Ed.Active; }
-int Width() { return Ed.Win.Right - Ed.Win.Left; }
+int Width() { return Ed.Active.Win.Right - Ed.Active.Win.Left; }
 
 // Puts the cursor on a screen column of its row.
 void ToColumn(int x) { GotoXY(x, WhereY()); }
@@ -31,22 +31,15 @@ bool IsWordChar(uint8_t c) {
 
 // Paints one row of the active window from line l.
 void PaintRow(int row, LineRec* l) {
-  PaintWindow(row, row, Ed.Win.Left, Ed.Win.Right, F().LeftCol, l, Ed.BlockMarked);
+  PaintWindow(row, row, Ed.Active.Win.Left, Ed.Active.Win.Right, F().LeftCol, l, Ed.Active.BlockMarked);
 }
 
 // Scrolls the active window's rectangle: 1 moves the rows up, -1 down.
 void ScrollActive(int lines) {
-  ScrollWindow(Ed.Win.Left + 1, Ed.Win.Top, Ed.Win.Right, Ed.Win.Bottom, lines, Settings.TextColor);
+  ScrollWindow(Ed.Active.Win.Left + 1, Ed.Active.Win.Top, Ed.Active.Win.Right, Ed.Active.Win.Bottom, lines, Settings.TextColor);
 }
 
 }  // namespace
-
-int CursorColumn() { return F().LeftCol + WhereX() - Ed.Win.Left - 1; }
-
-void SetLeftCol(int leftCol) {
-  F().LeftCol = leftCol;
-  F().RightCol = leftCol + Width();
-}
 
 bool LinkedMoves() { return Ed.LinkWindows && Ed.Other.TopLine != nullptr; }
 
@@ -60,27 +53,27 @@ void RunLinked(void (*move)()) {
 // ---------------------------------------------------------------- sideways
 
 void CursorLeft() {
-  if (WhereX() > Ed.Win.Left + 1) {
+  if (WhereX() > Ed.Active.Win.Left + 1) {
     ToColumn(WhereX() - 1);
   } else if (F().LeftCol > 1) {
-    SetLeftCol(F().LeftCol - 1);
+    SetLeftCol(Ed.Active, F().LeftCol - 1);
     PaintActiveWindow();
   }
 }
 
 void CursorRight() {
-  if (WhereX() < Ed.Win.Right) {
+  if (WhereX() < Ed.Active.Win.Right) {
     ToColumn(WhereX() + 1);
   } else if (F().RightCol <= Ed.MaxLineLen) {
-    SetLeftCol(F().LeftCol + 1);
+    SetLeftCol(Ed.Active, F().LeftCol + 1);
     PaintActiveWindow();
   }
 }
 
 void LineHome() {
-  ToColumn(Ed.Win.Left + 1);
+  ToColumn(Ed.Active.Win.Left + 1);
   if (F().LeftCol > 1) {
-    SetLeftCol(1);
+    SetLeftCol(Ed.Active, 1);
     PaintActiveWindow();
   }
 }
@@ -93,21 +86,21 @@ void LineEnd() {
     // The place after the last character is right of the view: bring it to
     // the last column (on the last character when the line is full).
     int right = (n == Ed.MaxLineLen) ? Ed.MaxLineLen + 1 : n + 2;
-    SetLeftCol(right - Width());
-    ToColumn(Ed.Win.Right);
+    SetLeftCol(Ed.Active, right - Width());
+    ToColumn(Ed.Active.Win.Right);
     PaintActiveWindow();
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   } else if (n <= F().LeftCol) {
     if (n == 0) {
-      SetLeftCol(1);
-      ToColumn(Ed.Win.Left + 1);
+      SetLeftCol(Ed.Active, 1);
+      ToColumn(Ed.Active.Win.Left + 1);
     } else {
-      SetLeftCol(n);
-      ToColumn(Ed.Win.Left + 2);
+      SetLeftCol(Ed.Active, n);
+      ToColumn(Ed.Active.Win.Left + 2);
     }
     PaintActiveWindow();
   } else {
-    ToColumn(n + 1 - F().LeftCol + Ed.Win.Left + 1);
+    ToColumn(n + 1 - F().LeftCol + Ed.Active.Win.Left + 1);
   }
 }
 
@@ -115,12 +108,12 @@ void LineEnd() {
 
 void LineUp() {
   FileState& f = F();
-  if (WhereY() > Ed.Win.Top) {
+  if (WhereY() > Ed.Active.Win.Top) {
     ToRow(WhereY() - 1);
   } else if (f.TopLine->prev) {
     f.TopLine = f.TopLine->prev;
     ScrollActive(-1);
-    PaintRow(Ed.Win.Top, f.TopLine);
+    PaintRow(Ed.Active.Win.Top, f.TopLine);
   }
   if (f.CurLine->prev) f.CurLine = f.CurLine->prev;
 }
@@ -135,18 +128,18 @@ void LineDown() {
   FileState& f = F();
   if (!f.TopLine->next) return;
   int y = WhereY();
-  if (f.CurLine->next && y < Ed.Win.Bottom - 1) {
+  if (f.CurLine->next && y < Ed.Active.Win.Bottom - 1) {
     f.CurLine = f.CurLine->next;
     ToRow(y + 1);
     return;
   }
   // The window scrolls up by one line; on the last line the cursor rides up
   // with it until that line reaches the top row.
-  if ((y > Ed.Win.Bottom - 1 || !f.CurLine->next) && y > Ed.Win.Top) ToRow(y - 1);
+  if ((y > Ed.Active.Win.Bottom - 1 || !f.CurLine->next) && y > Ed.Active.Win.Top) ToRow(y - 1);
   if (f.CurLine->next) f.CurLine = f.CurLine->next;
   f.TopLine = f.TopLine->next;
   ScrollActive(1);
-  if (f.CurLine != f.LastLine) PaintRow(Ed.Win.Bottom, f.CurLine->next);
+  if (f.CurLine != f.LastLine) PaintRow(Ed.Active.Win.Bottom, f.CurLine->next);
 }
 
 void CursorDown() {
@@ -161,9 +154,9 @@ void PageUpWindow() {
   FileState& f = F();
   if (f.TopLine->number == 1) {
     f.CurLine = f.TopLine;
-    ToRow(Ed.Win.Top);
+    ToRow(Ed.Active.Win.Top);
   } else {
-    for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top; ++i) {
+    for (int i = 0; i < Ed.Active.Win.Bottom - Ed.Active.Win.Top; ++i) {
       if (!f.TopLine->prev) break;
       f.TopLine = f.TopLine->prev;
       f.CurLine = f.CurLine->prev;
@@ -175,7 +168,7 @@ void PageUpWindow() {
 }
 
 void PageUp() {
-  if (F().TopLine->number < Ed.Win.Bottom - Ed.Win.Top + 1) PageBack();
+  if (F().TopLine->number < Ed.Active.Win.Bottom - Ed.Active.Win.Top + 1) PageBack();
   PageUpWindow();
   RunLinked(PageUpWindow);
 }
@@ -183,7 +176,7 @@ void PageUp() {
 void PageDownWindow() {
   FileState& f = F();
   if (f.TopLine->next) {
-    for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top; ++i) {
+    for (int i = 0; i < Ed.Active.Win.Bottom - Ed.Active.Win.Top; ++i) {
       if (!f.TopLine->next) break;
       f.TopLine = f.TopLine->next;
       if (f.CurLine->next)
@@ -196,7 +189,7 @@ void PageDownWindow() {
 }
 
 void PageDown() {
-  if (F().LastLine->number - F().TopLine->number < 2 * (Ed.Win.Bottom - Ed.Win.Top + 1)) PageForward();
+  if (F().LastLine->number - F().TopLine->number < 2 * (Ed.Active.Win.Bottom - Ed.Active.Win.Top + 1)) PageForward();
   PageDownWindow();
   if (LinkedMoves()) {
     SwitchWindows();
@@ -210,14 +203,14 @@ void PageDown() {
 
 void WindowTop() {
   F().CurLine = F().TopLine;
-  ToRow(Ed.Win.Top);
+  ToRow(Ed.Active.Win.Top);
 }
 
 void WindowBottom() {
   FileState& f = F();
   f.CurLine = f.TopLine;
-  int row = Ed.Win.Top;
-  while (row < Ed.Win.Bottom - 1 && f.CurLine->next) {
+  int row = Ed.Active.Win.Top;
+  while (row < Ed.Active.Win.Bottom - 1 && f.CurLine->next) {
     ++row;
     f.CurLine = f.CurLine->next;
   }
@@ -229,16 +222,16 @@ void FileTop() {
   f.TopLine = FirstLine(f.TopLine);
   PaintActiveWindow();
   f.CurLine = f.TopLine;
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
 }
 
 void FileBottom() {
   FileState& f = F();
   f.TopLine = f.LastLine;
-  for (int i = 0; i < Ed.Win.Bottom - Ed.Win.Top && f.TopLine->prev; ++i) f.TopLine = f.TopLine->prev;
+  for (int i = 0; i < Ed.Active.Win.Bottom - Ed.Active.Win.Top && f.TopLine->prev; ++i) f.TopLine = f.TopLine->prev;
   PaintActiveWindow();
   f.CurLine = f.TopLine;
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
 }
 
 // ---------------------------------------------------------------- tab steps
@@ -246,16 +239,16 @@ void FileBottom() {
 void TabRight() {
   int t = Settings.TabSpacing;
   int x = WhereX();
-  if (x == Ed.Win.Right && F().RightCol == Ed.MaxLineLen) return;
-  if (x + t - 1 < Ed.Win.Right) {
+  if (x == Ed.Active.Win.Right && F().RightCol == Ed.MaxLineLen) return;
+  if (x + t - 1 < Ed.Active.Win.Right) {
     ToColumn(x + t);
     return;
   }
   for (int i = 0; i < t; ++i) {
-    if (x < Ed.Win.Right)
+    if (x < Ed.Active.Win.Right)
       ++x;
     else if (F().RightCol <= Ed.MaxLineLen)
-      SetLeftCol(F().LeftCol + 1);
+      SetLeftCol(Ed.Active, F().LeftCol + 1);
   }
   ToColumn(x);
   PaintActiveWindow();
@@ -264,15 +257,15 @@ void TabRight() {
 void TabLeft() {
   int t = Settings.TabSpacing;
   int x = WhereX();
-  if (x - t > Ed.Win.Left) {
+  if (x - t > Ed.Active.Win.Left) {
     ToColumn(x - t);
     return;
   }
   for (int i = 0; i < t; ++i) {
-    if (x > Ed.Win.Left + 1)
+    if (x > Ed.Active.Win.Left + 1)
       --x;
     else if (F().LeftCol > 1)
-      SetLeftCol(F().LeftCol - 1);
+      SetLeftCol(Ed.Active, F().LeftCol - 1);
   }
   ToColumn(x);
   PaintActiveWindow();
@@ -281,33 +274,33 @@ void TabLeft() {
 // ---------------------------------------------------------------- word steps
 
 void WordLeft() {
-  if (CursorColumn() == 1 && !F().CurLine->prev) return;
+  if (CurrentColumn() == 1 && !F().CurLine->prev) return;
   // At a line's start: up to the end of the previous line, skipping empty ones.
   do {
-    if (CursorColumn() == 1) {
+    if (CurrentColumn() == 1) {
       CursorUp();
       LineEnd();
-      while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+      while (CurrentColumn() > 1 && !IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
     }
-  } while (CursorColumn() == 1 && F().CurLine->prev);
+  } while (CurrentColumn() == 1 && F().CurLine->prev);
   CursorLeft();
-  while (CursorColumn() > 1 && !IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
-  while (CursorColumn() > 1 && IsWordChar(Ch(CursorColumn() - 1))) CursorLeft();
+  while (CurrentColumn() > 1 && !IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
+  while (CurrentColumn() > 1 && IsWordChar(Ch(CurrentColumn() - 1))) CursorLeft();
 }
 
 void WordRight() {
   auto len = [] { return static_cast<int>(F().CurLine->len); };
   CursorRight();
-  while (IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
-  while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+  while (IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
+  while (!IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
   // Past the line's end: on to the first word of a following line.
   do {
-    if (len() <= CursorColumn()) {
+    if (len() <= CurrentColumn()) {
       if (F().CurLine->next) CursorDown();
       LineHome();
-      while (!IsWordChar(Ch(CursorColumn())) && len() > CursorColumn()) CursorRight();
+      while (!IsWordChar(Ch(CurrentColumn())) && len() > CurrentColumn()) CursorRight();
     }
-  } while (len() == CursorColumn() && F().CurLine->next);
+  } while (len() == CurrentColumn() && F().CurLine->next);
 }
 
 // ---------------------------------------------------------------- linked forms

@@ -2,11 +2,8 @@
 // window and file ends, tab steps and word steps. None of them changes the
 // text (except LineEnd, which drops trailing blanks) or sets Modified.
 #pragma once
+#include "editor/core/view.h"
 
-// Text column under the cursor in the active window.
-int CursorColumn();
-// Sets LeftCol and keeps RightCol one past the last text column shown.
-void SetLeftCol(int leftCol);
 // True when cursor moves are repeated in the other window.
 bool LinkedMoves();
 // Runs a move in the other window too when LinkWindows is on and a second

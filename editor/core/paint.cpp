@@ -91,18 +91,15 @@ void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec*
   if (Ed.ScreenMode == Mode::Horizontal) WriteRuler();
 }
 
-void PaintActiveWindow() {
-  PaintWindow(Ed.Win.Top, Ed.Win.Bottom, Ed.Win.Left, Ed.Win.Right, Ed.Active.LeftCol, Ed.Active.TopLine,
-              Ed.BlockMarked);
+void PaintFileWindow(const FileState& f) {
+  PaintWindow(f.Win.Top, f.Win.Bottom, f.Win.Left, f.Win.Right, f.LeftCol, f.TopLine, f.BlockMarked);
 }
 
-void PaintOtherWindow() {
-  PaintWindow(Ed.OtherWin.Top, Ed.OtherWin.Bottom, Ed.OtherWin.Left, Ed.OtherWin.Right, Ed.Other.LeftCol,
-              Ed.Other.TopLine, Ed.OtherBlockMarked);
-}
+void PaintActiveWindow() { PaintFileWindow(Ed.Active); }
+void PaintOtherWindow() { PaintFileWindow(Ed.Other); }
 
-void PaintCursorRow() {
-  PaintWindow(WhereY(), WhereY(), Ed.Win.Left, Ed.Win.Right, Ed.Active.LeftCol, Ed.Active.CurLine, Ed.BlockMarked);
+void PaintCursorRow(const FileState& f) {
+  PaintWindow(WhereY(), WhereY(), f.Win.Left, f.Win.Right, f.LeftCol, f.CurLine, f.BlockMarked);
 }
 
 void DrawDivider() {
@@ -124,10 +121,9 @@ std::string NumberField4(int number) {
   return s;
 }
 
-void ShowPosition() {
+void ShowPosition(const FileState& f) {
   const uint8_t attr = Settings.ControlColor;
   FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
-  const FileState& f = Ed.Active;
   if (f.TopLine && f.CurLine) {
     int before = Settings.FileLineNumbers ? f.LinesBefore : 0;
     FASTDISPLAY(54, 25, attr, NumberField4(f.TopLine->number + before));

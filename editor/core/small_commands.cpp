@@ -13,9 +13,12 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/screen/help.h"
+#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
+#include "editor/shell/dos_command.h"
 
 namespace {
 
@@ -102,7 +105,7 @@ void GoToLineCommand() {
   f.TopLine = l;
   PaintActiveWindow();
   f.CurLine = f.TopLine;
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   ShowStandingText();
 }
 
@@ -136,7 +139,7 @@ void ShowKeyRing() {
   RestoreScreen(1, 1, 80, 25);
 }
 
-void HelpCommand() { ShowHelp(1); }
+void HelpCommand() { ShowHelp(HelpKeys); }
 
 void ShellCommand() {
   if (!Settings.DosShell) {
@@ -144,7 +147,7 @@ void ShellCommand() {
     return;
   }
   const int x = WhereX(), y = WhereY();
-  DosShellCommand();
+  DosCommand();
   Repaint(RepaintArea::Both);
   GotoXY(x, y);
 }
@@ -152,12 +155,12 @@ void ShellCommand() {
 void DirectoryCommand() {
   const int x = WhereX(), y = WhereY();
   if (SaveScreen(1, 1, 80, 25)) {
-    DirectoryWindowCommand();
+    DirectoryWindow();  // the name picked is not used here
     RestoreScreen(1, 1, 80, 25);
   }
   GotoXY(x, y);
 }
 
 void PrintFileCommand() {
-  if (Ed.Active.TopLine) PrintLinesCommand(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+  if (Ed.Active.TopLine) PrintLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
 }

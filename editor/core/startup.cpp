@@ -18,16 +18,10 @@
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
+#include "editor/shell/swap.h"
 #include "editor/screen/small_tools.h"
 
 namespace {
-
-// The line budget's blocks: held until the program ends so that the line
-// store cannot use that memory (a test may start the editor again; the
-// blocks of the earlier run are given back first).
-std::vector<void*> BudgetBlocks;
-uint32_t BudgetBlockSize = 0;
-
 
 // Plain console output at the cursor in the current text attribute (the
 // cleared screen's 0x07), as the program writes before it has a screen.
@@ -63,18 +57,25 @@ void WarnParameter(int paramNo) { Alert("Warning: Value for Parameter #" + std::
 // A command-line number: the first 4 characters of the parameter.
 bool ConvertParameter(const std::string& arg, int32_t& value) { return ConvertNumber(arg.substr(0, 4), value); }
 
-void ClearFileState(FileState& f) {
-  f.TopLine = f.CurLine = f.LastLine = nullptr;
-  f.FileName.clear();
-  f.OverflowName.clear();
-  f.LinesBefore = f.NextFileLine = 0;
-}
-
 }  // namespace
 
 void ReleaseLineBudget() {
-  for (void* b : BudgetBlocks) HeapRelease(b, BudgetBlockSize);
-  BudgetBlocks.clear();
+  for (void* b : Ed.BudgetBlocks) HeapRelease(b, Ed.BudgetBlockSize);
+  Ed.BudgetBlocks.clear();
+}
+
+void ResetEditor() {
+  ReleaseLineBudget();
+  ResetSwapState();
+  // Descriptors are no memory of the heap: a fresh editor must not keep the
+  // last one's files open.
+  ReleaseHeldFile(Ed.Active.Overflow);
+  ReleaseHeldFile(Ed.Other.Overflow);
+  Ed = EditorState{};
+  Ed.Ruler = BuildRuler();
+  ApplyParameters();
+  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
+  InitScreenStack();
 }
 
 bool ConvertNumber(const std::string& text, int32_t& value) {
@@ -121,6 +122,10 @@ std::string BuildRuler() {
 }
 
 void StartEditor(const std::vector<std::string>& args) {
+  // Everything between commands starts from its start-up value: both files
+  // empty, both windows the full editing area, no block, no search, a fresh
+  // heap, the working settings from the configuration block.
+  ResetEditor();
   Ed.Args = args;
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
   // The budget's blocks are given back on the way out too, so that a leak
@@ -137,47 +142,20 @@ void StartEditor(const std::vector<std::string>& args) {
   Ed.LineRecSize = Ed.MaxLineLen + 11;
 
   // The title screen in the built-in colours; the cursor shape found at start.
-  ApplyParameters();
   StoreCursorShape(true);
   ShowTitle();
 
-  Ed.Win = WindowGeom{EditTop, EditBottom, EditLeft, EditRight};
-  Ed.OtherWin = Ed.Win;
-  ClearFileState(Ed.Active);
-  ClearFileState(Ed.Other);
-  Ed.Ruler = BuildRuler();
-  Ed.PadCells = std::string(241, '\0');
-
-  ReleaseLineBudget();
-  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  InitScreenStack();
   ReadParameterFile(Ed.MaxLineLen, WarnParameter);
-  Ed.PadCells.resize(80);
-
-  Ed.ScreenMode = Mode::Full;
-  ClearBlock();
-  Ed.OtherBlockMarked = false;
-  Ed.UseCommandLineName = true;
-  Ed.SearchText.clear();
-  Ed.LastSearch.clear();
-  Ed.SearchOptions.clear();
-  Ed.Replacement.clear();
-  Ed.LastReplacement.clear();
-  Ed.CommandText.clear();
-  Ed.MacroText.clear();
-  Ed.DriveDirText.clear();
-  Ed.DirMask = "*.*";
-  Ed.LinkWindows = false;
 
   // The line budget: memory is taken until at most n + 1 line records remain free.
   int32_t budget = 0;
   if (args.size() >= 3 && ConvertParameter(args[2], budget)) {
-    BudgetBlockSize = static_cast<uint32_t>(Ed.LineRecSize);
+    Ed.BudgetBlockSize = static_cast<uint32_t>(Ed.LineRecSize);
     const int64_t keep = (static_cast<int64_t>(budget) + 1) * Ed.LineRecSize;
     while (static_cast<int64_t>(HeapFreeBytes()) > keep) {
-      void* b = HeapGet(BudgetBlockSize);
+      void* b = HeapGet(Ed.BudgetBlockSize);
       if (!b) break;
-      BudgetBlocks.push_back(b);
+      Ed.BudgetBlocks.push_back(b);
     }
   }
 
@@ -191,9 +169,6 @@ void StartEditor(const std::vector<std::string>& args) {
   }
 
   EnterFileName();
-
-  for (uint16_t& slot : Ed.KeyRing) slot = 0;
-  Ed.KeyRingNext = 1;
   MainLoop();
   ExitEditor();
 }

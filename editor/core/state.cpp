@@ -4,14 +4,6 @@
 
 EditorState Ed;
 
-void ResetEditorState() {
-  // Descriptors are no memory of the heap: a fresh editor must not keep the
-  // last one's files open.
-  ReleaseHeldFile(Ed.Active.Overflow);
-  ReleaseHeldFile(Ed.Other.Overflow);
-  Ed = EditorState{};
-}
-
 void SetLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();
   if (n > static_cast<size_t>(Ed.MaxLineLen)) n = static_cast<size_t>(Ed.MaxLineLen);

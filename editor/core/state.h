@@ -1,13 +1,15 @@
 // The editor's state between commands: the line record, the state of the
 // active file and of the other file (exchanged wholesale by SwitchWindows),
 // the window geometry, the one marked block and the editor-wide values.
-// ResetEditorState puts all of it back to its start-up values.
+// ResetEditor (startup.h) puts all of it back to its start-up values.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 
 // One line of text. It is charged to the heap at LineRecSize bytes
 // (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
@@ -21,15 +23,30 @@ struct LineRec {
 
 enum class Mode { Full, Horizontal, Vertical };
 
-// Everything that belongs to one loaded file. The active file is Active; the
-// other file (F5) is parked in Other; SwitchWindows exchanges them.
+// How the lines of a text file end: CR LF (files of the PC, and new files) or
+// LF alone (files of the host). A text is saved in the form its file had.
+enum class LineEnds : uint8_t { CrLf, Lf };
+
+// A window's rectangle on the screen.
+struct WindowGeom {
+  int Top = 1;     // first screen row
+  int Bottom = 23; // last screen row
+  int Left = 0;    // first screen column minus 1
+  int Right = 80;  // last screen column
+};
+
+// Everything that belongs to one loaded file and its window. The active file
+// is Active; the other file (F5) is parked in Other; SwitchWindows exchanges
+// the two wholesale.
 struct FileState {
+  WindowGeom Win;               // the file's window (in split modes the window follows the file)
   LineRec* TopLine = nullptr;   // line on the window's first row; nullptr while no file is loaded
   LineRec* CurLine = nullptr;   // line under the cursor
   LineRec* LastLine = nullptr;  // last line in memory
   int LeftCol = 1;              // text column shown at the window's first screen column
   int RightCol = 81;            // LeftCol + window width: one past the last text column shown
   int CursorX = 1, CursorY = 1; // the cursor while the file is parked as the other file
+  bool BlockMarked = false;     // the editor's one block is marked in this file
   bool InsertMode = true;
   std::string InsertStatus = "Isrt";  // "Isrt" or "OvrW"
   bool Modified = false;
@@ -53,16 +70,29 @@ struct FileState {
   std::vector<uint64_t> LineIndex;  // byte offsets in the overflow file of lines 1, 1 + n, 1 + 2n, ...
                                     // (n = OverflowIndexStep), so that a read need not start at line 1
   // Loading.
-  bool Partial = false;         // the load stopped early (memory full, read error): the text is not the
-                                // whole file, so a save over the file itself would lose its rest
+  bool Partial = false;         // the text is not the whole file (the load stopped early, a line was cut,
+                                // bytes after a Ctrl-Z were not read): a save over the file itself would
+                                // lose what was not loaded
+  LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
+  FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
+                                // asks first when it has changed since
 };
 
-// A window's rectangle on the screen.
-struct WindowGeom {
-  int Top = 1;     // first screen row
-  int Bottom = 23; // last screen row
-  int Left = 0;    // first screen column minus 1
-  int Right = 80;  // last screen column
+// The replace command under way (F8): the answers of its last single
+// replacement, and the indentation blanks that a split put in front of each
+// new line (a forward replace-all does not search them: they are not text of
+// the file, and a search for blanks would otherwise find more in every line
+// it splits off).
+struct ReplaceResult {
+  bool replaced = false;      // the text changed
+  LineRec* endLine = nullptr; // where the inserted text ends
+  int endCol = 0;
+  uint16_t answer = 0;        // the key that answered its question ('Y' without option P;
+                              // 0 when it could not replace at all, which ends a replace-all)
+};
+struct ReplaceRun {
+  ReplaceResult Last;
+  std::unordered_map<const LineRec*, int> SplitIndent;
 };
 
 // Editing-area bounds.
@@ -74,22 +104,22 @@ struct EditorState {
   int LineRecSize = 131;
   std::vector<std::string> Args;  // command-line parameters (DOS form for the file name)
   std::string Ruler;              // the horizontal divider, 241 characters
-  std::string PadCells;           // 80 characters of code 0
+  std::string PadCells = std::string(80, '\0');  // 80 characters of code 0
+  // The line budget of the command line: heap blocks held for the whole run
+  // so that the line store cannot use them.
+  std::vector<void*> BudgetBlocks;
+  uint32_t BudgetBlockSize = 0;
 
   FileState Active;
   FileState Other;
-  WindowGeom Win;       // the active window
-  WindowGeom OtherWin;  // the other window
   Mode ScreenMode = Mode::Full;
   int SplitRow = 12;    // divider row in Horizontal mode
   int SplitCol = 40;    // divider column in Vertical mode
 
-  // The one marked block of the editor.
+  // The one block of the editor (the file that holds it has BlockMarked set).
   LineRec* BlockStart = nullptr;
   LineRec* BlockEnd = nullptr;
   int BlockStartCol = 0, BlockEndCol = 0;
-  bool BlockMarked = false;
-  bool OtherBlockMarked = false;   // the block lies in the other file
   std::string BlockStartFile, BlockEndFile;  // FileName where each end was set
 
   bool QuitRequested = false;
@@ -116,15 +146,19 @@ struct EditorState {
   std::string LastReplacement;  // proposed at the next "Replace With: "
   bool MatchFound = false;      // the last search found a match
   int MatchPos = 0;             // text column of the last match's first character
+  ReplaceRun Replace;
   // Command texts of the DOS command and macro prompts.
-  std::string CommandText, MacroText;
+  std::string CommandText, MacroText;  // CommandText: the command entered last, proposed at "Cmd:(F10) "
+  uint16_t CommandResult = 0;          // code of the last command: 0 ran, 1 swap failure, 12 no swap space,
+                                       // else the error number from starting the program
+
+  // Pop-up tools, each opening where the last one was left.
+  int AsciiPage = 1;          // page 1..18 of the ASCII table
+  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;
 
-// Puts every value between commands back to its start-up value, freeing
-// nothing (tests start from a fresh heap).
-void ResetEditorState();
 
 // Line text helpers.
 inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }

@@ -15,11 +15,9 @@
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/commands.h"
-#include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
@@ -192,7 +190,7 @@ void CopySeveralLines(const std::vector<std::string>& parts, LineRec* t, int c, 
 CopyEffect CopyToCursor() {
   CopyEffect e;
   FileState& f = Ed.Active;
-  const bool fromOther = !Ed.BlockMarked;
+  const bool fromOther = !Ed.Active.BlockMarked;
   const std::vector<std::string> parts = BlockParts();
   // A one-line block whose columns hold no characters has nothing to copy.
   if (parts.size() == 1 && parts[0].empty()) return e;
@@ -208,9 +206,9 @@ CopyEffect CopyToCursor() {
   if (!e.made) return e;
   f.Modified = true;
   if (fromOther && Ed.BlockStart) {
-    Ed.BlockMarked = true;
+    Ed.Active.BlockMarked = true;
     Ed.BlockStartFile = Ed.BlockEndFile = f.FileName;
-    Ed.OtherBlockMarked = false;
+    Ed.Other.BlockMarked = false;
   }
   return e;
 }
@@ -283,7 +281,7 @@ void DeleteInActive(TextPos* const* follow, int count) {
     }
   }
   f.Modified = true;
-  GotoXY(WhereX(), Ed.Win.Top + f.CurLine->number - f.TopLine->number);
+  GotoXY(WhereX(), Ed.Active.Win.Top + f.CurLine->number - f.TopLine->number);
 }
 
 // DeleteBlock with positions to follow, in the file that holds the block.
@@ -342,7 +340,7 @@ void ShiftOnce(bool right) {
     }
     if (isEnd) break;
   }
-  const bool inActive = Ed.BlockMarked;
+  const bool inActive = Ed.Active.BlockMarked;
   if (changed) (inActive ? Ed.Active : Ed.Other).Modified = true;
   PaintBlockWindow(inActive);
 }
@@ -350,7 +348,7 @@ void ShiftOnce(bool right) {
 }  // namespace
 
 bool CheckBlockTarget() {
-  if (!Ed.BlockMarked) return true;  // the block lies in the other file
+  if (!Ed.Active.BlockMarked) return true;  // the block lies in the other file
   const LineRec* l = Ed.Active.CurLine;
   const int c = CurrentColumn();
   const LineRec* s = Ed.BlockStart;
@@ -371,7 +369,7 @@ void CopyBlock() { CopyToCursor(); }
 
 void MoveBlock() {
   FileState& f = Ed.Active;
-  const bool sameText = Ed.BlockMarked;
+  const bool sameText = Ed.Active.BlockMarked;
   TextPos oldStart{Ed.BlockStart, Ed.BlockStartCol}, oldEnd{Ed.BlockEnd, Ed.BlockEndCol};
   const bool oneLine = oldStart.line == oldEnd.line;
   // The old text goes only once its copy stands whole, so the copy must not
@@ -404,9 +402,9 @@ void MoveBlock() {
   Ed.BlockEnd = newEnd.line;
   Ed.BlockEndCol = newEnd.col;
   Ed.BlockStartFile = Ed.BlockEndFile = f.FileName;
-  Ed.BlockMarked = newStart.line && newEnd.line;
-  Ed.OtherBlockMarked = false;
-  if (!Ed.BlockMarked) ClearBlock();
+  Ed.Active.BlockMarked = newStart.line && newEnd.line;
+  Ed.Other.BlockMarked = false;
+  if (!Ed.Active.BlockMarked) ClearBlock();
   PaintActiveWindow();
   if (SplitScreen()) PaintOtherWindow();
 }
@@ -420,7 +418,7 @@ void UnlinkBlockLines() {
   LineRec* before = bs->prev;
   LineRec* after = be->next;
   const bool topGoes = f.TopLine->number >= bs->number && f.TopLine->number <= be->number;
-  auto toWindowStart = [] { GotoXY(Ed.Win.Left + 1, Ed.Win.Top); };
+  auto toWindowStart = [] { GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top); };
   if (!before && after) {
     after->prev = nullptr;
     be->next = nullptr;
@@ -480,10 +478,10 @@ void BlockMoveCommand() {
 }
 
 void BlockDeleteCommand() {
-  const bool inActive = Ed.BlockMarked;
+  const bool inActive = Ed.Active.BlockMarked;
   DeleteBlock();
   ClearBlock();
-  Ed.OtherBlockMarked = false;
+  Ed.Other.BlockMarked = false;
   PaintBlockWindow(inActive);
 }
 

@@ -27,3 +27,9 @@ void UnlinkBlockLines();
 // Shifts the block's text one column per Left or Right key, starting with
 // firstKey, until another key comes (that key is not acted on).
 void ShiftBlock(KeyCode firstKey);
+
+// F9 C, M, D, and Left/Right (the first key given): called only while a block is marked.
+void BlockCopyCommand();
+void BlockMoveCommand();
+void BlockDeleteCommand();
+void BlockShiftCommand(KeyCode firstKey);

@@ -6,15 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/commands_later.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
-#include "editor/core/movement.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -23,22 +20,6 @@ namespace {
 
 constexpr size_t MaxSearchLen = 15;
 constexpr size_t MaxOptionsLen = 4;
-
-// The answers of the last ReplaceOnce: whether it changed the text, where the
-// inserted text ends, and the key that answered its question ('Y' without
-// option P; 0 when it could not replace at all, which ends a replace-all).
-struct ReplaceResult {
-  bool replaced = false;
-  LineRec* endLine = nullptr;
-  int endCol = 0;
-  KeyCode answer = 0;
-};
-ReplaceResult LastReplace;
-
-// The indentation blanks that a split put in front of a new line. A forward
-// replace-all does not search them: they are not text of the file, and a
-// search for blanks would otherwise find more in every line it splits off.
-std::unordered_map<const LineRec*, int> SplitIndent;
 
 uint8_t Attr() { return Settings.ControlColor; }
 
@@ -51,7 +32,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-int WindowWidth() { return Ed.Win.Right - Ed.Win.Left; }
+int WindowWidth() { return Ed.Active.Win.Right - Ed.Active.Win.Left; }
 
 // The wildcard as it stands in SearchText (turned to upper case with it
 // when option C is absent).
@@ -60,41 +41,18 @@ char Wildcard() {
   return HasOption('C') ? w : Upper(std::string(1, w))[0];
 }
 
-// Makes text column col of line l the cursor's place: CurLine = l, the view
-// moved only as far as needed to show it.
-void PlaceCursor(LineRec* l, int col) {
-  FileState& f = Ed.Active;
-  f.CurLine = l;
-  int row = Ed.Win.Top + l->number - f.TopLine->number;
-  if (l->number < f.TopLine->number || row > Ed.Win.Bottom - 1) {
-    if (!l->prev) {
-      f.TopLine = l;
-      row = Ed.Win.Top;
-    } else {
-      f.TopLine = l->prev;
-      row = Ed.Win.Top + 1;
-    }
-  }
-  col = std::max(col, 1);
-  if (col < f.LeftCol)
-    SetLeftCol(col);
-  else if (col >= f.RightCol)
-    SetLeftCol(col + 1 - WindowWidth());
-  GotoXY(Ed.Win.Left + col - f.LeftCol + 1, row);
-}
-
 bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
 
 // After a replacement the cursor goes onto the inserted text's last
 // character, so that a forward search goes on after it.
 void ToReplacementEnd() {
-  if (LastReplace.replaced) PlaceCursor(LastReplace.endLine, LastReplace.endCol);
+  if (Ed.Replace.Last.replaced) PlaceCursor(Ed.Active, Ed.Replace.Last.endLine, Ed.Replace.Last.endCol);
 }
 
 bool ReplaceMatches(Search search) {
   if (!FindText(search)) return false;
   PaintActiveWindow();
-  ShowPosition();
+  ShowPosition(Ed.Active);
   ReplaceOnce(search);
   if (search == Search::Again || !HasOption('A')) {
     ToReplacementEnd();
@@ -106,13 +64,13 @@ bool ReplaceMatches(Search search) {
   LineRec* matchLine = Ed.Active.CurLine;
   int matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
   for (;;) {
-    if (LastReplace.replaced) {
+    if (Ed.Replace.Last.replaced) {
       if (forward)
         ToReplacementEnd();
       else
-        PlaceCursor(matchLine, matchEnd);
+        PlaceCursor(Ed.Active, matchLine, matchEnd);
     }
-    if (!GoesOn(LastReplace.answer) || !FindText(Search::Again)) break;
+    if (!GoesOn(Ed.Replace.Last.answer) || !FindText(Search::Again)) break;
     if (HasOption('P')) PaintActiveWindow();  // the user sees the match before the question
     matchLine = Ed.Active.CurLine;
     matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
@@ -120,7 +78,7 @@ bool ReplaceMatches(Search search) {
   }
   if (!forward) ToReplacementEnd();
   PaintActiveWindow();
-  ShowPosition();
+  ShowPosition(Ed.Active);
   return true;
 }
 
@@ -190,8 +148,8 @@ bool FindText(Search search) {
     if (!exact) copy = Upper(copy);
     const int len = static_cast<int>(copy.size());
     if (forward && l != line) {
-      const auto skip = SplitIndent.find(l);
-      if (skip != SplitIndent.end()) from = skip->second + 1;
+      const auto skip = Ed.Replace.SplitIndent.find(l);
+      if (skip != Ed.Replace.SplitIndent.end()) from = skip->second + 1;
     }
     if (copy.find(Ed.SearchText) != std::string::npos || (wild && n <= len)) {
       if (forward) {
@@ -226,34 +184,34 @@ bool FindText(Search search) {
   const int s = Ed.MatchPos, e = s + n - 1;
   if (forward) {
     if (e < f.RightCol) {
-      if (s <= f.LeftCol) SetLeftCol(s);
+      if (s <= f.LeftCol) SetLeftCol(Ed.Active, s);
     } else {
-      SetLeftCol(e + 1 - WindowWidth());
+      SetLeftCol(Ed.Active, e + 1 - WindowWidth());
     }
   } else {
     if (e >= f.RightCol)
-      SetLeftCol(e + 2 - WindowWidth());
+      SetLeftCol(Ed.Active, e + 2 - WindowWidth());
     else if (s < f.LeftCol)
-      SetLeftCol(s);
+      SetLeftCol(Ed.Active, s);
   }
   // The rows: the match's line on the window's second row, or on its first
   // when it is the top line or the first line in memory.
   int row;
   if (found == f.TopLine || !found->prev) {
     f.TopLine = found;
-    row = Ed.Win.Top;
+    row = Ed.Active.Win.Top;
   } else {
     f.TopLine = found->prev;
-    row = Ed.Win.Top + 1;
+    row = Ed.Active.Win.Top + 1;
   }
-  GotoXY(Ed.Win.Left + e - f.LeftCol + 1, row);
+  GotoXY(Ed.Active.Win.Left + e - f.LeftCol + 1, row);
   f.CurLine = found;
   return true;
 }
 
 void ReplaceOnce(Search search) {
   FileState& f = Ed.Active;
-  LastReplace = ReplaceResult{};
+  Ed.Replace.Last = ReplaceResult{};
   if (search == Search::New) {
     std::string text = InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr()).AsText();
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
@@ -269,7 +227,7 @@ void ReplaceOnce(Search search) {
     WriteField(1, MessageRow, 1, Attr(), "Replace(Y/N)?               ");
     answer = GetKey();
   }
-  LastReplace.answer = answer;
+  Ed.Replace.Last.answer = answer;
   if (answer != 'Y' && answer != 'y') return;
 
   LineRec* l = f.CurLine;
@@ -282,14 +240,14 @@ void ReplaceOnce(Search search) {
   const int end = s + r - 1;
   if (static_cast<int>(t.size()) <= Ed.MaxLineLen) {
     SetLineText(l, t);
-    LastReplace.endLine = l;
-    LastReplace.endCol = end;
+    Ed.Replace.Last.endLine = l;
+    Ed.Replace.Last.endCol = end;
   } else {
     // Too long: the excess goes to a new line after it, indented like it.
     int blanks = 0;
     while (blanks < l->len && l->text[blanks] == ' ') ++blanks;
     if (!SplitLine(SplitKind::NewLineAfter)) {
-      LastReplace.answer = 0;  // no memory for the line: nothing replaced, and no further tries
+      Ed.Replace.Last.answer = 0;  // no memory for the line: nothing replaced, and no further tries
       return;
     }
     LineRec* next = f.CurLine;
@@ -299,25 +257,25 @@ void ReplaceOnce(Search search) {
     SetLineText(next, std::string(static_cast<size_t>(blanks), ' ') + excess);
     t.resize(static_cast<size_t>(Ed.MaxLineLen));
     SetLineText(l, t);
-    SplitIndent[next] = blanks;
+    Ed.Replace.SplitIndent[next] = blanks;
     if (end <= Ed.MaxLineLen) {
-      LastReplace.endLine = l;
-      LastReplace.endCol = end;
+      Ed.Replace.Last.endLine = l;
+      Ed.Replace.Last.endCol = end;
     } else {
-      LastReplace.endLine = next;
-      LastReplace.endCol = blanks + end - Ed.MaxLineLen;
+      Ed.Replace.Last.endLine = next;
+      Ed.Replace.Last.endCol = blanks + end - Ed.MaxLineLen;
     }
     // The cursor stays on the line replaced in until the caller moves it.
-    PlaceCursor(l, s + n - 1);
+    PlaceCursor(f, l, s + n - 1);
   }
-  LastReplace.replaced = true;
+  Ed.Replace.Last.replaced = true;
   f.Modified = true;
 }
 
 bool ReplaceText(Search search) {
-  SplitIndent.clear();
+  Ed.Replace.SplitIndent.clear();
   const bool found = ReplaceMatches(search);
-  SplitIndent.clear();
+  Ed.Replace.SplitIndent.clear();
   return found;
 }
 

@@ -23,6 +23,10 @@ bool ReplaceText(Search search);
 // Replaces the match found by the last FindText (a new search asks for the
 // replacement first, again uses the last one).
 void ReplaceOnce(Search search);
+// F7 / F8 with SearchForward already set: a new search or the last again;
+// on success the active window is painted, otherwise the "not found" message.
+void FindCommand(Search search);
+void ReplaceCommand(Search search);
 // "Text Not Found!" after a find, "Text Not Replaced" after a replace, with a beep.
 enum class NotFoundAfter { Find, Replace };
 void NotFoundMessage(NotFoundAfter after);

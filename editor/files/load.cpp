@@ -6,21 +6,21 @@
 
 #include "common/dosfile.h"
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
-#include "common/tabs.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/files/directory.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 #include "editor/screen/small_tools.h"
-
-TextChannel IoChannel;
 
 namespace {
 
@@ -44,12 +44,6 @@ const std::string EscAnswer(1, '\x1b');
 
 }  // namespace
 
-int ExpandTabs() {
-  int left = ExpandTabStops(Ed.LineBuffer, Ed.MaxLineLen);
-  if (left) Ed.TabsLeft = true;
-  return left;
-}
-
 bool StoreLine() {
   ExpandTabs();
   bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
@@ -68,6 +62,10 @@ void LoadFile() {
   Truncated = false;
   Ed.TabsLeft = false;
   f.Partial = false;
+  f.Ends = LineEnds::CrLf;  // a new file's
+  f.DiskStamp = FileStamp{};
+  TextReadTally tally;
+  bool restNotRead = false;  // bytes after a Ctrl-Z
 
   LineRec* first = NewLineRec();
   f.TopLine = f.LastLine = first;
@@ -91,7 +89,7 @@ void LoadFile() {
   } else {
     bool readError = false;
     if (!InputAtEnd(readError)) {
-      ReadTextLine(IoChannel, Ed.LineBuffer);
+      ReadLine(IoChannel, Ed.LineBuffer, &tally);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
         readError = true;
@@ -101,7 +99,7 @@ void LoadFile() {
     }
     const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
     while (!readError && !InputAtEnd(readError) && HeapMaxAvail() >= recSize) {
-      ReadTextLine(IoChannel, Ed.LineBuffer);
+      ReadLine(IoChannel, Ed.LineBuffer, &tally);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
         readError = true;
@@ -126,19 +124,27 @@ void LoadFile() {
     } else if (readError) {
       f.Partial = true;
     } else if (!MemoryCheck(MemoryFull::Silent)) {
-      SpillAtLoad();  // the rest of the file goes to a new overflow file
+      SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
+    restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
+    f.Ends = MajorityEnds(tally);
+    f.DiskStamp = DosFileStamp(f.FileName);
   }
+  // What the text does not hold of the file must never be saved over it.
+  if (Truncated || tally.cut || restNotRead) f.Partial = true;
 
   if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  if (Truncated) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
+  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (MixedEnds(tally))
+    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
@@ -185,12 +191,18 @@ bool EnterFileName() {
       return false;
     }
 
+    bool fromDirectory = false;
     if (f.FileName.empty()) {
-      // The directory window will be offered here; until then the question
-      // is simply asked again.
-      continue;
+      // No name: the directory window offers the files to pick from.
+      if (SaveScreen(1, 1, 80, 25)) {
+        f.FileName = DirectoryWindow();
+        RestoreScreen(1, 1, 80, 25);
+      }
+      if (f.FileName == EscAnswer) f.FileName.clear();
+      if (f.FileName.empty()) continue;
+      fromDirectory = true;  // a listed file needs no check of its name
     }
-    if (!ValidFileName(f.FileName)) {
+    if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
@@ -211,7 +223,7 @@ bool EnterFileName() {
 
   if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
-  if (Ed.BlockMarked) ClearBlock();
+  if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
@@ -219,7 +231,7 @@ bool EnterFileName() {
   const HostFileId previousHost = f.Host;
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
-  f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
+  f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
   f.InsertMode = true;
   f.InsertStatus = "Isrt";
 
@@ -243,7 +255,7 @@ bool EnterFileName() {
 
   f.CurLine = f.TopLine;
   SetCursorShape(CursorInsert);
-  GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;
 }

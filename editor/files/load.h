@@ -2,12 +2,6 @@
 #pragma once
 #include <string>
 
-#include "common/dosfile.h"
-
-// The input/output channel: the loader reads the user's file through it, the
-// saver writes through it and the overflow store reads its file back with it.
-extern TextChannel IoChannel;
-
 // Asks for (or takes from the command line) a name and loads it into the
 // active window; false when the user cancelled and the previous text is back.
 bool EnterFileName();
@@ -16,8 +10,6 @@ void LoadFile();
 // Stores LineBuffer as LastLine's text (tabs expanded, cut to MaxLineLen);
 // returns true when it was cut.
 bool StoreLine();
-// Expands the tabs of LineBuffer; the position of a tab left, 0 if none.
-int ExpandTabs();
 bool ValidFileName(const std::string& name);
 // The backup name for a file name.
 std::string MakeBackupName(const std::string& fileName);

@@ -15,32 +15,18 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
-#include "common/heap.h"
 #include "common/host_file.h"
+#include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
-#include "editor/files/load.h"
-#include "editor/files/save.h"
+#include "editor/files/text_io.h"
+#include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
-
-TextChannel OverflowChannel;
-HeldFile NextOverflow;
-
-namespace {
-
-// The spill writes the whole input through the overflow channel; with the
-// 12000-byte buffer of the other channel the system calls alone would take
-// about three times as long as copying the file, so this one moves larger
-// blocks.
-uint8_t OverflowBuffer[OverflowBufferSize];
-const bool OverflowBufferSet = (SetTextBuffer(OverflowChannel, OverflowBuffer, sizeof OverflowBuffer), true);
-
-}  // namespace
 
 bool MemoryCheck(MemoryFull say) {
   uint32_t size = static_cast<uint32_t>(Ed.LineRecSize);
@@ -68,26 +54,6 @@ bool NameFree(const std::string& name) {
   for (const std::string& r : Refused)
     if (name == r) return false;
   return !DosFileExists(name) && !DosIsDirectory(name);
-}
-
-// The index of the overflow file being written: the offset of every
-// OverflowIndexStep-th line, counted from line 1.
-struct IndexBuild {
-  bool on = false;
-  int32_t lines = 0;
-  std::vector<uint64_t> offsets;
-};
-IndexBuild Building;
-
-void StartIndex() {
-  Building.on = true;
-  Building.lines = 0;
-  Building.offsets.clear();
-}
-
-std::vector<uint64_t> TakeIndex() {
-  Building.on = false;
-  return std::move(Building.offsets);
 }
 
 // The progress texts blink in the command row's colour.
@@ -159,30 +125,9 @@ void CreateActiveOverflowFile(TextChannel& ch) {
   CheckIO(IoCheck::EndOnError);
 }
 
-void WriteSpillLine(const char* text, size_t n) {
-  NoteOverflowLine(OverflowChannel);
-  WriteFileLine(OverflowChannel, text, n);
-}
-
 }  // namespace
 
 bool InStep(const FileState& f) { return !f.Modified && !f.OutOfStep; }
-
-void NoteOverflowLine(const TextChannel& ch) {
-  if (!Building.on) return;
-  if (Building.lines % OverflowIndexStep == 0) Building.offsets.push_back(TextTell(ch));
-  ++Building.lines;
-}
-
-int64_t LinesBeforeIndexEntry() {
-  if (!Building.on) return INT64_MAX;
-  int32_t r = Building.lines % OverflowIndexStep;
-  return r == 0 ? 0 : OverflowIndexStep - r;
-}
-
-void NoteOverflowLinesPassed(int64_t n) {
-  if (Building.on) Building.lines += static_cast<int32_t>(n);
-}
 
 std::string TempFileName() { return TempFileNameIn(OverflowDir(!DosCurrentDirWritable())); }
 
@@ -220,7 +165,7 @@ void NewOverflowFile() {
   f.LineIndex.clear();
 }
 
-void SpillAtLoad() {
+void SpillAtLoad(TextReadTally& tally) {
   FileState& f = Ed.Active;
   FASTDISPLAY(20, 25, BlinkColor(), "Creating overflow file!");
   f.TotalLines = f.LastLine->number;
@@ -229,11 +174,15 @@ void SpillAtLoad() {
   f.NextFileLine = f.LastLine->number + 1;
   f.LastLine->next = nullptr;
   f.OutOfStep = f.WindowLost = false;
+  // The lines read so far decide the form of the overflow file; should the
+  // rest of the input turn the majority, a save converts its lines.
+  const LineEnds ends = MajorityEnds(tally);
+  const size_t maxChars = static_cast<size_t>(Ed.MaxLineLen);
 
-  StartIndex();
+  StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteSpillLine(reinterpret_cast<const char*>(l->text), l->len);
+    WriteLine(OverflowChannel, reinterpret_cast<const char*>(l->text), l->len, ends);
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -241,7 +190,7 @@ void SpillAtLoad() {
   bool readError = false;
   while (error == 0) {
     // Lines that need no change go across in bulk.
-    f.TotalLines += static_cast<int32_t>(CopyPlainLines(IoChannel, OverflowChannel, INT64_MAX));
+    f.TotalLines += static_cast<int32_t>(CopyPlainLines(IoChannel, OverflowChannel, INT64_MAX, ends, &tally, maxChars));
     if (PeekIoResult() != 0) {
       if (OverflowChannel.failed) {
         error = IoResult();
@@ -257,21 +206,23 @@ void SpillAtLoad() {
       break;
     }
     if (end) break;
-    ReadTextLine(IoChannel, Ed.LineBuffer);
+    ReadLine(IoChannel, Ed.LineBuffer, &tally);
     if (IoResult() != 0) {
       readError = true;
       break;
     }
     ++f.TotalLines;
     ExpandTabs();
-    WriteSpillLine(Ed.LineBuffer.data(), Ed.LineBuffer.size());
+    // Held whole here, the line would be cut once it is read into memory.
+    if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
+    WriteLine(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
     error = IoResult();
   }
   if (error == 0) {
     FlushText(OverflowChannel);
     error = IoResult();
   }
-  std::vector<uint64_t> index = TakeIndex();
+  std::vector<uint64_t> index = TakeLineIndex();
 
   if (error != 0) {
     // The load ends here, the editor goes on: the text says so.
@@ -311,26 +262,24 @@ void UpdateOverflow(bool force) {
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   if (!InStep(f) || force) {
     OverflowIntact(f);  // a damaged file stays known as damaged in its successor
-    const std::string newName = CreateOverflowFile(NextOverflow);
-    StartIndex();
-    SaveFile(f.OverflowName, newName);
-    std::vector<uint64_t> index = TakeIndex();
-    if (LastSaveOutcome() != SaveOutcome::Saved) {
+    HeldFile next;
+    const std::string newName = CreateOverflowFile(next);
+    if (!RewriteOverflowFile(f, newName, next)) {
       // The old overflow file stays the text's store; memory stays out of step.
-      DeleteHeldFile(NextOverflow);
+      DeleteHeldFile(next);
       CheckIO(IoCheck::Drop);
     } else {
       // The new file holds the whole text from here on, also for the exit
       // hook should the delete below end the editor. The old one is held
       // open, so one removed behind the editor's back lost nothing.
       HeldFile old = f.Overflow;
-      f.Overflow = NextOverflow;
-      NextOverflow = HeldFile{};
+      f.Overflow = next;
       f.OverflowName = newName;
       f.OverflowBytes = HeldFileSize(f.Overflow);
       DeleteHeldFile(old);
       CheckIO(IoCheck::EndOnError);
-      f.LineIndex = std::move(index);
+      if (f.Modified) f.OverflowChanged = true;
+      f.Modified = false;
       if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
       f.OutOfStep = false;
     }
@@ -356,11 +305,11 @@ void ReadWindow(int32_t skip, int32_t target) {
   // Start at the indexed line nearest before line skip + 1.
   int32_t passed = 0;
   if (error == 0 && !f.LineIndex.empty()) {
-    size_t k = std::min<size_t>(static_cast<size_t>(skip / OverflowIndexStep), f.LineIndex.size() - 1);
+    size_t k = std::min<size_t>(static_cast<size_t>(skip / LineIndexStep), f.LineIndex.size() - 1);
     if (k > 0) {
       TextSeek(IoChannel, f.LineIndex[k]);
       error = IoResult();
-      passed = static_cast<int32_t>(k) * OverflowIndexStep;
+      passed = static_cast<int32_t>(k) * LineIndexStep;
     }
   }
   Ed.LineBuffer.clear();
@@ -369,7 +318,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     bool end = EofText(IoChannel);
     error = IoResult();
     if (end || error != 0) break;
-    ReadTextLine(IoChannel, Ed.LineBuffer);
+    ReadLine(IoChannel, Ed.LineBuffer);
     error = IoResult();
     if (i == skip && error == 0) gotFirst = true;
   }
@@ -386,7 +335,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     atEnd = EofText(IoChannel);
     error = IoResult();
     if (atEnd || error != 0 || f.LastLine->number >= target) break;
-    ReadTextLine(IoChannel, Ed.LineBuffer);
+    ReadLine(IoChannel, Ed.LineBuffer);
     error = IoResult();
     if (error != 0) break;
     LineRec* l = NewLineRec();

@@ -3,15 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/dosfile.h"
 #include "editor/core/state.h"
-
-// The overflow channel: the overflow file is written through it, in blocks
-// of OverflowBufferSize bytes.
-extern TextChannel OverflowChannel;
-// The next overflow file while an update writes the text into it.
-extern HeldFile NextOverflow;
-constexpr size_t OverflowBufferSize = 65536;
+#include "editor/files/text_io.h"
 
 // What MemoryCheck says when a line no longer fits: nothing, "Memory
 // Full-Function Terminated!" or "Memory full -- editing partial file!".
@@ -33,12 +26,12 @@ void NewOverflowFile();
 // Deletes the overflow files of both files (exit hook).
 void DeleteOverflowFiles();
 
-// Lines between two entries of an overflow file's line index.
-constexpr int32_t OverflowIndexStep = 512;
-
 // Called when the input does not fit: writes the lines in memory and the rest
-// of the open input into a new overflow file ("Creating overflow file!").
-void SpillAtLoad();
+// of the open input into a new overflow file ("Creating overflow file!"),
+// in the line ends most lines read so far had; the tally goes on counting
+// the lines of the input, and notes a line longer than MaxLineLen as cut
+// (it would be cut when it is read into memory).
+void SpillAtLoad(TextReadTally& tally);
 // Writes the whole text into a new overflow file when memory is out of step
 // with the present one (or always, with force), then deletes the old one.
 void UpdateOverflow(bool force);
@@ -54,14 +47,6 @@ bool DropLines(int32_t n);
 bool AskBlockScroll();
 // True when memory line k is line LinesBefore + k of the overflow file.
 bool InStep(const FileState& f);
-// The saver tells the overflow store where each line of a new overflow file
-// starts (it writes the index of the file being made; otherwise nothing).
-void NoteOverflowLine(const TextChannel& ch);
-// Lines that may be written before the next one whose start the index
-// records (no limit while no index is being made), and the count of lines
-// written in bulk without NoteOverflowLine, which must stay within it.
-int64_t LinesBeforeIndexEntry();
-void NoteOverflowLinesPassed(int64_t n);
 
 // Paging the text in memory: PageBack brings in the stretch ahead of the
 // first line in memory, PageForward the stretch after LastLine; both keep

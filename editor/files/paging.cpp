@@ -11,7 +11,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
@@ -69,7 +69,7 @@ PagePlan Plan() {
   p.half = (f.LastLine->number + 1) / 2;
   p.top = f.TopLine->number;
   p.offset = f.CurLine->number - f.TopLine->number;
-  if (Ed.BlockMarked) {
+  if (Ed.Active.BlockMarked) {
     p.start = Ed.BlockStart->number;
     p.end = Ed.BlockEnd->number;
   }
@@ -124,20 +124,20 @@ void PageBack() {
   if (shift < 1) return;
   if (shift == f.LinesBefore) {
     // The start of the text comes within reach.
-    if (Ed.BlockMarked && f.LinesBefore + p.end >= p.newCount) {
+    if (Ed.Active.BlockMarked && f.LinesBefore + p.end >= p.newCount) {
       if (!AskAndFree()) return;
     } else if (!DiscardWindow()) {
       return;
     }
     ReadWindow(0, p.newCount);
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       Ed.BlockStart = LineAt(p.start + p.old);
       Ed.BlockEnd = LineAt(p.end + p.old);
     }
     f.TopLine = LineAt(p.top + p.old);
   } else {
     // A page back from the middle of the text gives up a marked block.
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       if (!AskAndFree()) return;
     } else if (!DiscardWindow()) {
       return;
@@ -165,7 +165,7 @@ void PageForward() {
   if (!reachesEnd && (p.half < 1 || p.half > most)) return;
   if (reachesEnd) {
     // The end of the text comes within reach.
-    if (Ed.BlockMarked && f.TotalLines - p.newCount >= f.LinesBefore + p.start) {
+    if (Ed.Active.BlockMarked && f.TotalLines - p.newCount >= f.LinesBefore + p.start) {
       if (!AskAndFree()) return;
     } else if (!DiscardWindow()) {
       return;
@@ -173,19 +173,19 @@ void PageForward() {
     int32_t skip = f.TotalLines - p.newCount;
     ReadWindow(skip < 1 ? 0 : skip, p.newCount);
     int32_t d = f.LinesBefore - p.old;
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       Ed.BlockStart = LineAt(p.start - d);
       Ed.BlockEnd = LineAt(p.end - d);
     }
     f.TopLine = LineAt(p.top - d);
   } else {
-    if (Ed.BlockMarked && p.start <= p.half) {
+    if (Ed.Active.BlockMarked && p.start <= p.half) {
       if (!AskAndFree()) return;
     } else if (!DiscardWindow()) {
       return;
     }
     ReadWindow(f.LinesBefore + p.half, p.newCount);
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       Ed.BlockStart = LineAt(p.start - p.half);
       Ed.BlockEnd = LineAt(p.end - p.half);
     }
@@ -204,7 +204,7 @@ bool DropLines(int32_t n) {
   }
   const int32_t workSpace = Settings.WorkSpace;
   if (f.TopLine->number > n && f.LastLine->number > n + workSpace) {
-    if (Ed.BlockMarked && Ed.BlockStart->number <= n) {
+    if (Ed.Active.BlockMarked && Ed.BlockStart->number <= n) {
       if (!AskBlockScroll()) return false;
       ClearBlock();
     }
@@ -221,7 +221,7 @@ bool DropLines(int32_t n) {
   // A full screen of 23 rows, n lines and the working space follow the top
   // of the window.
   if (f.TopLine->number + 23 + n + workSpace < f.LastLine->number) {
-    if (Ed.BlockMarked && f.LastLine->number - n < Ed.BlockEnd->number) {
+    if (Ed.Active.BlockMarked && f.LastLine->number - n < Ed.BlockEnd->number) {
       if (!AskBlockScroll()) return false;
       ClearBlock();
     }

@@ -212,6 +212,4 @@ std::string HexByte(int value) {
 
 std::string HexWord(int value) { return HexByte((value >> 8) & 255) + HexByte(value & 255); }
 
-int CurrentColumn() { return Ed.Active.LeftCol - 1 + (WhereX() - Ed.Win.Left); }
-
 std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }

@@ -36,7 +36,5 @@ void SetCursorShape(int kind);
 void SetEditCursorShape();
 std::string HexByte(int value);
 std::string HexWord(int value);
-// Text column under the cursor in the active window.
-int CurrentColumn();
 // Decimal with a "0" in front of one digit.
 std::string TwoDigits(int n);

@@ -108,6 +108,29 @@ class EditorInTmux(unittest.TestCase):
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
 
+    def test_pasted_lines_go_in_as_pasted(self):
+        lines = ["%sitem %d\tend" % ("  " * (i % 4), i) for i in range(1, 51)]
+        self.write("p.txt", b"")
+        s = self.start("p.txt")
+        s.wait_for(KEY_BAR, row=25)
+        # tmux sends the buffer between the paste markers (the editor asked for
+        # them) and its line ends as CR, as a terminal does.
+        s._tmux("set-buffer", "\n".join(lines) + "\n")
+        s._tmux("paste-buffer", "-p", "-t", "0")
+        s.wait_until(lambda: "Cp=51 " in s.row(25), "the cursor after the paste")
+        s.keys("F3")
+        s.wait_for("Save file: P.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("P.TXT "), "the save to end")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\r\n")
+        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving
+        # (parameter 12), so the saved lines are the lines pasted.
+        expanded = [l.expandtabs(8) for l in lines]
+        self.assertEqual([l.expandtabs(8) for l in saved[:50]], expanded)
+        self.assertEqual(saved[50:], ["", ""])
+
     def test_screen_commands(self):
         self.write("a.txt", b"".join(b"line %d\r\n" % i for i in range(1, 101)))
         self.write("b.txt", b"other file\r\n")

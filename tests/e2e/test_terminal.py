@@ -144,6 +144,41 @@ class UnderScreen256(TerminalChecks, unittest.TestCase):
     term = "screen-256color"
 
 
+class EightColourTerminal(unittest.TestCase):
+    """A terminal description with 8 colours (plain xterm): every attribute is
+    shown in its colours, bright foregrounds in bold, not in reverse video."""
+
+    def test_colours_with_bright_as_bold(self):
+        with ProbeSession(term="xterm") as s:
+            for bg in range(8):
+                cells = s.row_cells(11 + bg)
+                for fg in range(16):
+                    ch, style = cells[fg]
+                    where = "fg %d bg %d" % (fg, bg)
+                    self.assertEqual(ch, "0123456789ABCDEF"[fg])
+                    self.assertEqual(style["fg"], ansi(fg & 7), where)
+                    self.assertEqual(style["bg"], ansi(bg), where)
+                    self.assertEqual(style["bold"], fg >= 8, where)
+
+    def test_editor_text_in_its_colours(self):
+        directory = rixtmux.temp_directory(self, "rix-e2e-")
+        rixtmux.write(os.path.join(directory, "a.txt"), b"hello\r\n")
+        with rixtmux.Session([RIX24, "a.txt"], cwd=directory, term="xterm") as s:
+            s.wait_for("F1-Help", row=25)
+            ch, style = s.row_cells(1)[0]
+            # The text colour as delivered, 0x1F: bright white on blue.
+            self.assertEqual((ch, style["fg"], style["bg"], style["bold"]), ("h", 7, 4, True))
+
+
+class UnaddressableTerminal(unittest.TestCase):
+    def test_dumb_terminal_is_refused_before_the_screen_is_touched(self):
+        for program in (PROBE, RIX24):
+            with self.subTest(program=os.path.basename(program)):
+                with rixtmux.Session([program], term="dumb") as s:
+                    self.assertEqual(s.wait_exit(), 2)
+                    s.wait_for("RIX cannot use this terminal (TERM=dumb)", row=1)
+
+
 class SizeAndSignals(unittest.TestCase):
     def test_too_small_terminal_is_refused(self):
         for width, height in ((79, 25), (80, 24)):

@@ -257,7 +257,7 @@ TEST_F(CommandsTest, BlockStartAndEnd) {
     SCOPED_TRACE(c.name);
     FreeActiveText();
     HeadlessStart();
-    ResetEditorState();
+    ResetEditor();
     MakeText({"abcdefgh", "123456789", "ABCDEFGHIJ"});
     Ed.Active.CurLine = LineNo(c.startLine);
     GotoXY(c.startCol, c.startLine);
@@ -265,27 +265,27 @@ TEST_F(CommandsTest, BlockStartAndEnd) {
     EXPECT_EQ(Ed.BlockStart, LineNo(c.startLine));
     EXPECT_EQ(Ed.BlockEnd, LineNo(c.startLine));  // the end follows a start set first
     EXPECT_EQ(Ed.BlockStartCol, c.startCol);
-    EXPECT_FALSE(Ed.BlockMarked);
+    EXPECT_FALSE(Ed.Active.BlockMarked);
     Ed.Active.FileName = c.endFile;
     Ed.Active.CurLine = LineNo(c.endLine);
     GotoXY(c.endCol, c.endLine);
     Run({Key::F9, 'E'});
     EXPECT_EQ(Ed.BlockEnd, LineNo(c.endLine));
     EXPECT_EQ(Ed.BlockEndCol, c.blockEndCol);
-    EXPECT_EQ(Ed.BlockMarked, c.marked);
+    EXPECT_EQ(Ed.Active.BlockMarked, c.marked);
     EXPECT_EQ(ScreenText(24, 1, 10), Row24Text(c.endFile).substr(0, 10));
   }
 }
 
 TEST_F(CommandsTest, MarkedBlockIsPaintedAndSettingAnEndClearsTheOtherFilesBlock) {
   MakeText({"abcdefgh"});
-  Ed.OtherBlockMarked = true;
+  Ed.Other.BlockMarked = true;
   GotoXY(2, 1);
   Run({Key::F9, 'S'});
-  EXPECT_FALSE(Ed.OtherBlockMarked);
+  EXPECT_FALSE(Ed.Other.BlockMarked);
   GotoXY(5, 1);
   Run({Key::F9, 'E'});
-  ASSERT_TRUE(Ed.BlockMarked);
+  ASSERT_TRUE(Ed.Active.BlockMarked);
   for (int c = 1; c <= 6; ++c) EXPECT_EQ(CellAttr(c, 1), c >= 2 && c <= 4 ? Settings.BlockColor : Settings.TextColor) << c;
 }
 
@@ -325,7 +325,7 @@ TEST_F(CommandsTest, MenusShowTheirPromptAndIgnoreUnknownKeys) {
     EXPECT_EQ(ScreenText(24, 1, 28), Row24Text("TEST.TXT").substr(0, 28));
     EXPECT_EQ(Texts(), std::vector<std::string>{"abc"});
     EXPECT_FALSE(Ed.Active.Modified);
-    EXPECT_FALSE(Ed.BlockMarked);
+    EXPECT_FALSE(Ed.Active.BlockMarked);
     EXPECT_EQ(Ed.BlockStart, nullptr);
     EXPECT_EQ(HeadlessBeeps(), 0);
   }

@@ -141,7 +141,7 @@ TEST_F(EditingTest, EditsLeaveTextCursorAndViewAsExpected) {
     EXPECT_EQ(Ed.Active.LeftCol, c.wantLeft);
     EXPECT_EQ(Ed.Active.RightCol, c.wantLeft + 80);
     EXPECT_EQ(Ed.Active.Modified, c.wantModified);
-    EXPECT_EQ(Ed.Active.CurLine->number - Ed.Active.TopLine->number, WhereY() - Ed.Win.Top);
+    EXPECT_EQ(Ed.Active.CurLine->number - Ed.Active.TopLine->number, WhereY() - Ed.Active.Win.Top);
     EXPECT_EQ(Ed.Active.LastLine->number, static_cast<int>(c.want.size()));
     EXPECT_EQ(Ed.Active.LastLine->next, nullptr);
   }
@@ -206,14 +206,14 @@ TEST_F(EditingTest, BlockColumnsFollowTheText) {
     MakeText(c.text);
     Place(1, c.row, c.col, c.leftCol);
     Mark(c.before.sLine, c.before.sCol, c.before.eLine, c.before.eCol);
-    Ed.BlockMarked = c.before.marked;
+    Ed.Active.BlockMarked = c.before.marked;
     Press(c.keys);
     EXPECT_EQ(Texts(), c.want);
     EXPECT_EQ(NumberOf(Ed.BlockStart), c.after.sLine);
     EXPECT_EQ(Ed.BlockStartCol, c.after.sCol);
     EXPECT_EQ(NumberOf(Ed.BlockEnd), c.after.eLine);
     EXPECT_EQ(Ed.BlockEndCol, c.after.eCol);
-    EXPECT_EQ(Ed.BlockMarked, c.after.marked);
+    EXPECT_EQ(Ed.Active.BlockMarked, c.after.marked);
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(EditingTest, HeldKeyFillsTheLineThenStops) {
   EXPECT_EQ(QueuedKeys(), 0);
   EXPECT_EQ(Ed.Active.LeftCol, 41);
   EXPECT_EQ(WhereX(), 80);
-  EXPECT_EQ(CursorColumn(), 120);
+  EXPECT_EQ(CurrentColumn(), 120);
   // The view shows the line's last 80 characters.
   EXPECT_EQ(ScreenRow(1), Rep(80, 'a'));
 }
@@ -298,9 +298,9 @@ TEST_F(EditingTest, DeepIndentStaysInsideTheWindow) {
   Place(1, 1, 80, 25);  // text column 104, after "abc"
   Press({Key::Enter});
   EXPECT_EQ(Texts(), (std::vector<std::string>{Rep(100, ' ') + "abc", Rep(100, ' ')}));
-  EXPECT_EQ(CursorColumn(), 101);
-  EXPECT_GE(WhereX(), Ed.Win.Left + 1);
-  EXPECT_LE(WhereX(), Ed.Win.Right);
+  EXPECT_EQ(CurrentColumn(), 101);
+  EXPECT_GE(WhereX(), Ed.Active.Win.Left + 1);
+  EXPECT_LE(WhereX(), Ed.Active.Win.Right);
 }
 
 // ---------------------------------------------------------------- repainting

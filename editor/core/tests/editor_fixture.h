@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/testing/headless.h"
+#include "common/heap.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
@@ -55,10 +56,23 @@ class EditorTest : public ::testing::Test {
   // the leak checker sees only real leaks.
   void TearDown() override {
     SetPresenter(&HeadlessPresenter());
+    ReleaseFiller();
     FreeText(Ed.Active);
     FreeText(Ed.Other);
     InitScreenStack();  // gives back saved images a test left on the stack
     LeaveTempDir();
+  }
+
+  // Takes all free memory but `bytes`, for memory that runs short; TearDown
+  // gives it back.
+  void LeaveFree(uint32_t bytes) {
+    fillerSize_ = HeapMaxAvail() - bytes;
+    filler_ = HeapGet(fillerSize_, 1);
+    ASSERT_NE(filler_, nullptr);
+  }
+  void ReleaseFiller() {
+    if (filler_) HeapRelease(filler_, fillerSize_);
+    filler_ = nullptr;
   }
 
   // Makes a fresh directory under /tmp (dir_) the current one, for a test
@@ -90,8 +104,8 @@ class EditorTest : public ::testing::Test {
     f.CurLine = f.TopLine;
     f.FileName = name;
     f.LeftCol = 1;
-    f.RightCol = Ed.Win.Right - Ed.Win.Left + 1;
-    GotoXY(Ed.Win.Left + 1, Ed.Win.Top);
+    f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
+    GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   }
 
   // The active chain's texts, first line in memory to LastLine.
@@ -125,9 +139,9 @@ class EditorTest : public ::testing::Test {
   // Window from line top, cursor on screen (col, row), view from leftCol.
   void Place(int top, int row, int col, int leftCol) {
     Ed.Active.TopLine = LineNo(top);
-    Ed.Active.CurLine = LineNo(top + row - Ed.Win.Top);
+    Ed.Active.CurLine = LineNo(top + row - Ed.Active.Win.Top);
     ASSERT_NE(Ed.Active.CurLine, nullptr);
-    SetLeftCol(leftCol);
+    SetLeftCol(Ed.Active, leftCol);
     GotoXY(col, row);
   }
 
@@ -142,11 +156,13 @@ class EditorTest : public ::testing::Test {
     Ed.BlockEnd = LineNo(eLine);
     Ed.BlockStartCol = sCol;
     Ed.BlockEndCol = eCol;
-    Ed.BlockMarked = true;
+    Ed.Active.BlockMarked = true;
   }
 
   // The headless presenter with delays caught (see CaptureMessages); tests
   // may change its other entries.
   Presenter capture{};
   std::filesystem::path dir_, oldDir_;  // see EnterTempDir
+  void* filler_ = nullptr;              // see LeaveFree
+  uint32_t fillerSize_ = 0;
 };

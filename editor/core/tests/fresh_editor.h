@@ -9,17 +9,14 @@
 #include "config/config_block.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/core/startup.h"
 #include "editor/core/state.h"
 #include "editor/screen/screen.h"
 
 inline void FreshEditor() {
   HeadlessStart();
-  ResetEditorState();
-  ResetConfigBlock();
-  ApplyParameters();
-  HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  Ed.PadCells = std::string(80, '\0');
-  InitScreenStack();
+  ResetConfigBlock();  // tests change the block; the program reads it as built
+  ResetEditor();
 }
 
 // Puts a new line holding text at the end of f's chain; nullptr when the

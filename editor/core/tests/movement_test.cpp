@@ -98,7 +98,7 @@ TEST_F(MovementTest, MovesLeaveCursorViewAndLinesAsExpected) {
     EXPECT_EQ(Ed.Active.LeftCol, c.wantLeft);
     EXPECT_EQ(Ed.Active.RightCol, c.wantLeft + 80);
     // CurLine is the line on the cursor's row.
-    EXPECT_EQ(Ed.Active.CurLine->number - Ed.Active.TopLine->number, WhereY() - Ed.Win.Top);
+    EXPECT_EQ(Ed.Active.CurLine->number - Ed.Active.TopLine->number, WhereY() - Ed.Active.Win.Top);
     EXPECT_FALSE(Ed.Active.Modified);
     EXPECT_EQ(Texts(), c.text);
   }
@@ -118,14 +118,14 @@ TEST_F(MovementTest, RightNeverShowsBeyondTheLineLength) {
   for (int i = 0; i < 60; ++i) Press({Key::Right});
   EXPECT_EQ(Ed.Active.LeftCol, 41);
   EXPECT_EQ(Ed.Active.RightCol, Ed.MaxLineLen + 1);
-  EXPECT_EQ(CursorColumn(), Ed.MaxLineLen);
+  EXPECT_EQ(CurrentColumn(), Ed.MaxLineLen);
 }
 
 TEST_F(MovementTest, DownKeepsTheCursorAboveTheWindowsLastRow) {
   MakeText(Numbered(100));
   for (int i = 0; i < 60; ++i) {
     Press({Key::Down});
-    ASSERT_LE(WhereY(), Ed.Win.Bottom - 1);
+    ASSERT_LE(WhereY(), Ed.Active.Win.Bottom - 1);
   }
   EXPECT_EQ(Ed.Active.CurLine->number, 61);
   EXPECT_EQ(Ed.Active.TopLine->number, 40);
@@ -137,10 +137,10 @@ TEST_F(MovementTest, WordStepsCrossLongLinesInAScrolledView) {
   std::string longLine = std::string(95, 'a') + " bcd";
   MakeText({longLine, "next"});
   Press({Key::CtrlRight});
-  EXPECT_EQ(CursorColumn(), 97);
+  EXPECT_EQ(CurrentColumn(), 97);
   EXPECT_EQ(Ed.Active.LeftCol, 18);
   Press({Key::CtrlLeft});
-  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CurrentColumn(), 1);
   EXPECT_EQ(Ed.Active.LeftCol, 1);
 }
 

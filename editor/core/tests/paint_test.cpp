@@ -200,14 +200,14 @@ TEST_F(PaintTest, ShowPositionWritesTheNumbersOnly) {
   Ed.Active.LeftCol = 3;
   GotoXY(7, 8);
   FASTDISPLAY(50, 25, 7, std::string(31, '#'));
-  ShowPosition();
+  ShowPosition(Ed.Active);
   // Text column under the cursor: LeftCol + cursor column - WinLeft - 1 = 9.
   EXPECT_EQ(ScreenText(25, 50, 80), "Tos=5   Cp=12  ####9   ####8 ##");
   EXPECT_EQ(CellAttr(54, 25), Settings.ControlColor);
   // With file line numbers the lines ahead of memory count.
   Settings.FileLineNumbers = true;
   Ed.Active.LinesBefore = 1000;
-  ShowPosition();
+  ShowPosition(Ed.Active);
   EXPECT_EQ(ScreenText(25, 50, 64), "Tos=1005Cp=1012");
 }
 
@@ -250,8 +250,8 @@ TEST_F(PaintTest, RepaintInASplitPaintsBothWindowsAndTheDivider) {
   Ed.Other.TopLine = Ed.Other.CurLine = Ed.Other.LastLine = other;
   Ed.ScreenMode = Mode::Vertical;
   Ed.SplitCol = 40;
-  Ed.Win = WindowGeom{1, 23, 0, 39};
-  Ed.OtherWin = WindowGeom{1, 23, 40, 80};
+  Ed.Active.Win = WindowGeom{1, 23, 0, 39};
+  Ed.Other.Win = WindowGeom{1, 23, 40, 80};
   GotoXY(1, 1);
   Repaint(RepaintArea::Text);
   EXPECT_EQ(ScreenText(1, 1, 6), "active");

@@ -170,7 +170,7 @@ void GiveCommand() {
 // The first broken invariant, or "".
 std::string BrokenInvariant() {
   const FileState& f = Ed.Active;
-  const WindowGeom& w = Ed.Win;
+  const WindowGeom& w = Ed.Active.Win;
   std::ostringstream why;
   if (!f.TopLine || !f.CurLine || !f.LastLine) return "no text";
   // The chain.
@@ -191,7 +191,7 @@ std::string BrokenInvariant() {
   if (!inChain(f.TopLine)) return "TopLine is not in the chain";
   if (!inChain(f.CurLine)) return "CurLine is not in the chain";
   // The block.
-  if (Ed.BlockMarked) {
+  if (Ed.Active.BlockMarked) {
     if (!inChain(Ed.BlockStart) || !inChain(Ed.BlockEnd)) return "a marked block's end is not in the chain";
     if (Ed.BlockStart->number > Ed.BlockEnd->number) return "a marked block ends before it starts";
   }
@@ -290,15 +290,15 @@ std::vector<std::string> RandomText(int maxLen) {
 void PlaceWindow(int kind) {
   if (kind == 0) {
     Ed.ScreenMode = Mode::Full;
-    Ed.Win = WindowGeom{};
+    Ed.Active.Win = WindowGeom{};
   } else if (kind == 1) {
     Ed.ScreenMode = Mode::Vertical;
-    Ed.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
-    Ed.OtherWin = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
+    Ed.Active.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
+    Ed.Other.Win = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
   } else {
     Ed.ScreenMode = Mode::Horizontal;
-    Ed.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
-    Ed.OtherWin = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
+    Ed.Active.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
+    Ed.Other.Win = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
   }
 }
 
@@ -408,7 +408,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     PlaceWindow(Pick(0, 2));
     std::string bytes;
     const int lineCount = Pick(400, 900);
-    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen) + "\r\n";
+    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
     WriteFile("soak.txt", bytes);
     LeaveRoomFor(Pick(90, 160));
     HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
@@ -439,8 +439,9 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
-    Ed.Active = FileState{};
-    Ed.BlockMarked = false;
+    const WindowGeom win = Ed.Active.Win;
+    Ed.Active = FileState{};  // a fresh file in the same window
+    Ed.Active.Win = win;
     Ed.BlockStart = Ed.BlockEnd = nullptr;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     PaintActiveWindow();

@@ -101,7 +101,7 @@ TEST_F(StartupTest, AcceptedLineLengths) {
     SCOPED_TRACE(c.len);
     FreeActiveText();
     HeadlessStart();
-    ResetEditorState();
+    ResetEditor();
     HeadlessKeys({Key::Esc});
     EXPECT_EQ(Start(c.args), 0);  // the first file, then Esc: the normal end
     EXPECT_EQ(Ed.MaxLineLen, c.len);
@@ -166,7 +166,7 @@ TEST_F(StartupTest, LineBudgetTooSmallForOverflowFilesSwitchesThemOff) {
   FreeActiveText();
 
   HeadlessStart();
-  ResetEditorState();
+  ResetEditor();
   HeadlessKeys({Key::Esc, Key::CtrlL});  // Esc closes the alert
   EXPECT_EQ(Start({"A.TXT", "120", "40"}), -1);
   EXPECT_FALSE(Settings.UseOverflow);

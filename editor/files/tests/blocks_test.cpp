@@ -44,9 +44,9 @@ class BlocksTest : public EditorTest {
     Ed.Active.TopLine = FirstLine(Ed.Active.TopLine);
     Ed.Active.CurLine = LineNo(line);
     ASSERT_NE(Ed.Active.CurLine, nullptr);
-    const int width = Ed.Win.Right - Ed.Win.Left;
-    SetLeftCol(col > width ? col - width + 1 : 1);
-    GotoXY(Ed.Win.Left + col - Ed.Active.LeftCol + 1, Ed.Win.Top + line - 1);
+    const int width = Ed.Active.Win.Right - Ed.Active.Win.Left;
+    SetLeftCol(Ed.Active, col > width ? col - width + 1 : 1);
+    GotoXY(Ed.Active.Win.Left + col - Ed.Active.LeftCol + 1, Ed.Active.Win.Top + line - 1);
     ASSERT_EQ(CurrentColumn(), col);
   }
   // One case of a table from a fresh start: its text, insert mode, block and
@@ -61,12 +61,12 @@ class BlocksTest : public EditorTest {
   }
   void Mark(const Ends& b) {
     EditorTest::Mark(b.sLine, b.sCol, b.eLine, b.eCol);
-    Ed.BlockMarked = b.marked;
+    Ed.Active.BlockMarked = b.marked;
     Ed.BlockStartFile = Ed.BlockEndFile = Ed.Active.FileName;
   }
   Ends Block() {
     return {Ed.BlockStart ? Ed.BlockStart->number : 0, Ed.BlockStartCol, Ed.BlockEnd ? Ed.BlockEnd->number : 0,
-            Ed.BlockEndCol, Ed.BlockMarked};
+            Ed.BlockEndCol, Ed.Active.BlockMarked};
   }
   void ExpectBlock(const Ends& want) {
     Ends got = Block();
@@ -100,7 +100,7 @@ class BlocksTest : public EditorTest {
     }
     EXPECT_TRUE(top);
     EXPECT_TRUE(cur);
-    if (Ed.BlockMarked) {
+    if (Ed.Active.BlockMarked) {
       EXPECT_TRUE(LineInChain(first, Ed.BlockStart));
       EXPECT_TRUE(LineInChain(first, Ed.BlockEnd));
     }
@@ -245,7 +245,7 @@ TEST_F(BlocksTest, CopyOrMoveInsideTheBlockIsRefused) {
       MainLoopStep();
       if (t.inside) {
         EXPECT_EQ(Texts(), text);
-        EXPECT_FALSE(Ed.BlockMarked);
+        EXPECT_FALSE(Ed.Active.BlockMarked);
         EXPECT_EQ(Ed.BlockStart, nullptr);
         EXPECT_EQ(HeadlessBeeps(), 1);
         EXPECT_FALSE(Ed.Active.Modified);
@@ -254,7 +254,7 @@ TEST_F(BlocksTest, CopyOrMoveInsideTheBlockIsRefused) {
         EXPECT_EQ(RowsAtDelay[0].substr(0, 31), "Can not copy/move within block ");
         EXPECT_EQ(ScreenText(24, 1, 9), "TEST.TXT ");
       } else {
-        EXPECT_TRUE(Ed.BlockMarked);
+        EXPECT_TRUE(Ed.Active.BlockMarked);
         EXPECT_TRUE(Ed.Active.Modified);
         EXPECT_TRUE(RowsAtDelay.empty());
       }
@@ -349,7 +349,7 @@ TEST_F(BlocksTest, BlockOfTheOtherFileIsCopiedAndBecomesTheActiveBlock) {
   Ed.BlockStartCol = 7;
   Ed.BlockEndCol = 5;
   Ed.BlockStartFile = Ed.BlockEndFile = "OTHER.TXT";
-  Ed.OtherBlockMarked = true;
+  Ed.Other.BlockMarked = true;
   Ed.Active = FileState{};
   MakeText({"mine"});
   At(1, 3);
@@ -357,7 +357,7 @@ TEST_F(BlocksTest, BlockOfTheOtherFileIsCopiedAndBecomesTheActiveBlock) {
   Run({Key::F9, 'C'});
   EXPECT_EQ(Texts(), (std::vector<std::string>{"mi2", "otherne"}));
   ExpectBlock({1, 3, 2, 5, true});
-  EXPECT_FALSE(Ed.OtherBlockMarked);
+  EXPECT_FALSE(Ed.Other.BlockMarked);
   EXPECT_EQ(Ed.BlockStartFile, "TEST.TXT");
   EXPECT_EQ(Ed.BlockEndFile, "TEST.TXT");
   std::vector<std::string> other;
@@ -485,7 +485,7 @@ TEST_F(BlocksTest, DeleteKeepsTheWindowAndTheCursorOnTheText) {
     Mark({c.sLine, c.sCol, c.eLine, c.eCol, true});
     Ed.Active.TopLine = LineNo(c.top);
     Ed.Active.CurLine = LineNo(c.line);
-    GotoXY(c.col, Ed.Win.Top + c.line - c.top);
+    GotoXY(c.col, Ed.Active.Win.Top + c.line - c.top);
     Run({Key::F9, 'D'});
     EXPECT_EQ(LineText(Ed.Active.TopLine), c.wantTop);
     EXPECT_EQ(LineText(Ed.Active.CurLine), c.wantCur);

@@ -6,6 +6,7 @@
 
 #include "editor/core/state.h"
 #include "editor/core/tests/editor_fixture.h"
+#include "editor/files/text_io.h"
 #include "editor/files/load.h"
 
 namespace {

@@ -25,11 +25,6 @@ class FilesTest : public EditorTest {
     ASSERT_NO_FATAL_FAILURE(EnterTempDir());
   }
 
-  void TearDown() override {
-    ReleaseFiller();
-    EditorTest::TearDown();  // leaves and removes the directory
-  }
-
   // Writes a file of the temporary directory, byte for byte.
   void WriteFile(const std::string& hostName, const std::string& bytes) {
     std::ofstream out(dir_ / hostName, std::ios::binary);
@@ -85,20 +80,10 @@ class FilesTest : public EditorTest {
     Settings.OverflowRecs = 50;
   }
 
-  // Takes all free memory but `bytes`; TearDown gives it back.
-  void LeaveFree(uint32_t bytes) {
-    fillerSize_ = HeapMaxAvail() - bytes;
-    filler_ = HeapGet(fillerSize_, 1);
-    ASSERT_NE(filler_, nullptr);
-  }
   // Takes all free memory but room for `lines` line records (and a little
   // less than one more).
   void LeaveRoomFor(int lines) {
     LeaveFree(static_cast<uint32_t>(lines * Ed.LineRecSize + Ed.LineRecSize / 2));
-  }
-  void ReleaseFiller() {
-    if (filler_) HeapRelease(filler_, fillerSize_);
-    filler_ = nullptr;
   }
 
   // The bytes of a file of these lines, each ended by CR LF.
@@ -107,7 +92,4 @@ class FilesTest : public EditorTest {
     for (const std::string& l : lines) s += l + "\r\n";
     return s;
   }
-
-  void* filler_ = nullptr;
-  uint32_t fillerSize_ = 0;
 };

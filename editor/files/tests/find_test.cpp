@@ -11,6 +11,7 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ class FindTest : public EditorTest {
     f.TopLine = LineNo(1);
     f.CurLine = LineNo(n);
     f.LeftCol = leftCol;
-    f.RightCol = leftCol + Ed.Win.Right - Ed.Win.Left;
-    GotoXY(Ed.Win.Left + col - leftCol + 1, Ed.Win.Top + n - 1);
+    f.RightCol = leftCol + Ed.Active.Win.Right - Ed.Active.Win.Left;
+    GotoXY(Ed.Active.Win.Left + col - leftCol + 1, Ed.Active.Win.Top + n - 1);
   }
   // The messages that stood on row 24 while the editor paused, cut to n characters.
   std::vector<std::string> Messages(size_t n = 28) {
@@ -297,7 +298,7 @@ TEST_F(FindTest, RefusedSearches) {
     MakeText({"", "abcdefghijklmno"});
     if (c.width) {
       Ed.ScreenMode = Mode::Vertical;
-      Ed.Win = WindowGeom{1, 23, 0, c.width};
+      Ed.Active.Win = WindowGeom{1, 23, 0, c.width};
     }
     Cursor(1, 1);
     RowsAtDelay.clear();
@@ -307,7 +308,7 @@ TEST_F(FindTest, RefusedSearches) {
     EXPECT_EQ(HeadlessBeeps() - beeps, static_cast<int>(c.messages.size())) << c.what;
     EXPECT_EQ(Ed.Active.CurLine->number, c.messages.empty() ? 2 : 1) << c.what;
     Ed.ScreenMode = Mode::Full;
-    Ed.Win = WindowGeom{};
+    Ed.Active.Win = WindowGeom{};
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     Ed.Active.TopLine = nullptr;
   }
@@ -376,7 +377,7 @@ TEST_F(FindTest, ReplaceAllAndOneByOne) {
     EXPECT_EQ(Ed.Active.Modified, Texts() != c.lines) << c.what;
     EXPECT_TRUE(Messages().empty()) << c.what;
     // The window shows the new text.
-    EXPECT_EQ(ScreenText(Ed.Win.Top + Ed.Active.CurLine->number - Ed.Active.TopLine->number, 1,
+    EXPECT_EQ(ScreenText(Ed.Active.Win.Top + Ed.Active.CurLine->number - Ed.Active.TopLine->number, 1,
                          static_cast<int>(Ed.Active.CurLine->len)),
               LineText(Ed.Active.CurLine))
         << c.what;
@@ -562,11 +563,11 @@ TEST_F(FindTest, ReplaceAllWithoutAQuestionPaintsTheWindowOnlyAtItsEnd) {
     // few rows, and the main loop paints it once more. A paint of any window
     // on the way would add a full window of rows.
     const int rowsOfOnePaint = Ed.Active.LastLine->number - Ed.Active.TopLine->number + 1;
-    ASSERT_LT(rowsOfOnePaint, Ed.Win.Bottom - Ed.Win.Top) << c.what;
+    ASSERT_LT(rowsOfOnePaint, Ed.Active.Win.Bottom - Ed.Active.Win.Top) << c.what;
     EXPECT_GE(RowsPaintedWhenDry, rowsOfOnePaint) << c.what;
     EXPECT_LE(RowsPaintedWhenDry, 2 * rowsOfOnePaint) << c.what;
     // That paint shows the new text.
-    int row = Ed.Win.Top;
+    int row = Ed.Active.Win.Top;
     for (LineRec* l = Ed.Active.TopLine; l; l = l->next, ++row) {
       const std::string text = LineText(l);
       std::string seen = text.size() >= static_cast<size_t>(Ed.Active.LeftCol) ? text.substr(Ed.Active.LeftCol - 1) : "";

@@ -12,6 +12,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/files/text_io.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
@@ -41,41 +42,60 @@ struct FileCase {
   std::string bytes;
   int maxLineLen;
   std::vector<std::string> lines;
-  int alerts;  // warning boxes at the end of the load, each closed with Esc
+  int alerts;    // warning boxes at the end of the load, each closed with Esc
+  bool partial;  // the text does not hold the whole file
+  LineEnds ends; // the form the text saves in
 };
 
 TEST_F(LoadTest, ReadsTheBytesOfTextFilesIntoTheChain) {
+  constexpr LineEnds CrLf = LineEnds::CrLf, Lf = LineEnds::Lf;
   std::string high1, high2;
   for (int c = 128; c < 192; ++c) high1 += static_cast<char>(c);
   for (int c = 192; c < 256; ++c) high2 += static_cast<char>(c);
   std::string lfOnly;
-  for (int i = 0; i < 30; ++i) lfOnly += "abcdefghi\n";  // 300 bytes, no CR
+  std::vector<std::string> lfLines;
+  for (int i = 0; i < 30; ++i) {
+    lfOnly += "abcdefghi\n";
+    lfLines.push_back("abcdefghi");
+  }
   const std::string long300 = std::string(150, 'x') + std::string(150, 'y');
   const std::string long100k(100000, 'z');
   const std::string tab75 = std::string(75, 'a') + "\tZ";
+  const std::string chars255(255, 'w');
 
   const std::vector<FileCase> cases = {
-      {"zero bytes", "", 120, {""}, 0},
-      {"Ctrl-Z first", "\x1a" "after\r\n", 120, {""}, 0},
+      {"zero bytes", "", 120, {""}, 0, false, CrLf},
+      {"Ctrl-Z first, more after it", "\x1a" "after\r\n", 120, {""}, 1, true, CrLf},
       {"NUL and control bytes", std::string("a\0b\x01\x1b\x7f\r\nnext\r\n", 14), 120,
-       {std::string("a\0b\x01\x1b\x7f", 6), "next"}, 0},
-      {"bytes 128..255", high1 + "\r\n" + high2 + "\r\n", 120, {high1, high2}, 0},
-      {"Ctrl-Z in the middle", "one\r\ntw\x1ao\r\nthree\r\n", 120, {"one", "tw"}, 0},
-      {"no final line end", "a\r\nb", 120, {"a", "b"}, 0},
-      {"final line end", "a\r\nb\r\n", 120, {"a", "b"}, 0},
-      {"empty lines", "\r\na\r\n\r\n\r\nb\r\n", 120, {"", "a", "", "", "b"}, 0},
-      {"lone CR at the end", "a\r", 120, {"a"}, 0},
-      {"LF not after CR is a character", "x\r\n\ny\r\n", 120, {"x", "\ny"}, 0},
-      {"LF-only line ends", "ab\ncd\n", 120, {"ab\ncd\n"}, 0},
-      {"LF-only, longer than a line", lfOnly, 240, {lfOnly.substr(0, 240)}, 1},
-      {"300 characters, MaxLineLen 120", long300 + "\r\nnext\r\n", 120, {long300.substr(0, 120), "next"}, 1},
-      {"100000 characters", long100k + "\r\nnext", 120, {long100k.substr(0, 120), "next"}, 1},
+       {std::string("a\0b\x01\x1b\x7f", 6), "next"}, 0, false, CrLf},
+      {"bytes 128..255", high1 + "\r\n" + high2 + "\r\n", 120, {high1, high2}, 0, false, CrLf},
+      {"Ctrl-Z in the middle", "one\r\ntw\x1ao\r\nthree\r\n", 120, {"one", "tw"}, 1, true, CrLf},
+      {"Ctrl-Z as the last byte", "one\r\ntwo\r\n\x1a", 120, {"one", "two"}, 0, false, CrLf},
+      {"no final line end", "a\r\nb", 120, {"a", "b"}, 0, false, CrLf},
+      {"final line end", "a\r\nb\r\n", 120, {"a", "b"}, 0, false, CrLf},
+      {"empty lines", "\r\na\r\n\r\n\r\nb\r\n", 120, {"", "a", "", "", "b"}, 0, false, CrLf},
+      {"a CR not before an LF is a character", "a\rb\r\nc\r", 120, {"a\rb", "c\r"}, 0, false, CrLf},
+      {"a CR before the CR LF stays in the line", "a\r\r\n", 120, {"a\r"}, 0, false, CrLf},
+      {"LF line ends", "ab\ncd\n", 120, {"ab", "cd"}, 0, false, Lf},
+      {"LF line ends, no final one", "ab\ncd", 120, {"ab", "cd"}, 0, false, Lf},
+      {"thirty LF lines", lfOnly, 240, lfLines, 0, false, Lf},
+      {"mixed, most in CR LF: said once", "x\r\n\ny\r\n", 120, {"x", "", "y"}, 1, false, CrLf},
+      {"mixed, most in LF: said once", "x\r\n\ny\n", 120, {"x", "", "y"}, 1, false, Lf},
+      {"as many of each: CR LF", "x\r\ny\n", 120, {"x", "y"}, 1, false, CrLf},
+      {"255 characters and CR LF are whole", chars255 + "\r\n", 240, {chars255.substr(0, 240)}, 1, true, CrLf},
+      {"300 characters, MaxLineLen 120", long300 + "\r\nnext\r\n", 120, {long300.substr(0, 120), "next"}, 1, true,
+       CrLf},
+      {"a 1000-character LF line", std::string(1000, 'k') + "\nnext\n", 120, {std::string(120, 'k'), "next"}, 1, true,
+       Lf},
+      {"100000 characters", long100k + "\r\nnext", 120, {long100k.substr(0, 120), "next"}, 1, true, CrLf},
       {"two cut lines, one alert", long300 + "\r\n" + long300 + "\r\n", 120,
-       {long300.substr(0, 120), long300.substr(0, 120)}, 1},
-      {"tabs expanded", "\tX\r\n1234567\tY\r\n", 120, {"        X", "1234567 Y"}, 0},
-      {"a tab kept at MaxLineLen 80", tab75 + "\r\n", 80, {tab75}, 1},
+       {long300.substr(0, 120), long300.substr(0, 120)}, 1, true, CrLf},
+      {"tabs expanded", "\tX\r\n1234567\tY\r\n", 120, {"        X", "1234567 Y"}, 0, false, CrLf},
+      {"a tab kept at MaxLineLen 80", tab75 + "\r\n", 80, {tab75}, 1, false, CrLf},
       {"cut and a tab kept: two alerts", tab75 + std::string(10, 'b') + "\r\n", 80,
-       {(tab75 + std::string(10, 'b')).substr(0, 80)}, 2},
+       {(tab75 + std::string(10, 'b')).substr(0, 80)}, 2, true, CrLf},
+      {"a binary: cut at its Ctrl-Z", std::string("\x7f" "ELF\x02\x01\0\0\n\x1a\x03\0>\0\n", 16), 120,
+       {std::string("\x7f" "ELF\x02\x01\0\0", 8)}, 1, true, Lf},
   };
 
   for (const FileCase& c : cases) {
@@ -93,7 +113,8 @@ TEST_F(LoadTest, ReadsTheBytesOfTextFilesIntoTheChain) {
     EXPECT_TRUE(loaded);
     EXPECT_EQ(Texts(), c.lines);
     EXPECT_EQ(HeadlessKeysLeft(), 0) << "fewer alerts than expected";
-    EXPECT_FALSE(Ed.Active.Partial);
+    EXPECT_EQ(Ed.Active.Partial, c.partial);
+    EXPECT_EQ(Ed.Active.Ends, c.ends);
     // The chain is well formed: numbered 1..n, linked both ways, ends nil.
     LineRec* first = Ed.Active.TopLine;
     ASSERT_NE(first, nullptr);
@@ -247,14 +268,14 @@ TEST_F(LoadTest, ATypedNameGivesAFreshTextReadyForEditing) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(f.CurLine, f.TopLine);
   EXPECT_EQ(f.LeftCol, 1);
-  EXPECT_EQ(f.RightCol, Ed.Win.Right - Ed.Win.Left + 1);
+  EXPECT_EQ(f.RightCol, Ed.Active.Win.Right - Ed.Active.Win.Left + 1);
   EXPECT_TRUE(f.InsertMode);
   EXPECT_EQ(f.InsertStatus, "Isrt");
   EXPECT_FALSE(f.Modified);
   EXPECT_FALSE(f.OverflowChanged);
   EXPECT_FALSE(Ed.QuitRequested);
-  EXPECT_EQ(WhereX(), Ed.Win.Left + 1);
-  EXPECT_EQ(WhereY(), Ed.Win.Top);
+  EXPECT_EQ(WhereX(), Ed.Active.Win.Left + 1);
+  EXPECT_EQ(WhereY(), Ed.Active.Win.Top);
 }
 
 TEST_F(LoadTest, EscAtTheFirstPromptEndsTheProgram) {
@@ -281,11 +302,12 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
   EXPECT_EQ(WhereY(), 7);
 }
 
-TEST_F(LoadTest, AnInvalidOrEmptyAnswerAsksAgain) {
+TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
   HeadlessType("C:\\MY_DIR\\A.TXT");
-  HeadlessKeys({Key::Enter, Key::Enter});  // invalid, then empty
+  // Invalid; then empty, which opens the directory window, left at its mask prompt.
+  HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
   ASSERT_TRUE(EnterFileName());
@@ -316,14 +338,14 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   Ed.BlockStart = Ed.Active.TopLine;
   Ed.BlockEnd = Ed.Active.LastLine;
   Ed.BlockEndCol = 1;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
 
   WriteFile("new.txt", "a\r\nb\r\n");
   HeadlessSetClock(((10 * 60 + 0) * 60 + 0) * 1000);  // another second: another overflow name
   ASSERT_TRUE(LoadFromCommandLine("new.txt"));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(HeapFreeBytes(), freshFree - 2 * static_cast<uint32_t>(Ed.LineRecSize));  // the old lines are freed
-  EXPECT_FALSE(Ed.BlockMarked);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.BlockStart, nullptr);
   EXPECT_FALSE(HostExists(oldOverflow));
   ASSERT_FALSE(Ed.Active.OverflowName.empty());

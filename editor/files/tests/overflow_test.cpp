@@ -11,6 +11,7 @@
 #include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "editor/files/text_io.h"
 #include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 

@@ -22,6 +22,7 @@
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
+#include "editor/files/text_io.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
@@ -92,7 +93,7 @@ class PagingTest : public FilesTest {
   // The text rows of the window, for comparing before and after a page.
   std::vector<std::string> WindowRows() {
     std::vector<std::string> rows;
-    for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) rows.push_back(ScreenRow(r));
+    for (int r = Ed.Active.Win.Top; r <= Ed.Active.Win.Bottom; ++r) rows.push_back(ScreenRow(r));
     return rows;
   }
   std::string TosField() { return ScreenText(25, 54, 57); }
@@ -157,12 +158,12 @@ TEST_F(PagingTest, StatusNumbersCountFromMemoryOrFromTheFileStart) {
     Settings.FileLineNumbers = c.fileNumbers;
     FileState& f = Ed.Active;
     while (f.LastLine->number != f.CurLine->number + 1) CursorDown();
-    ShowPosition();
+    ShowPosition(Ed.Active);
     const std::string tos = TosField(), cp = CpField();
     ASSERT_EQ(tos, NumberField4(f.TopLine->number));
     const int top = f.TopLine->number, cur = f.CurLine->number;
     PageForward();
-    ShowPosition();  // as the main loop does after every command
+    ShowPosition(Ed.Active);  // as the main loop does after every command
     ASSERT_GT(f.LinesBefore, 0);
     if (c.fileNumbers) {
       EXPECT_EQ(TosField(), tos);
@@ -283,11 +284,11 @@ TEST_F(PagingTest, DroppingLinesOfTheMarkedBlockAsksFirst) {
       for (int i = 0; i < 80; ++i) LineDown();
     LineRec* at = c.fromFront ? FirstLine(f.TopLine)->next : f.LastLine->prev;
     Ed.BlockStart = Ed.BlockEnd = at;
-    Ed.BlockMarked = true;
+    Ed.Active.BlockMarked = true;
     HeadlessKeys({'x', c.answer});  // a key that is no answer is passed over
     const int32_t before = f.LinesBefore, last = f.LastLine->number;
     EXPECT_EQ(DropLines(30), c.dropped);
-    EXPECT_EQ(Ed.BlockMarked, !c.dropped);
+    EXPECT_EQ(Ed.Active.BlockMarked, !c.dropped);
     EXPECT_EQ(f.LinesBefore != before || f.LastLine->number != last, c.dropped);
     ExpectWindowOf(text);
     ClearBlock();
@@ -311,31 +312,31 @@ TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
   // A page back from the middle asks: N leaves everything as it was.
   Ed.BlockStart = f.TopLine;
   Ed.BlockEnd = f.TopLine->next->next;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
   const int32_t before = f.LinesBefore;
   HeadlessKeys({'N'});
   CursorUp();
   EXPECT_EQ(f.LinesBefore, before);
-  EXPECT_TRUE(Ed.BlockMarked);
+  EXPECT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(f.CurLine, FirstLine(f.TopLine));
   EXPECT_EQ(WindowRows(), rows);
   // Y unmarks the block and pages.
   HeadlessKeys({'Y'});
   CursorUp();
   EXPECT_LT(f.LinesBefore, before);
-  EXPECT_FALSE(Ed.BlockMarked);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
   ExpectWindowOf(text);
 
   // Forward: a block wholly in the back half keeps its lines, without a question.
   while (f.LastLine->number != f.CurLine->number + 1) LineDown();
   Ed.BlockStart = f.CurLine->prev;
   Ed.BlockEnd = f.CurLine;
-  Ed.BlockMarked = true;
+  Ed.Active.BlockMarked = true;
   const std::string startText = LineText(Ed.BlockStart), endText = LineText(Ed.BlockEnd);
   const int keysBefore = HeadlessKeysLeft();
   PageForward();
   EXPECT_EQ(HeadlessKeysLeft(), keysBefore);
-  ASSERT_TRUE(Ed.BlockMarked);
+  ASSERT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(LineText(Ed.BlockStart), startText);
   EXPECT_EQ(LineText(Ed.BlockEnd), endText);
   EXPECT_EQ(Ed.BlockEnd, f.CurLine);
@@ -346,14 +347,15 @@ TEST_F(PagingTest, APageThatWouldTakeAMarkedBlockOutOfMemoryAsks) {
   const int32_t now = f.LinesBefore;
   PageForward();
   EXPECT_EQ(f.LinesBefore, now);
-  EXPECT_TRUE(Ed.BlockMarked);
+  EXPECT_TRUE(Ed.Active.BlockMarked);
   ClearBlock();
 }
 
 TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   // Lines of 255 characters and lines with tabs that never come into memory
-  // pass through to the saved file; those paged in are cut and expanded as
-  // at load.
+  // pass through to a saved copy; those paged in are cut and expanded as at
+  // load. A line that would be cut makes the load say so once, and the text
+  // is never saved over its own file.
   std::vector<std::string> text = Numbered(500);
   const std::string longLine(255, 'L');
   text[460] = longLine;
@@ -363,14 +365,23 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   text.push_back("no line end");
   WriteFile("big.txt", bytes);
   LeaveRoomFor(150);
+  HeadlessKeys({Key::Esc});  // "Records Truncated - Max Record Length = 80"
   ASSERT_TRUE(LoadFromCommandLine("big.txt"));
   FileState& f = Ed.Active;
   EXPECT_EQ(f.TotalLines, 501);
+  EXPECT_TRUE(f.Partial);
 
   std::vector<std::string> expanded = text;
   expanded[461] = "a       b       c";
-  SaveUnderOwnName();
-  EXPECT_EQ(Bytes("BIG.TXT"), Joined(expanded));
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(Bytes("BIG.TXT"), bytes);
+  HeadlessType("copy.txt");
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(Bytes("COPY.TXT"), Joined(expanded));
 
   // Paged into memory: the long line is cut to 80, the tabs expanded.
   while (f.NextFileLine != 0) {
@@ -598,7 +609,7 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
     FileState& f = Ed.Active;
     auto expectRowsShowMemory = [&] {
       LineRec* l = f.TopLine;
-      for (int r = Ed.Win.Top; r <= Ed.Win.Bottom; ++r) {
+      for (int r = Ed.Active.Win.Top; r <= Ed.Active.Win.Bottom; ++r) {
         std::string want = l ? LineText(l) : "";
         want.resize(80, ' ');
         ASSERT_EQ(ScreenRow(r), want) << "row " << r;

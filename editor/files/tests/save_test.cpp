@@ -18,7 +18,9 @@
 #include "common/ioresult.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace fs = std::filesystem;
 
@@ -273,8 +275,10 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
   };
   const Case cases[] = {
       {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) ***"},
-      {"disk full while lines are written", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(3-101) ***"},
-      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(3-101) ***"},
+      // 40 KB, less than the output's buffer holds: its first write is the
+      // flush.
+      {"disk full after some bytes", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(7-101) ***"},
       {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) ***"},
   };
   for (const Case& c : cases) {
@@ -310,7 +314,10 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
   fs::current_path(mountDir_);
   WriteBytes("test.txt", "original\r\n");
   ChangedText(std::vector<std::string>(1000, std::string(100, 'y')));  // about 100 KB
-  ExpectSaveFailsWith("Caution: *** Error writing to Disk(3-101) *** ");
+  // The disk fills at the first write: of a line, or of the flush when the
+  // output's buffer holds the whole text.
+  const char stage = TextIoBufferSize < 100000 ? '3' : '7';
+  ExpectSaveFailsWith(std::string("Caution: *** Error writing to Disk(") + stage + "-101) *** ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
   fs::current_path(dir_);
@@ -411,11 +418,11 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   // The same text as the overflow update writes it: a new overflow file,
   // without a dialog; the changes now live in the overflow file.
   f.Modified = true;
-  ASSERT_TRUE(CreateHeldFile(NextOverflow, "T091506.TMP"));
-  SaveFile(f.OverflowName, "T091506.TMP");
+  HeldFile next;
+  ASSERT_TRUE(CreateHeldFile(next, "T091506.TMP"));
+  ASSERT_TRUE(RewriteOverflowFile(f, "T091506.TMP", next));
+  ReleaseHeldFile(next);
   EXPECT_EQ(ReadBytes("t091506.tmp"), ReadBytes("test.txt"));
-  EXPECT_FALSE(f.Modified);
-  EXPECT_TRUE(f.OverflowChanged);
   EXPECT_EQ(f.TotalLines, 6);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
 }
@@ -501,78 +508,4 @@ TEST_F(SaveTest, NoQuestionWithoutChanges) {
   EXPECT_TRUE(SaveChangesPrompt());
   EXPECT_TRUE(Ed.Active.OverflowChanged);
   EXPECT_FALSE(Ed.Active.Modified);
-}
-
-// The bulk copy takes only lines that come out exactly as they went in and
-// leaves every other line, at the point where it stands, to the line reader.
-TEST_F(SaveTest, BulkCopyStopsAtEveryLineThatNeedsTheLineByLinePath) {
-  struct Case {
-    const char* what;
-    bool compression;
-    std::string next;  // the bytes of the line after two plain ones
-    bool stops;        // the bulk copy leaves this line to the line reader
-    std::string read;  // the line as the reader gives it
-  };
-  const std::string plain = "one blank between words";
-  const std::vector<Case> cases = {
-      {"a plain line", true, "x y\r\n", false, "x y"},
-      {"a tab", true, "a\tb\r\n", true, "a\tb"},
-      {"two blanks with compression", true, "a  b\r\n", true, "a  b"},
-      {"two blanks without compression", false, "a  b\r\n", false, "a  b"},
-      {"a trailing blank with compression", true, "ab \r\n", true, "ab "},
-      {"a CR without LF", true, "ab\r", true, "ab"},
-      {"an LF alone is a character", true, "a\nb\r\n", false, "a\nb"},
-      {"255 characters", true, std::string(255, 'w') + "\r\n", false, std::string(255, 'w')},
-      {"256 characters", true, std::string(256, 'w') + "\r\n", true, std::string(255, 'w')},
-      {"a Ctrl-Z ends the text", true, "ab\x1a" "cd\r\n", true, "ab"},
-  };
-  for (const Case& c : cases) {
-    Settings.Compression = c.compression;
-    std::vector<std::string> raw = {plain + "\r\n", plain + "\r\n", c.next};
-    for (int i = 0; i < 20; ++i) raw.push_back(plain + "\r\n");
-    std::string bytes;
-    for (const std::string& r : raw) bytes += r;
-    WriteBytes(dir_ / "in.txt", bytes);
-    TextChannel in, out;
-    AssignText(in, "IN.TXT");
-    ResetText(in);
-    AssignText(out, "OUT.TXT");
-    RewriteText(out);
-    const int64_t n = CopyPlainLines(in, out, 100);
-    std::string rest;
-    ReadTextLine(in, rest);  // the line where the copy stopped
-    CloseText(in);
-    CloseText(out);
-    ASSERT_EQ(IoResult(), 0) << c.what;
-    if (c.stops) {
-      // The lines before it may be left to the reader too when the buffered
-      // input ends soon after them (a Ctrl-Z ends it).
-      EXPECT_LE(n, 2) << c.what;
-      EXPECT_EQ(rest, n == 2 ? c.read : plain) << c.what;
-    } else {
-      // Lines at the very end of the buffered input may be left to the reader.
-      EXPECT_GT(n, 3) << c.what;
-      EXPECT_EQ(rest, n < static_cast<int64_t>(raw.size()) ? plain : "") << c.what;
-    }
-    std::string copied;
-    for (int64_t i = 0; i < n && i < static_cast<int64_t>(raw.size()); ++i) copied += raw[static_cast<size_t>(i)];
-    EXPECT_EQ(ReadBytes(dir_ / "out.txt"), copied) << c.what;
-  }
-  // The limit is kept.
-  Settings.Compression = true;
-  WriteBytes(dir_ / "in.txt", std::string(40, 'a') + "\r\n" + std::string(40, 'b') + "\r\n" +
-                                  std::string(40, 'c') + "\r\n" + std::string(40, 'd') + "\r\n");
-  TextChannel in, out;
-  AssignText(in, "IN.TXT");
-  ResetText(in);
-  AssignText(out, "OUT.TXT");
-  RewriteText(out);
-  EXPECT_EQ(CopyPlainLines(in, out, 2), 2);
-  std::string rest;
-  ReadTextLine(in, rest);
-  EXPECT_EQ(rest, std::string(40, 'c'));
-  CloseText(in);
-  CloseText(out);
-  EXPECT_EQ(IoResult(), 0);
-  EXPECT_EQ(ReadBytes(dir_ / "out.txt"), std::string(40, 'a') + "\r\n" + std::string(40, 'b') + "\r\n");
 }

@@ -13,6 +13,7 @@ struct WaitSpy {
   std::vector<int> delayMs;
   std::vector<std::vector<uint8_t>> atKeyWait;
   std::vector<int> cursorColAtKeyWait;
+  std::vector<CursorState> cursorAtKeyWait;
 };
 inline WaitSpy Spy;
 
@@ -33,6 +34,7 @@ inline void SpyDelay(int ms) {
 inline void SpyWaitInput(int timeoutMs) {
   Spy.atKeyWait.push_back(Snapshot());
   Spy.cursorColAtKeyWait.push_back(WhereX());
+  Spy.cursorAtKeyWait.push_back(Cursor);
   HeadlessPresenter().waitInput(timeoutMs);
 }
 inline const Presenter& SpyPresenter() {

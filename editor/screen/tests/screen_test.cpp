@@ -386,11 +386,11 @@ TEST_F(ScreenTest, HexAndTwoDigitTexts) {
 
 TEST_F(ScreenTest, CurrentColumnCountsFromTheWindowsLeftEdge) {
   Ed.Active.LeftCol = 21;
-  Ed.Win.Left = 40;  // a right-hand window starting at screen column 41
+  Ed.Active.Win.Left = 40;  // a right-hand window starting at screen column 41
   GotoXY(45, 3);
   EXPECT_EQ(CurrentColumn(), 25);
   Ed.Active.LeftCol = 1;
-  Ed.Win.Left = 0;
+  Ed.Active.Win.Left = 0;
   GotoXY(1, 3);
   EXPECT_EQ(CurrentColumn(), 1);
 }

@@ -1,0 +1,76 @@
+"""Bytes the editor sends to an 80 x 25 pseudo-terminal, per key, on a text of
+ordinary prose (words of varying length, so that rows differ from one another).
+
+Reports, as medians over one key at a time: a Down key (200 of them, most of
+which scroll the window), a PgDn (20), a character typed in the middle of a
+line (200, each taken back by Backspace, which is not counted); then the
+bytes for 220 Down and PgDn keys sent at once (faster than the screen), and
+the first screen of a small file.
+
+    python3 bench/keys_bytes.py path/to/rix24
+"""
+
+import os
+import random
+import shutil
+import statistics
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import terminal_bytes as tb  # noqa: E402
+
+DOWN, PGDN, RIGHT = b"\x1b[B", b"\x1b[6~", b"\x1b[C"
+
+
+def prose(lines, seed=7):
+    rnd = random.Random(seed)
+    words = ("the editor keeps a chain of lines in memory and a window of them on the screen "
+             "while the rest waits in the overflow file until the cursor reaches it").split()
+    out = []
+    for _ in range(lines):
+        line = " ".join(rnd.choice(words) for _ in range(rnd.randint(4, 13)))
+        out.append(line[:78])
+    return out
+
+
+def at_once(fd, keys):
+    os.write(fd, keys)
+    return len(tb.read_until_quiet(fd, quiet=0.3, limit=10))
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    rix24 = os.path.abspath(sys.argv[1])
+    directory = tempfile.mkdtemp(prefix="rix-keys-")
+    try:
+        with open(os.path.join(directory, "PROSE.TXT"), "wb") as f:
+            f.write(b"".join(l.encode() + b"\r\n" for l in prose(5000)))
+        with open(os.path.join(directory, "SMALL.TXT"), "wb") as f:
+            f.write(b"".join(l.encode() + b"\r\n" for l in prose(10)))
+
+        pid, fd, first = tb.start(rix24, directory, "SMALL.TXT")
+        print("first screen of a 10-line file: %d bytes" % first)
+        tb.stop(pid, fd)
+
+        pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT")
+        tb.report("per Down (200, one at a time)", tb.per_key(fd, DOWN, 200))
+        tb.report("per PgDn (20, one at a time)", tb.per_key(fd, PGDN, 20))
+        for _ in range(20):
+            os.write(fd, RIGHT)
+        tb.read_until_quiet(fd)
+        tb.report("per typed character (mid-line, 200)", tb.per_key(fd, b"x", 200, undo=b"\x7f"))
+        tb.stop(pid, fd)
+
+        pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT")
+        print("%-40s %6d bytes" % ("220 Down and PgDn keys sent at once", at_once(fd, (DOWN * 10 + PGDN) * 20)))
+        tb.stop(pid, fd)
+    finally:
+        shutil.rmtree(directory, True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,39 @@
+#include "common/filestamp.h"
+
+#include <sys/stat.h>
+
+#include "common/dosname.h"
+
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.exists = true;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.changedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return s;
+}
+
+}  // namespace
+
+FileStamp DosFileStamp(const std::string& dosName) {
+  std::string host = HostPath(dosName);
+  struct stat st;
+  if (host.empty() || stat(host.c_str(), &st) != 0) return FileStamp{};
+  return StampOf(st);
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.changedNs == b.changedNs;
+}
+
+bool TextStopsBeforeFileEnd(const TextChannel& ch) {
+  if (ch.fd < 0 || ch.writing || ch.pos >= ch.len || ch.buf[ch.pos] != 26) return false;
+  if (ch.pos + 1 < ch.len) return true;
+  // The Ctrl-Z is the last byte buffered: the file's size tells whether more follow.
+  struct stat st;
+  return fstat(ch.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > ch.base + ch.pos + 1;
+}

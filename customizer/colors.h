@@ -1,0 +1,11 @@
+// The colours menu and the colour grid: every colour attribute the editor
+// uses is picked on a grid of the 128 combinations of 16 text and 8
+// background colours, with a key box above it showing the choice in use.
+#pragma once
+#include <cstdint>
+
+void DISPLAY_COLORS_MENU();
+// stype 1: one attribute (all three take the choice); 3: a group of three
+// (bright text, normal text, frame) picked with F1, F2, F3. Enter keeps the
+// choice, Esc puts the attributes back as they were.
+void SELECT_COLOR(int stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr);

@@ -1,0 +1,40 @@
+// The editor's executable as the customizer reads and changes it: the
+// configuration block found by its start marker, the 52 parameter words after
+// the key map, and the marked heap-size field. A change is never made in
+// place: the changed program goes to a new file beside it, which replaces the
+// old one only once it is complete on disk, with the old one's permissions.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "config/config_block.h"
+
+enum class ExeResult {
+  Done,
+  NotOpened,  // the file cannot be opened for reading and writing
+  NotFound,   // no (whole) block, or no heap-size field, after the start offset
+  NotWritten  // the changed file could not be written; the old one is as it was
+};
+
+// The DOS name under which a program named by the user is opened: the name
+// itself, or, for a name ending in ".EXE" that names no file, the host
+// program of the same name without the extension.
+std::string ExeOpenName(const std::string& dosName);
+
+// Reads the 52 parameter words of the block found from offset skip on.
+ExeResult ReadParameterWords(const std::string& dosName, uint32_t skip, int16_t words[ParamCount]);
+// Writes the 52 words over those of the block found from offset skip on;
+// every other byte of the file stays as it is.
+ExeResult WriteParameterWords(const std::string& dosName, uint32_t skip, const int16_t words[ParamCount]);
+// The heap size in 4 KB blocks held by the marked field found from skip on.
+ExeResult ReadHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t& blocks);
+// Writes a new heap size into that field; nothing else changes.
+ExeResult WriteHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t blocks);
+
+// True when the file can be opened for reading and the user may write it.
+bool CanOpenForUpdate(const std::string& dosName);
+// Copies a file as the backup: the bytes, then zero bytes up to the next
+// multiple of 128, moved 25600 bytes at a time. A backup file that cannot be
+// created is deleted and created once more. False when any read or write
+// failed (the copy goes on to the end regardless).
+bool CopyWithPadding(const std::string& from, const std::string& to);

@@ -1,0 +1,222 @@
+#include "customizer/flow.h"
+
+#include <algorithm>
+
+#include "common/dosfile.h"
+#include "common/ioresult.h"
+#include "common/platform.h"
+#include "config/param_file.h"
+#include "customizer/colors.h"
+#include "customizer/console.h"
+#include "customizer/exe_file.h"
+#include "customizer/options.h"
+#include "customizer/state.h"
+#include "customizer/windows.h"
+
+CustomizerState Cust;
+
+namespace {
+const char* const DEFAULT_EXE = "RIX24.EXE";
+const char* const DEFAULT_BKP = "RIXBKP.EXE";
+const char* const DEFAULT_PRM = "RIX.PRM";
+constexpr size_t NameMax = 64;
+constexpr size_t MacroTextMax = 64;
+constexpr int ParamLines = 52;  // lines 11..62: parameters 1..52
+const std::vector<std::string> MAIN_MENU_ITEMS = {"Display Colors Menu", "Setup Menu", "Utility Menu",
+                                                  "Save changes", "EXIT"};
+const char* const MenuInstructions = "Select with Arrow keys then press Enter";
+
+// The title window's text, one line a row of its interior. Below its first
+// line it stays within the columns the main menu covers later.
+const char* const TitleLines[] = {
+    "                 R I X   C U S T O M I Z E R",
+    "",
+    "   Changes the colors and settings built into",
+    "   the program file of the RIX24 editor.",
+    "",
+    "   The Colors, Setup and Utility menus change",
+    "   the settings; Save changes writes them into",
+    "   the program file.  EXIT or Esc ends the run",
+    "   and leaves what was not saved behind.",
+};
+
+TextChannel PrmFile;
+
+// Closes every window still open and ends the program.
+[[noreturn]] void EndRun() { ProgramExit(0); }
+
+// A failure: its message in a window of its own, a key, then the windows
+// named close and the program ends.
+[[noreturn]] void FailInWindow(int x1, int y1, int x2, int y2, const std::string& message, int windowsToClose) {
+  MKWIN(x1, y1, x2, y2, 7);
+  PAUSE(message);
+  for (int i = 0; i < windowsToClose; ++i) RMWIN();
+  EndRun();
+}
+
+void CloseAll() {
+  while (WIN.DEPTH > 0) RMWIN();
+}
+}  // namespace
+
+void ResetCustomizer() {
+  Cust = CustomizerState{};
+  ResetWindows();
+  ConsoleReset();
+  ResetOptions();
+}
+
+char ReadAnswerKey() {
+  char a = static_cast<char>(KEYIN());
+  ConWrite(std::string(1, a));
+  ConLineEnd();
+  return a;
+}
+
+void FILE_TO_BE_CUSTOMIZED(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    Cust.FNAME1 = args[0].substr(0, NameMax);
+  } else {
+    MKWIN(10, 18, 70, 22, 0x70);
+    ConWrite(std::string(" Enter RIX file name or <ENTER> (Default: ") + DEFAULT_EXE + ")");
+    ConLineEnd();
+    ConWrite(" Enter file name: ");
+    Cust.FNAME1 = ConReadLine().substr(0, NameMax);
+    ConLineEnd();
+    RMWIN();
+    if (Cust.FNAME1.empty()) Cust.FNAME1 = DEFAULT_EXE;
+  }
+  MKWIN(10, 18, 70, 21, 0x70);
+  ConWrite(" Do you wish to create a backup copy of RIX (Y/N): ");
+  char a = ReadAnswerKey();
+  if (a == 'Y' || a == 'y') {
+    ConWrite(std::string(" Enter new file or <ENTER> (Default: ") + DEFAULT_BKP + ")");
+    ConLineEnd();
+    ConWrite(" Enter file name: ");
+    Cust.FNAME2 = ConReadLine().substr(0, NameMax);
+    ConLineEnd();
+    if (Cust.FNAME2.empty()) Cust.FNAME2 = DEFAULT_BKP;
+    COPYFILE(Cust.FNAME1, Cust.FNAME2);
+  }
+  RMWIN();
+}
+
+void COPYFILE(const std::string& inputFile, const std::string& outputFile) {
+  const std::string input = ExeOpenName(inputFile);
+  if (!CanOpenForUpdate(input)) FailInWindow(10, 20, 55, 24, "File " + inputFile + " Not Found - Retry", 2);
+  ConWrite(" Creating backup file: " + outputFile);
+  ConLineEnd();
+  if (!CopyWithPadding(input, outputFile)) FailInWindow(10, 20, 55, 24, "Error creating " + outputFile + " - Retry", 2);
+}
+
+void LOAD_TABLE() {
+  const std::string exe = ExeOpenName(Cust.FNAME1);
+  if (!CanOpenForUpdate(exe)) FailInWindow(12, 18, 57, 22, "File " + Cust.FNAME1 + " not found!", 2);
+  MKWIN(23, 18, 58, 21, 0x0F);
+  ConWrite(" Loading configuration table...");
+  ConLineEnd();
+  ExeResult r = ReadParameterWords(exe, Cust.SKIP_THIS_MUCH, Cust.KEYTAB);
+  if (r == ExeResult::NotOpened) FailInWindow(12, 18, 57, 22, "File " + Cust.FNAME1 + " not found!", 3);
+  if (r != ExeResult::Done) {
+    PAUSE("Customization table not found!");
+    RMWIN();
+    RMWIN();
+    EndRun();
+  }
+  RMWIN();
+  if (Param(ParamCount) != VersionNo) {
+    MKWIN(18, 18, 62, 23, 0x15);
+    ConWrite(" This version of the customizing program");
+    ConLineEnd();
+    ConWrite(" is does not match the specified RIX");
+    ConLineEnd();
+    PAUSE(" file -- program halting.  ");
+    CloseAll();
+    EndRun();
+  }
+  LOAD_CUST_PARAMETERS();
+}
+
+std::string REMOVE_TABS(std::string line) {
+  for (;;) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.size() > 246) return line;
+    size_t p = tab + 1;
+    size_t blanks = std::min<size_t>(9 - p % 8, 8);
+    line.replace(tab, 1, blanks, ' ');
+  }
+}
+
+void LOAD_CUST_PARAMETERS() {
+  AssignText(PrmFile, DEFAULT_PRM);
+  ResetText(PrmFile);
+  if (IoResult() != 0) return;
+  MKWIN(10, 18, 70, 21, 0x70);
+  ClearTextWindow();
+  ConWrite(std::string(" Do you want to load ") + DEFAULT_PRM + " file (Y/N): ");
+  char a = ReadAnswerKey();
+  if (a == 'Y' || a == 'y') {
+    std::string line;
+    for (int n = 1; n <= MacroCount && !EofText(PrmFile); ++n) {
+      ReadTextLine(PrmFile, line);
+      Cust.MACRO_ARRAY[n - 1] = REMOVE_TABS(line).substr(0, MacroTextMax);
+    }
+    for (int n = 1; n <= ParamLines && !EofText(PrmFile); ++n) {
+      ReadTextLine(PrmFile, line);
+      int16_t v;
+      if (ParseParamField(line, v)) {
+        Param(n) = v;
+      } else {
+        MKWIN(15, 20, 65, 24, 7);
+        PAUSE("Warning: Value for Parameter #" + std::to_string(n) + " invalid!");
+        RMWIN();
+      }
+    }
+  }
+  IoResult();
+  CloseText(PrmFile);
+  IoResult();
+  RMWIN();
+}
+
+void SAVE_OPTIONS() {
+  MKWIN(30, 18, 55, 21, 0x0F);
+  ConWrite(" Saving options...");
+  ConLineEnd();
+  ExeResult r = WriteParameterWords(ExeOpenName(Cust.FNAME1), Cust.SKIP_THIS_MUCH, Cust.KEYTAB);
+  if (r == ExeResult::NotOpened || r == ExeResult::NotWritten)
+    FailInWindow(10, 18, 55, 22, "File " + Cust.FNAME1 + " not found!", 2);
+  if (r == ExeResult::NotFound) FailInWindow(10, 18, 55, 22, "Customization table not found!", 2);
+  PAUSE("Options Saved! ");
+  RMWIN();
+}
+
+void RunCustomizer(const std::vector<std::string>& args) {
+  ResetCustomizer();
+  SetCursorType(7, 7);
+  ClearTextWindow();
+  MKWIN(10, 1, 70, 16, 0x1F);
+  for (const char* line : TitleLines) {
+    ConWrite(line);
+    ConLineEnd();
+  }
+  Cust.FNAME2.clear();
+  Cust.SKIP_THIS_MUCH = SkipThisMuchDefault;
+  FILE_TO_BE_CUSTOMIZED(args);
+  LOAD_TABLE();
+  MKWIN(14, 3, 59, 15, 0x47);
+  for (;;) {
+    int selection = MENU(MAIN_MENU_ITEMS, "      RIX Customizing Menu", MenuInstructions);
+    if (selection == 1) DISPLAY_COLORS_MENU();
+    if (selection == 2) SETUP_MENU();
+    if (selection == 3) UTILITY_MENU();
+    if (selection == 4) SAVE_OPTIONS();
+    if (selection == 5 || selection == 0) break;
+  }
+  RMWIN();
+  RMWIN();
+  ConGotoXY(1, 1);
+  ConLineEnd();
+  FASTDISPLAY(1, 1, 0x1F, "RIX customizing program has completed!");
+  EndRun();
+}

@@ -1,0 +1,213 @@
+// The editor's text I/O over the platform's text channels.
+#include "editor/files/text_io.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/ioresult.h"
+#include "common/tabs.h"
+#include "config/settings.h"
+#include "editor/files/text_scan.h"
+
+TextChannel IoChannel;
+TextChannel OverflowChannel;
+
+namespace {
+
+constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
+
+// With the channels' own 12000-byte buffers a 1 GB save spends about half its
+// time in system calls; a megabyte per call brings a load to the first screen
+// and a save close to the time of copying the file.
+uint8_t IoBuffer[TextIoBufferSize];
+uint8_t OverflowBuffer[TextIoBufferSize];
+const bool BuffersSet = (SetTextBuffer(IoChannel, IoBuffer, sizeof IoBuffer),
+                         SetTextBuffer(OverflowChannel, OverflowBuffer, sizeof OverflowBuffer), true);
+
+struct IndexBuild {
+  const TextChannel* out = nullptr;  // the channel whose lines are indexed; nullptr while none
+  int32_t lines = 0;
+  std::vector<uint64_t> offsets;
+};
+IndexBuild Index;
+
+// Called before each line written line by line to ch.
+void NoteLine(const TextChannel& ch) {
+  if (Index.out != &ch) return;
+  if (Index.lines % LineIndexStep == 0) Index.offsets.push_back(TextTell(ch));
+  ++Index.lines;
+}
+
+// Lines that may go to ch in bulk before the next one whose start the index
+// records (no limit when ch is not indexed); 0 when the next line is one.
+int64_t LinesBeforeIndexEntry(const TextChannel& ch) {
+  if (Index.out != &ch) return INT64_MAX;
+  int32_t r = Index.lines % LineIndexStep;
+  return r == 0 ? 0 : LineIndexStep - r;
+}
+
+void Count(TextReadTally* tally, LineEnds ends, int64_t n) {
+  if (!tally) return;
+  (ends == LineEnds::CrLf ? tally->crLf : tally->lf) += n;
+}
+
+// Blank compression of s[0..n) into out (room for n characters); returns the
+// length written. Works from the last position down, as the quoted stretches
+// are counted from the end of the line; every decision looks only at
+// characters at or before the position, so the kept characters can be laid
+// down from the back of out and moved to its front at the end.
+size_t CompressBlanks(const char* s, size_t n, char* out) {
+  while (n > 0 && s[n - 1] == ' ') --n;  // trailing blanks go
+  size_t w = n;  // out[w..n) holds the result so far
+  bool pending = false, outside = true;
+  for (size_t i = n; i >= 1; --i) {
+    char c = s[i - 1];
+    if (c == '\'' || c == 22) outside = !outside;
+    if (i % 8 == 0) {
+      if (c == ' ' && s[i - 2] == ' ' && outside) {
+        c = '\t';
+        pending = true;
+      } else {
+        pending = false;
+      }
+    } else if (pending && outside && c == ' ') {
+      continue;  // a blank taken into the tab after it
+    } else {
+      pending = false;
+    }
+    out[--w] = c;
+  }
+  if (w > 0) std::memmove(out, out + w, n - w);
+  return n - w;
+}
+
+// Writes the characters and the line end in one piece.
+void WriteWithEnd(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
+  char line[TextLineMax + 3];
+  if (n > TextLineMax) {
+    WriteTextBytes(ch, text, n);
+    if (ends == LineEnds::CrLf)
+      WriteTextBytes(ch, "\r\n", 2);
+    else
+      WriteTextBytes(ch, "\n", 1);
+    return;
+  }
+  std::memcpy(line, text, n);
+  if (ends == LineEnds::CrLf) line[n++] = static_cast<char>(CR);
+  line[n++] = static_cast<char>(LF);
+  WriteTextBytes(ch, line, n);
+}
+
+}  // namespace
+
+LineEnds MajorityEnds(const TextReadTally& t) { return t.lf > t.crLf ? LineEnds::Lf : LineEnds::CrLf; }
+
+bool MixedEnds(const TextReadTally& t) { return t.lf > 0 && t.crLf > 0; }
+
+void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally) {
+  line.clear();
+  // Up to one character more than a line holds is kept, so that a CR in
+  // that place can still turn out to be part of the line end.
+  size_t total = 0;
+  uint8_t last = 0;
+  for (;;) {
+    const uint8_t* data;
+    const size_t n = TextBuffered(ch, &data);
+    if (n == 0) break;  // the end of the text (or a read error, left pending)
+    const void* lfp = std::memchr(data, LF, n);
+    const size_t k = lfp ? static_cast<size_t>(static_cast<const uint8_t*>(lfp) - data) : n;
+    const size_t room = TextLineMax + 1 - std::min(line.size(), TextLineMax + 1);
+    line.append(reinterpret_cast<const char*>(data), std::min(room, k));
+    if (k > 0) last = data[k - 1];
+    total += k;
+    if (!lfp) {
+      TextSkip(ch, k);
+      continue;
+    }
+    TextSkip(ch, k + 1);
+    const bool crLf = last == CR;
+    Count(tally, crLf ? LineEnds::CrLf : LineEnds::Lf, 1);
+    if (crLf) {
+      --total;
+      if (line.size() > total) line.pop_back();
+    }
+    break;
+  }
+  if (total > TextLineMax) {
+    line.resize(TextLineMax);
+    if (tally) tally->cut = true;
+  }
+}
+
+int ExpandTabs() {
+  int left = ExpandTabStops(Ed.LineBuffer, Ed.MaxLineLen);
+  if (left) Ed.TabsLeft = true;
+  return left;
+}
+
+std::string CompressTabs(const std::string& text) {
+  std::string s(text.size(), '\0');
+  s.resize(CompressBlanks(text.data(), text.size(), s.data()));
+  return s;
+}
+
+void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
+  NoteLine(ch);
+  if (!Settings.Compression || !HasBlanksToCompress(text, n)) {
+    WriteWithEnd(ch, text, n, ends);
+    return;
+  }
+  char small[TextLineMax + 1];
+  std::string large;
+  char* out = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    out = large.data();
+  }
+  WriteWithEnd(ch, out, CompressBlanks(text, n, out), ends);
+}
+
+bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends) {
+  if (std::memchr(s, LF, n) || std::memchr(s, CtrlZ, n)) return false;
+  return !(ends == LineEnds::Lf && n > 0 && static_cast<uint8_t>(s[n - 1]) == CR);
+}
+
+int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnds ends, TextReadTally* tally,
+                       size_t maxChars) {
+  const bool compress = Settings.Compression;
+  int64_t copied = 0;
+  while (copied < limit) {
+    const uint8_t* data;
+    const size_t avail = TextBuffered(in, &data);
+    if (avail == 0) break;
+    // A line whose start the index records is copied alone, after it is noted.
+    const int64_t beforeEntry = LinesBeforeIndexEntry(out);
+    const int64_t budget = std::min(limit - copied, std::max<int64_t>(beforeEntry, 1));
+    int64_t lines = 0;
+    const size_t used = PlainRunLength(data, avail, ends, compress, maxChars, budget, lines);
+    if (lines == 0) break;
+    if (beforeEntry == 0) {
+      NoteLine(out);
+      Index.lines += static_cast<int32_t>(lines - 1);
+    } else if (Index.out == &out) {
+      Index.lines += static_cast<int32_t>(lines);
+    }
+    WriteTextThrough(out, reinterpret_cast<const char*>(data), used);
+    TextSkip(in, used);
+    Count(tally, ends, lines);
+    copied += lines;
+    if (PeekIoResult() != 0) break;
+  }
+  return copied;
+}
+
+void StartLineIndex(const TextChannel& out) {
+  Index.out = &out;
+  Index.lines = 0;
+  Index.offsets.clear();
+}
+
+std::vector<uint64_t> TakeLineIndex() {
+  Index.out = nullptr;
+  return std::move(Index.offsets);
+}

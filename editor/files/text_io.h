@@ -1,0 +1,72 @@
+// The editor's text I/O: the two text channels, the line reader and the line
+// writer of text files, tab expansion, blank compression, the bulk copy of
+// lines that pass unchanged, and the line index of a file being written.
+// Loading, saving and the overflow store all read and write text through it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/dosfile.h"
+#include "editor/core/state.h"
+
+// The input/output channel (the user's file is read and written through it,
+// and an overflow file read back) and the overflow channel (the overflow file
+// of a spill and the one a save reads from). Both move TextIoBufferSize bytes
+// per system call: large texts stream at the speed of the disk.
+extern TextChannel IoChannel;
+extern TextChannel OverflowChannel;
+constexpr size_t TextIoBufferSize = size_t{1} << 16;
+
+// What reading a text found about its lines.
+struct TextReadTally {
+  int64_t crLf = 0, lf = 0;  // lines that ended in CR LF, in LF alone
+  bool cut = false;          // a line longer than 255 characters was cut
+};
+// The form a text is saved in: the one most of its lines had; CR LF when
+// none ended (a text of one line, an empty file) or as many ended either way.
+LineEnds MajorityEnds(const TextReadTally& t);
+bool MixedEnds(const TextReadTally& t);
+
+// Reads one line: an LF ends it, a CR right before that LF belongs to the
+// line end, a CR elsewhere is a character; at most 255 characters are kept
+// (the rest of the line is skipped); a last line without LF is still a line;
+// the text ends at the end of the file or at the first Ctrl-Z. At the end of
+// the text the line is empty. The tally, when given, counts the line's end
+// and notes a cut.
+void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally = nullptr);
+
+// Expands the tabs of LineBuffer to the stops every 8 columns while the line
+// is shorter than MaxLineLen - 8; the position of a tab left (TabsLeft is
+// then set), 0 if none.
+int ExpandTabs();
+
+// Drops trailing blanks and turns runs of blanks that end on a tab stop
+// (columns 8, 16, ...) into tabs, leaving quoted stretches alone.
+std::string CompressTabs(const std::string& text);
+
+// Writes one line and its line end in the given form, through blank
+// compression when FILE_COMPRESSION is on. Every line of a saved or overflow
+// file is written by it (or copied by CopyPlainLines).
+void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends);
+// False when a line, written in this form, would not read back as the same
+// one line: an LF or a Ctrl-Z in it, or (LF form) a CR at its end.
+bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends);
+
+// Copies at most limit lines from in to out in bulk, as long as each comes
+// out byte for byte as WriteLine would write it in the form given (whole in
+// the buffered input, ended in that form, at most maxChars characters, no
+// tab, nothing to compress when FILE_COMPRESSION is on); returns the lines
+// copied and counts them in the tally. The caller reads and writes the next line the
+// usual way. An error is left pending: out.failed tells a write error from a
+// read error.
+int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnds ends,
+                       TextReadTally* tally = nullptr, size_t maxChars = TextLineMax);
+
+// The line index of a file being written through out: the byte offset of
+// every LineIndexStep-th line, counted from line 1, so that a later read can
+// seek close to a line instead of reading from the file's start.
+constexpr int32_t LineIndexStep = 512;
+void StartLineIndex(const TextChannel& out);
+std::vector<uint64_t> TakeLineIndex();

@@ -1,0 +1,208 @@
+// The writer of a whole text, the write check and the two kinds of output:
+// a safe save of the user's file and a new overflow file.
+#include "editor/files/text_writer.h"
+
+#include <cstdint>
+
+#include "common/dosfile.h"
+#include "common/file_identity.h"
+#include "common/ioresult.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/files/load.h"
+#include "editor/files/text_io.h"
+#include "editor/screen/check_io.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+// How the output of the running write is opened, so that a failure throws
+// away the right thing.
+enum class OutputKind { None, Safe, Plain };
+
+struct WriteRun {
+  OutputKind output = OutputKind::None;
+  int64_t unsound = 0;
+};
+WriteRun Run;
+
+// One line of the overflow file into LineBuffer, tabs expanded.
+void ReadOverflowLine() {
+  ReadLine(OverflowChannel, Ed.LineBuffer);
+  ExpandTabs();
+}
+
+void WriteOneLine(const FileState& f, const std::string& text) {
+  WriteLine(IoChannel, text.data(), text.size(), f.Ends);
+}
+
+// The lines that the overflow store holds ahead of the lines in memory
+// (overflow lines 1..LinesBefore). Writes nothing while LinesBefore is 0.
+bool WriteLinesBefore(const FileState& f) {
+  if (!Settings.UseOverflow || f.LinesBefore <= 0) return false;
+  AssignText(OverflowChannel, f.OverflowName);
+  OpenHeldText(OverflowChannel, f.Overflow, false);
+  if (CheckWrite('0')) return true;
+  for (int32_t i = 0; i < f.LinesBefore; ++i) {
+    // Lines that need no change go across in bulk.
+    i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends));
+    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '2' : '1')) return true;
+    if (i >= f.LinesBefore) break;
+    ReadOverflowLine();
+    if (CheckWrite('1')) return true;
+    WriteOneLine(f, Ed.LineBuffer);
+    if (CheckWrite('2')) return true;
+  }
+  return false;
+}
+
+// The lines that follow the lines in memory (overflow lines NextFileLine..
+// its end); count grows by the lines written. Writes nothing while
+// NextFileLine is 0.
+bool WriteLinesAfter(const FileState& f, int32_t& count) {
+  if (!Settings.UseOverflow || f.NextFileLine <= 0) return false;
+  int32_t skip;
+  if (f.LinesBefore != 0) {
+    // The channel stands just after overflow line LinesBefore: skip the old
+    // copies of the lines in memory.
+    skip = f.NextFileLine - 1 - f.LinesBefore;
+  } else {
+    AssignText(OverflowChannel, f.OverflowName);
+    OpenHeldText(OverflowChannel, f.Overflow, false);
+    if (CheckWrite('4')) return true;
+    skip = f.NextFileLine - 1;
+  }
+  for (int32_t i = 0; i < skip && !EofText(OverflowChannel); ++i) {
+    ReadLine(OverflowChannel, Ed.LineBuffer);
+    if (CheckWrite('5')) return true;
+  }
+  for (;;) {
+    count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends));
+    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '6' : '5')) return true;
+    if (EofText(OverflowChannel)) break;
+    ReadOverflowLine();
+    if (CheckWrite('5')) return true;
+    WriteOneLine(f, Ed.LineBuffer);
+    if (CheckWrite('6')) return true;
+    ++count;
+  }
+  return false;
+}
+
+// Writes every line of the text through the opened output; true when it
+// failed (the alert was shown and the output discarded). The new line count
+// goes to count.
+bool WriteText(FileState& f, int32_t& count) {
+  Run.unsound = 0;
+  if (WriteLinesBefore(f)) return true;
+  for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
+    const char* text = reinterpret_cast<const char*>(l->text);
+    if (!LineReadsBackAlike(text, l->len, f.Ends)) ++Run.unsound;
+    WriteLine(IoChannel, text, l->len, f.Ends);
+    if (CheckWrite('3')) return true;
+    if (l == f.LastLine) break;
+  }
+  count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
+  if (WriteLinesAfter(f, count)) return true;
+  FlushText(IoChannel);
+  if (CheckWrite('7')) return true;
+  if (Run.output == OutputKind::Plain) {
+    CloseText(IoChannel);
+    if (CheckWrite('8')) return true;
+  }
+  if (f.NextFileLine > 0 || f.LinesBefore > 0) {
+    CloseText(OverflowChannel);
+    if (Settings.UseOverflow) {
+      if (CheckWrite('9')) return true;
+    } else {
+      CheckIO(IoCheck::Drop);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup) {
+  IoResult();
+  // Under the text's own name the save goes to the file it was loaded
+  // from, whatever the name may name by now; another name is looked up now.
+  const bool ownName = !f.Host.path.empty() && UpperCaseName(target) == UpperCaseName(f.FileName);
+  const std::string host = ownName ? f.Host.path : TakeHostFile(target).path;
+  const HostKind kind = HostKindOf(host);
+  if (kind == HostKind::Directory) {
+    Alert("Cannot create file: " + IoErrorText(5));
+    return false;
+  }
+  if (kind == HostKind::Special) {
+    // A device or a pipe is never replaced by a plain file.
+    Alert("Not a regular file -- save refused!");
+    return false;
+  }
+  BeginSafeSaveAt(IoChannel, target, host);
+  int r = IoResult();
+  if (r != 0) {
+    // Nothing has been written or changed: the editor goes on with the text
+    // still marked as changed.
+    AbortSafeSave(IoChannel);
+    IoResult();
+    Alert("Cannot create file: " + IoErrorText(r));
+    return false;
+  }
+  Run.output = OutputKind::Safe;
+  int32_t count = 0;
+  bool failed = WriteText(f, count);
+  if (!failed) {
+    CommitSafeSave(IoChannel, target, backup, LinkedTarget::WriteInPlace);
+    failed = CheckWrite('8');
+  }
+  Run.output = OutputKind::None;
+  return !failed;
+}
+
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next) {
+  AssignText(IoChannel, newName);
+  OpenHeldText(IoChannel, next, true);
+  int r = IoResult();
+  if (r != 0) {
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
+    IoResult();
+    Alert("Cannot create file: " + IoErrorText(r));
+    return false;
+  }
+  Run.output = OutputKind::Plain;
+  StartLineIndex(IoChannel);
+  int32_t count = 0;
+  bool failed = WriteText(f, count);
+  std::vector<uint64_t> index = TakeLineIndex();
+  Run.output = OutputKind::None;
+  if (failed) return false;
+  f.TotalLines = count;
+  f.LineIndex = std::move(index);
+  return true;
+}
+
+int64_t LinesNotReadBackAlike() { return Run.unsound; }
+
+bool CheckWrite(char stage) {
+  int r = IoResult();
+  if (r == 0) return false;
+  Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  switch (Run.output) {
+    case OutputKind::Safe:
+      // The user's file was never touched: only the new file goes.
+      AbortSafeSave(IoChannel);
+      break;
+    case OutputKind::Plain:
+      // The new overflow file stays held; the overflow store deletes it.
+      CloseText(IoChannel);
+      break;
+    case OutputKind::None:
+      CloseText(IoChannel);
+      break;
+  }
+  Run.output = OutputKind::None;
+  CloseText(OverflowChannel);
+  CheckIO(IoCheck::Drop);
+  return true;
+}

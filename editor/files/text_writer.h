@@ -1,0 +1,31 @@
+// The writer of a whole text: the lines the overflow store holds ahead of
+// memory, the lines in memory and the overflow lines after them, each in the
+// text's own line ends. Two operations use it: the user's save of a file and
+// the rewrite of the overflow file.
+#pragma once
+#include <string>
+
+#include "editor/core/state.h"
+
+// Under the text's own name the file written is the one the text was loaded
+// from (f.Host). A directory, a device or a pipe is never replaced.
+// Writes the whole text of f into target without ever writing over the file
+// it replaces: the text goes to a new file beside it, flushed to disk, and
+// only then does the old file become backup (none when backup is "") and the
+// new one take its place. False when it failed (after an alert), the files on
+// disk as they were. TotalLines is not changed: it counts the overflow
+// file's lines.
+bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup);
+// Writes the whole text of f into the new overflow file newName, just
+// created and held as next, and makes TotalLines its line count and
+// LineIndex its index. False when it failed (after the "Caution" alert).
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next);
+
+// Lines of the last write that will not read back as they were written (a
+// code 10 or 26 in them, or a CR at the end in the LF form).
+int64_t LinesNotReadBackAlike();
+
+// Reads the pending I/O result after the step named by stage ('0'..'9');
+// on an error shows the "Caution" alert, throws the output away and returns
+// true.
+bool CheckWrite(char stage);

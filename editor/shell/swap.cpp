@@ -1,0 +1,217 @@
+#include "editor/shell/swap.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "common/child.h"
+#include "common/dosfile.h"
+#include "common/ems.h"
+#include "common/heap.h"
+#include "common/platform.h"
+#include "common/temp_file.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+SwapState Swap;
+
+namespace {
+DiskFreeQuery diskFree = DosDiskFree;
+uint8_t* otherArea = nullptr;
+uint32_t otherAreaBytes = 0;
+
+uint8_t* AreaStart() { return otherArea ? otherArea : HeapImageStart(); }
+uint32_t AreaBytes() { return otherArea ? otherAreaBytes : HeapImageBytes(); }
+void AreaOpen() {
+  if (!otherArea) HeapImageOpen();
+}
+void AreaClose() {
+  if (!otherArea) HeapImageClose();
+}
+
+size_t PageRounded(size_t bytes) {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// The image's pages go back to the system; false when they cannot.
+bool ReleaseImage(uint8_t* image, uint32_t bytes) {
+  return bytes == 0 || madvise(image, PageRounded(bytes), MADV_DONTNEED) == 0;
+}
+
+// Takes the image's memory back before the bytes come in; false when the
+// system cannot give it. A kernel without the advice gives the pages as
+// they are touched.
+bool TakeImageBack(uint8_t* image, uint32_t bytes) {
+  if (bytes == 0 || madvise(image, PageRounded(bytes), MADV_POPULATE_WRITE) == 0) return true;
+  return errno == EINVAL;
+}
+
+// One transfer of a piece; a short one counts as a failure.
+bool WritePiece(int fd, const uint8_t* p, uint32_t n) {
+  ssize_t w;
+  do w = write(fd, p, n);
+  while (w < 0 && errno == EINTR);
+  return w == static_cast<ssize_t>(n);
+}
+bool ReadPiece(int fd, uint8_t* p, uint32_t n) {
+  ssize_t r;
+  do r = read(fd, p, n);
+  while (r < 0 && errno == EINTR);
+  return r == static_cast<ssize_t>(n);
+}
+
+bool SwapOutToEms(uint8_t* image, uint32_t size) {
+  const EmsInterface& ems = Ems();
+  int pages = static_cast<int>((size + EmsPageBytes - 1) / EmsPageBytes);
+  if (pages > Swap.EmsPages) return false;  // the image outgrew the pages held
+  ems.saveMap(Swap.EmsHandle);
+  uint32_t remaining = size;
+  for (int page = 0; remaining > 0; ++page) {
+    if (!ems.mapPage(Swap.EmsHandle, page, 0)) {
+      ems.restoreMap(Swap.EmsHandle);
+      return false;
+    }
+    uint32_t n = std::min(remaining, EmsPageBytes);
+    std::memcpy(Swap.EmsFrame, image + (size - remaining), n);
+    remaining -= n;
+  }
+  ems.restoreMap(Swap.EmsHandle);
+  return true;
+}
+
+void SwapInFromEms(uint8_t* image, uint32_t size) {
+  const EmsInterface& ems = Ems();
+  ems.saveMap(Swap.EmsHandle);
+  uint32_t remaining = size;
+  for (int page = 0; remaining > 0; ++page) {
+    if (!ems.mapPage(Swap.EmsHandle, page, 0)) ProgramEndAtOnce(253);
+    uint32_t n = std::min(remaining, EmsPageBytes);
+    std::memcpy(image + (size - remaining), Swap.EmsFrame, n);
+    remaining -= n;
+  }
+  ems.restoreMap(Swap.EmsHandle);
+}
+
+bool SwapOutToFile(const uint8_t* image, uint32_t size) {
+  if (lseek(Swap.SwapHandle, 0, SEEK_SET) != 0) return false;
+  for (uint32_t done = 0; done < size;) {
+    uint32_t n = std::min(size - done, SwapDiskPiece);
+    if (!WritePiece(Swap.SwapHandle, image + done, n)) return false;
+    done += n;
+  }
+  return true;
+}
+
+void SwapInFromFile(uint8_t* image, uint32_t size) {
+  if (lseek(Swap.SwapHandle, 0, SEEK_SET) != 0) ProgramEndAtOnce(254);
+  for (uint32_t done = 0; done < size;) {
+    uint32_t n = std::min(size - done, SwapDiskPiece);
+    if (!ReadPiece(Swap.SwapHandle, image + done, n)) ProgramEndAtOnce(254);
+    done += n;
+  }
+}
+
+void DeleteSwapFile() {
+  close(Swap.SwapHandle);
+  Swap.SwapHandle = -1;
+  unlink(Swap.SwapHostPath.c_str());  // errors ignored: it may be gone already
+}
+}  // namespace
+
+bool PrepareSwap(const std::string& name) {
+  if (Swap.EmsInUse || Swap.SwapFileOpen) return true;
+  Swap.SwapSize = AreaBytes();
+  if (Swap.SwapSize == 0) return false;
+  if (!Swap.CleanupInstalled) {
+    AddExitHook(SwapCleanup);
+    Swap.CleanupInstalled = true;
+  }
+  const EmsInterface& ems = Ems();
+  if (Swap.UseEms && ems.present()) {
+    int pages = static_cast<int>((Swap.SwapSize + EmsPageBytes - 1) / EmsPageBytes);
+    int handle = ems.allocate(pages);
+    if (handle >= 0) {
+      Swap.EmsInUse = true;
+      Swap.EmsHandle = handle;
+      Swap.EmsPages = pages;
+      Swap.EmsFrame = ems.pageFrame();
+      if (Swap.EmsFrame) return true;
+      ems.release(handle);
+      Swap.EmsInUse = false;
+      Swap.EmsHandle = -1;
+    }
+  }
+  if (name.empty()) return false;
+  Swap.SwapFileName = name;
+  // The drive of the name, else the current one; only C exists on this host.
+  std::string drive = name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : "";
+  int64_t free = diskFree(drive + ".");
+  if (free > static_cast<int64_t>(Swap.SwapSize)) {
+    Swap.SwapHandle = CreateTempFile(name, Swap.SwapHostPath);
+    if (Swap.SwapHandle >= 0) {
+      Swap.SwapFileOpen = true;
+      return true;
+    }
+  }
+  Swap.SwapFileOpen = false;
+  return false;
+}
+
+int SwapExec(const std::string& path, const std::vector<std::string>& args) {
+  uint8_t* image = AreaStart();
+  // The image as it stands: the heap may have grown since the preparation.
+  const uint32_t size = AreaBytes();
+  Swap.SwapSize = size;
+  AreaOpen();
+  bool out = false;
+  bool toEms = false;
+  if (Swap.EmsInUse) {
+    out = SwapOutToEms(image, size);
+    toEms = true;
+  } else if (Swap.SwapFileOpen) {
+    out = SwapOutToFile(image, size);
+  }
+  int code = 1;
+  if (out && ReleaseImage(image, size)) {
+    code = RunChild(path, args);
+    if (!TakeImageBack(image, size)) ProgramEndAtOnce(255);
+    if (toEms)
+      SwapInFromEms(image, size);
+    else
+      SwapInFromFile(image, size);
+  }
+  AreaClose();
+  return code;
+}
+
+void SwapCleanup() {
+  if (Swap.EmsInUse) {
+    Ems().release(Swap.EmsHandle);
+    Swap.EmsInUse = false;
+    Swap.EmsHandle = -1;
+  } else if (Swap.SwapFileOpen) {
+    DeleteSwapFile();
+    Swap.SwapFileOpen = false;
+  }
+}
+
+void ResetSwapState() {
+  SwapCleanup();
+  bool installed = Swap.CleanupInstalled;  // the exit hook stays installed for the process
+  Swap = SwapState{};
+  Swap.CleanupInstalled = installed;
+}
+
+void SetSwapDiskFree(DiskFreeQuery query) { diskFree = query ? query : DosDiskFree; }
+
+void SetSwapArea(uint8_t* start, uint32_t bytes) {
+  otherArea = start;
+  otherAreaBytes = start ? bytes : 0;
+}
