@@ -52,6 +52,13 @@ bool DosIsDirectory(const std::string& dosName) {
   return !host.empty() && HostIsDir(host);
 }
 
+bool DosSameFile(const std::string& a, const std::string& b) {
+  std::string ha = HostPath(a), hb = HostPath(b);
+  struct stat sa, sb;
+  return !ha.empty() && !hb.empty() && stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int64_t DosDiskFree(const std::string& dosName) {
   if (OtherDrive(dosName)) return -1;
   std::string host = HostPath(dosName);

@@ -13,6 +13,8 @@ bool DosFileExists(const std::string& dosName);
 bool DosIsLink(const std::string& dosName);
 // True when the name is an existing directory.
 bool DosIsDirectory(const std::string& dosName);
+// True when both names are one existing file (a link, another spelling).
+bool DosSameFile(const std::string& a, const std::string& b);
 // Free bytes on the drive of a DOS name (its directory); -1 when unknown.
 int64_t DosDiskFree(const std::string& dosName);
 

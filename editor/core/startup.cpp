@@ -75,7 +75,7 @@ void ResetEditor() {
   Ed.Ruler = BuildRuler();
   ApplyParameters();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
-  InitScreenStack();
+  ResetScreenLayer();
 }
 
 bool ConvertNumber(const std::string& text, int32_t& value) {

@@ -10,16 +10,7 @@
 
 #include "common/file_identity.h"
 #include "common/filestamp.h"
-
-// One line of text. It is charged to the heap at LineRecSize bytes
-// (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
-struct LineRec {
-  int16_t number;      // position in the chain in memory, 1 for the first line in memory
-  LineRec* next;       // following line, nullptr for the last line in memory
-  LineRec* prev;       // preceding line, nullptr for the first line in memory
-  uint8_t len;         // characters in text
-  uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
-};
+#include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
 
@@ -153,14 +144,10 @@ struct EditorState {
                                        // else the error number from starting the program
 
   // Pop-up tools, each opening where the last one was left.
-  int AsciiPage = 1;          // page 1..18 of the ASCII table
-  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;
 
 
-// Line text helpers.
-inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }
 // Sets a line's text, cut to MaxLineLen characters.
 void SetLineText(LineRec* l, const std::string& text);

@@ -254,7 +254,7 @@ bool EnterFileName() {
   }
 
   f.CurLine = f.TopLine;
-  SetCursorShape(CursorInsert);
+  SetEditCursorShape(true);
   GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;

@@ -9,7 +9,8 @@
 #include "common/heap.h"
 #include "common/platform.h"
 #include "config/settings.h"
-#include "editor/core/state.h"
+
+ScreenLayerState ScreenLayer;
 
 // ---------------------------------------------------------------- fields
 
@@ -20,7 +21,9 @@ void WriteField(int col, int row, int clear, uint8_t attr, const std::string& te
 
 void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { ScrollRect(x1, y1, x2, y2, lines, attr); }
 
-void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, Ed.Active.FileName); }
+void SetStandingText(const std::string& text) { ScreenLayer.StandingText = text; }
+
+void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, ScreenLayer.StandingText); }
 
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
   WriteField(1, MessageRow, 1, attr, text);
@@ -76,6 +79,11 @@ void InitScreenStack() {
   ReleaseReserve();
   Screens.depth = 0;
   TakeReserve();
+}
+
+void ResetScreenLayer() {
+  ScreenLayer = ScreenLayerState{};
+  InitScreenStack();
 }
 
 int SaveDepth() { return Screens.depth; }
@@ -145,28 +153,11 @@ void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint
 }
 
 void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillAttr) {
-  int cx = x1 + (x2 - x1) / 2, cy = y1 + (y2 - y1) / 2;
-  int hx = cx - x1, hy = cy - y1;
-  if (cx - hx < 1) hx = cx - 1;
-  if (cx + hx > ScreenCols) hx = ScreenCols - cx;
-  if (cy - hy < 1) hy = cy - 1;
-  if (cy + hy > ScreenRows) hy = ScreenRows - cy;
-  // A box narrower or lower than 3 cells has no growth to show (and would
-  // divide by zero below).
-  if (hx >= 1 && hy >= 1) {
-    int sx = 1, sy = 1;
-    if (hy > hx)
-      sy = hy / hx;
-    else if (hy < hx)
-      sx = hx / hy;
-    int n = hx < hy ? hx : hy;
-    for (int i = 1; i <= n; ++i) {
-      int l = cx - i * sx, t = cy - i * sy, r = cx + i * sx, b = cy + i * sy;
-      ScrollWindow(l, t, r, b, 0, fillAttr);
-      DRAW_BOX(l, t, r, b, frameAttr);
-      Delay(15);
-    }
-  }
+  ForEachExplodeStep(x1, y1, x2, y2, [&](int l, int t, int r, int b) {
+    ScrollWindow(l, t, r, b, 0, fillAttr);
+    DRAW_BOX(l, t, r, b, frameAttr);
+    Delay(15);
+  });
   ScrollWindow(x1, y1, x2, y2, 0, fillAttr);
 }
 
@@ -198,7 +189,12 @@ void SetCursorShape(int kind) {
   SetCursorType(height - n, height - 1);
 }
 
-void SetEditCursorShape() { SetCursorShape(Ed.Active.InsertMode ? CursorInsert : CursorOverwrite); }
+void SetEditCursorShape(bool insertMode) {
+  ScreenLayer.EditInsert = insertMode;
+  SetEditCursorShape();
+}
+
+void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
 
 // ---------------------------------------------------------------- numbers
 

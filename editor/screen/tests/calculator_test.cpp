@@ -211,8 +211,7 @@ TEST_F(CalculatorTest, ClosingPutsBackCellsAndCursor) {
     Settings.ExplodeFrames = explode;
     FillPattern();
     GotoXY(7, 3);
-    Ed.Active.InsertMode = false;
-    SetCursorShape(CursorOverwrite);
+    SetEditCursorShape(false);
     const std::vector<uint8_t> before = Snapshot();
     const CursorState cursor = Cursor;
     EndSeen = false;
@@ -252,7 +251,7 @@ TEST_F(CalculatorTest, PositionIsKeptOnTheScreen) {
 // No room to save the screen: nothing opens and no key is read.
 TEST_F(CalculatorTest, RefusedWhenTheScreenCannotBeSaved) {
   CaptureMessages();
-  Ed.Active.FileName = "NOTES.TXT";
+  SetStandingText("NOTES.TXT");
   // The stack is full.
   ASSERT_TRUE(SaveScreen(1, 1, 2, 2));
   ASSERT_TRUE(SaveScreen(1, 1, 2, 2));

@@ -60,7 +60,7 @@ TEST_F(ScreenTest, BeepSoundsTwoTones) {
 
 TEST_F(ScreenTest, MessageWithRestoreAndBeepGivesWayToTheFileName) {
   UseSpy();
-  Ed.Active.FileName = "C:\\WORK\\NOTES.TXT";
+  SetStandingText("C:\\WORK\\NOTES.TXT");
   FillPattern();
   auto before = Snapshot();
   uint32_t t0 = HeadlessClock();
@@ -84,7 +84,7 @@ TEST_F(ScreenTest, MessageWithRestoreAndBeepGivesWayToTheFileName) {
 }
 
 TEST_F(ScreenTest, MessageWithoutRestoreStaysAndWithoutBeepIsSilent) {
-  Ed.Active.FileName = "A.TXT";
+  SetStandingText("A.TXT");
   uint32_t t0 = HeadlessClock();
   ShowMessage(0x30, "Saving...", false, false);
   EXPECT_EQ(HeadlessTones(), "");
@@ -96,7 +96,7 @@ TEST_F(ScreenTest, MessageWithoutRestoreStaysAndWithoutBeepIsSilent) {
 
 TEST_F(ScreenTest, ThreeSavesNestAndTheFourthIsRefused) {
   UseSpy();
-  Ed.Active.FileName = "F.TXT";
+  SetStandingText("F.TXT");
   uint32_t freeAtStart = HeapFreeBytes();
   EXPECT_TRUE(ScreenReserveHeld());
   EXPECT_EQ(SaveDepth(), 0);
@@ -349,11 +349,9 @@ TEST_F(ScreenTest, CursorShapesOnAColourDisplay) {
     EXPECT_EQ(Cursor.startLine, c.start) << c.kind;
     EXPECT_EQ(Cursor.endLine, c.end) << c.kind;
   }
-  Ed.Active.InsertMode = true;
-  SetEditCursorShape();
+  SetEditCursorShape(true);
   EXPECT_EQ(Cursor.startLine, 7);
-  Ed.Active.InsertMode = false;
-  SetEditCursorShape();
+  SetEditCursorShape(false);
   EXPECT_EQ(Cursor.startLine, 4);
 }
 
