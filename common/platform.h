@@ -50,6 +50,10 @@ void Tone(int hz, int ms);
 // program waits).
 void FlushScreen();
 
+// The memory the operating system could still give the program, in bytes
+// (0 when the host does not tell).
+uint64_t HostMemoryAvailable();
+
 // Work to do on every way out that can clean up (normal end, fatal exits,
 // SIGTERM, SIGHUP): delete overflow files and the like. Runs once.
 using ExitHook = void (*)();

@@ -31,6 +31,9 @@ struct TextChannel {
   bool failed = false;
   // Safe saving: the new file being written and the file it will replace.
   std::string tempPath, targetPath;
+  // Safe saving: a descriptor of the new file kept until it has taken the
+  // target's place (it holds the file's lock while the channel is closed).
+  int lockFd = -1;
 
   TextChannel() = default;
   TextChannel(const TextChannel&) = delete;  // buf may point into own

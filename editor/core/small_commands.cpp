@@ -162,5 +162,5 @@ void DirectoryCommand() {
 }
 
 void PrintFileCommand() {
-  if (Ed.Active.TopLine) PrintLines(FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+  if (Ed.Active.TopLine) PrintLines(Ed.Active.FileName, FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
 }

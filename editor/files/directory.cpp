@@ -361,7 +361,7 @@ std::string DirectoryWindow() {
     Ed.DirMask = answer;
     SetCursorShape(CursorHidden);
     result = List(w);
-    SetEditCursorShape();
+    SetEditCursorShape(Ed.Active.InsertMode);
   }
   if (w.table) HeapRelease(w.table, w.tableBytes);
   return result;

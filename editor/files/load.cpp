@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dosfile.h"
+#include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
@@ -76,11 +77,13 @@ void LoadFile() {
   if (!first) return;  // not even one line fits; EnterFileName reports it
   first->number = 1;
 
-  // A directory is never opened as a text: it is treated like any other
-  // name that cannot be opened (on the PC that was "access denied").
+  // Only a regular file is opened as a text, without blocking; anything
+  // else is treated like any other name that cannot be opened (on the PC
+  // that was "access denied"). The file opened becomes the text's file.
   bool opened = false;
-  if (!DosIsDirectory(f.FileName)) {
-    ResetText(IoChannel);
+  {
+    f.Host = TakeHostFile(f.FileName);
+    ResetTextFile(IoChannel, f.Host);
     opened = IoResult() == 0;
   }
 
@@ -211,9 +214,16 @@ bool EnterFileName() {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    if (DosIsDirectory(f.FileName)) {
+    const HostKind kind = DosKindOf(f.FileName);
+    if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
       ShowMessage(attr, "Name is a directory!", false, true);
+      continue;
+    }
+    if (kind == HostKind::Special) {
+      // A device or a pipe is no text: reading it may never end, and a save
+      // would put a plain file in its place.
+      ShowMessage(attr, "Name is a device or pipe!", false, true);
       continue;
     }
     break;
@@ -226,6 +236,7 @@ bool EnterFileName() {
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
   AssignText(IoChannel, f.FileName);
+  const HostFileId previousHost = f.Host;
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
@@ -233,10 +244,8 @@ bool EnterFileName() {
   f.InsertStatus = "Isrt";
 
   if (Settings.UseOverflow) {
-    if (!f.OverflowName.empty()) {
-      DosErase(f.OverflowName);
-      CheckIO(IoCheck::Drop);
-    }
+    DeleteHeldFile(f.Overflow);
+    CheckIO(IoCheck::Drop);
     f.OverflowName.clear();
   }
 
@@ -246,13 +255,14 @@ bool EnterFileName() {
     // to free): nothing is loaded.
     Alert("Memory Full-Function Terminated!");
     f.FileName = previous;
+    f.Host = previousHost;
     Repaint(RepaintArea::Command);
     GotoXY(oldX, oldY);
     return false;
   }
 
   f.CurLine = f.TopLine;
-  SetCursorShape(CursorInsert);
+  SetEditCursorShape(true);
   GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   Repaint(RepaintArea::Both);
   return true;

@@ -60,8 +60,8 @@ bool PrintLine(PrintJob& job, const std::string& text) {
   return !PrinterFailed();
 }
 
-bool PrintListing(PrintJob& job, const LineRec* first, const LineRec* last, int perPage) {
-  const std::string heading = " List of file:  " + Ed.Active.FileName;
+bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* first, const LineRec* last, int perPage) {
+  const std::string heading = " List of file:  " + fileName;
   const int pad = std::max(1, (80 - static_cast<int>(heading.size())) / 2);
   if (!PrintLine(job, "") || !PrintLine(job, std::string(static_cast<size_t>(pad), ' ') + heading) ||
       !PrintLine(job, ""))
@@ -91,7 +91,7 @@ bool PrintListing(PrintJob& job, const LineRec* first, const LineRec* last, int 
 
 }  // namespace
 
-void PrintLines(const LineRec* first, const LineRec* last) {
+void PrintLines(const std::string& fileName, const LineRec* first, const LineRec* last) {
   const int x = WhereX(), y = WhereY();
   const int perPage = AskPageLength();
   WriteField(1, MessageRow, 1, Settings.ControlColor, "Printing...");
@@ -101,7 +101,7 @@ void PrintLines(const LineRec* first, const LineRec* last) {
     IoResult();  // only this job's failures count from here on
     PrintJob job;
     OpenPrintJob(job);
-    const bool printed = PrintListing(job, first, last, perPage);
+    const bool printed = PrintListing(job, fileName, first, last, perPage);
     ClosePrintJob(job);
     if (!printed) {
       IoResult();  // reported already; the end of the job adds nothing

@@ -1,5 +1,4 @@
-// Small services: case conversion of the text in memory, the directory
-// window's name sort, the two free-memory figures, the title screen and the
+// Small services: the directory window's name sort, the two free-memory figures, the title screen and the
 // normal end of a run.
 #include "editor/screen/small_tools.h"
 
@@ -10,26 +9,7 @@
 #include "common/video.h"
 #include "config/config_block.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/core/state.h"
 #include "editor/screen/screen.h"
-
-// ---------------------------------------------------------------- case conversion
-
-void ConvertCase(bool upper) {
-  WriteField(1, MessageRow, 1, Settings.ControlColor,
-             upper ? "Converting to upper case..." : "Converting to lower case...");
-  // Only the lines in memory: those in an overflow file stay as they are.
-  LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
-  for (; l; l = l->next) {
-    for (int i = 0; i < l->len; ++i) {
-      uint8_t& c = l->text[i];
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
-    }
-  }
-  Ed.Active.Modified = true;
-}
 
 // ---------------------------------------------------------------- name sort
 
@@ -63,22 +43,8 @@ void SortNames(std::vector<std::string>& names, int n) {
 int FreeHeapKB() { return static_cast<int>(HeapFreeBytes() / 1024); }
 
 // On the host the figure is the memory the operating system could still
-// give the program: MemAvailable of /proc/meminfo.
-double DosFreeBytes() {
-  std::FILE* f = std::fopen("/proc/meminfo", "r");
-  if (!f) return 0;
-  char line[256];
-  double bytes = 0;
-  while (std::fgets(line, sizeof line, f)) {
-    unsigned long long kb = 0;
-    if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-      bytes = static_cast<double>(kb) * 1024.0;
-      break;
-    }
-  }
-  std::fclose(f);
-  return bytes;
-}
+// give the program.
+double DosFreeBytes() { return static_cast<double>(HostMemoryAvailable()); }
 
 // ---------------------------------------------------------------- title screen
 

@@ -1,0 +1,16 @@
+// The line record: one line of text in the chain of a file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One line of text. It is charged to the heap at LineRecSize bytes
+// (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
+struct LineRec {
+  int16_t number;      // position in the chain in memory, 1 for the first line in memory
+  LineRec* next;       // following line, nullptr for the last line in memory
+  LineRec* prev;       // preceding line, nullptr for the first line in memory
+  uint8_t len;         // characters in text
+  uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
+};
+
+inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }
