@@ -18,6 +18,7 @@
 #include "common/ioresult.h"
 #include "common/platform.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
@@ -43,7 +44,6 @@ namespace {
 // Names found taken while one overflow file is being created.
 std::vector<std::string> Refused;
 
-std::string TwoDigitText(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
 
 // A name may be given to a new overflow file when neither file uses it and
 // nothing of that name is on disk.
@@ -87,7 +87,7 @@ std::string TempFileName() {
   std::string dir = DosCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   TimeOfDay t = GetTime();
-  std::string stem = "T" + TwoDigitText(t.hour) + TwoDigitText(t.minute) + TwoDigitText(t.second);
+  std::string stem = "T" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   // A name never exceeds 64 characters: in a deep directory it is taken
   // relative to the current directory instead of being cut.
   if (dir.size() + stem.size() + 4 > 64) dir.clear();
@@ -286,7 +286,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     SetLineText(l, Ed.LineBuffer);
     l->prev = f.LastLine;
     f.LastLine->next = l;
-    l->number = static_cast<int16_t>(f.LastLine->number + 1);
+    l->number = f.LastLine->number + 1;
     f.LastLine = l;
     atEnd = false;
   }
