@@ -15,6 +15,7 @@
 
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
   ssize_t r;
   do r = HostCalls.read(fd, buf, n);
   while (r < 0 && errno == EINTR);
+  if (r > 0) WorkMoved(WorkBytes::Read, static_cast<uint64_t>(r));
   return r;
 }
 
@@ -42,6 +44,7 @@ bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
     }
     done += static_cast<size_t>(w);
   }
+  WorkMoved(WorkBytes::Written, n);
   return true;
 }
 
@@ -347,6 +350,12 @@ void CloseText(TextChannel& ch) {
     SetIoError(DosErrorFromErrno(errno, true));
   }
   ResetChannel(ch);
+}
+
+uint64_t TextFileSize(const TextChannel& ch) {
+  struct stat st {};
+  if (ch.fd < 0 || fstat(ch.fd, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 uint64_t TextTell(const TextChannel& ch) { return ch.base + (ch.writing ? ch.len : ch.pos); }

@@ -41,6 +41,12 @@ bool DosFileExists(const std::string& dosName) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool DosIsLink(const std::string& dosName) {
+  std::string host = HostPath(dosName);
+  struct stat st;
+  return !host.empty() && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool DosIsDirectory(const std::string& dosName) {
   std::string host = HostPath(dosName);
   return !host.empty() && HostIsDir(host);

@@ -67,6 +67,10 @@ void ReleaseLineBudget() {
 void ResetEditor() {
   ReleaseLineBudget();
   ResetSwapState();
+  // Descriptors are no memory of the heap: a fresh editor must not keep the
+  // last one's files open.
+  ReleaseHeldFile(Ed.Active.Overflow);
+  ReleaseHeldFile(Ed.Other.Overflow);
   Ed = EditorState{};
   Ed.Ruler = BuildRuler();
   ApplyParameters();

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "editor/core/view.h"
 #include "editor/files/load.h"
+#include "editor/files/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -43,7 +44,12 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     Alert("Overflow file not readable -- save refused!");
     Last = SaveOutcome::Refused;
   } else if (SameName(answer, name)) {
-    if (f.Partial) {
+    if (Settings.UseOverflow && !OverflowIntact(f)) {
+      // The overflow file no longer holds what the store wrote into it: the
+      // text is not whole, and the user's file keeps what it has.
+      Alert("Overflow file not readable -- save refused!");
+      Last = SaveOutcome::Refused;
+    } else if (f.Partial) {
       // The text is only part of the file: writing it over the file would
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
@@ -54,6 +60,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       // The overflow file still lacks the changes just saved: memory stays
       // out of step with it until the next update.
       if (f.Modified) f.OutOfStep = true;
+      RetakeHostFile(f.Host);
       f.Modified = false;
       f.OverflowChanged = false;
       Last = SaveOutcome::Saved;

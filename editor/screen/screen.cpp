@@ -4,6 +4,8 @@
 // nothing talks to the terminal.
 #include "editor/screen/screen.h"
 
+#include <algorithm>
+
 #include "common/heap.h"
 #include "common/platform.h"
 #include "config/settings.h"
@@ -123,16 +125,21 @@ void RestoreScreen(int x1, int y1, int x2, int y2) {
 // ---------------------------------------------------------------- boxes
 
 void Alert(const std::string& text) {
-  std::string t = text.substr(0, 44);
-  if (!SaveScreen(18, 6, 66, 12)) return;
-  OpenBox(18, 6, 66, 12, Settings.AlarmBorder, true, Settings.AlarmLo);
+  // The box is columns 18..66; a text too long for it widens it on both
+  // sides rather than losing its end (up to the screen's width).
+  std::string t = text.substr(0, ScreenCols - 6);
+  const int start = 42 - static_cast<int>(t.size()) / 2;
+  const int end = start + static_cast<int>(t.size()) - 1;
+  const int x1 = std::max(1, std::min(18, start - 2)), x2 = std::min(ScreenCols, std::max(66, end + 2));
+  if (!SaveScreen(x1, 6, x2, 12)) return;
+  OpenBox(x1, 6, x2, 12, Settings.AlarmBorder, true, Settings.AlarmLo);
   FASTDISPLAY(31, 6, static_cast<uint8_t>(Settings.AlarmHi | 0x80), "[   W A R N I N G   ]");
   Beep(2000);
-  FASTDISPLAY(42 - static_cast<int>(t.size()) / 2, 8, Settings.AlarmLo, t);
+  FASTDISPLAY(std::max(x1 + 1, start), 8, Settings.AlarmLo, t);
   FASTDISPLAY(30, 10, Settings.AlarmLo, " Press ESC to continue... ");
   while (GetKey() != Key::Esc) {
   }
-  RestoreScreen(18, 6, 66, 12);
+  RestoreScreen(x1, 6, x2, 12);
 }
 
 void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint8_t fillAttr) {
