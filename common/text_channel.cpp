@@ -189,13 +189,25 @@ void ResetText(TextChannel& ch) {
 }
 
 void ResetBytes(TextChannel& ch, bool forUpdate) {
-  ResetText(ch);
-  if (ch.fd < 0) return;
-  ch.bytes = true;
-  if (forUpdate && access(HostPathOrError(ch.name).c_str(), W_OK) != 0) {
-    CloseText(ch);
-    SetIoError(5);
+  if (ch.fd >= 0) CloseText(ch);
+  std::string host = HostPathOrError(ch.name);
+  if (host.empty()) return;
+  // Opened without blocking, so that a FIFO or a device cannot hold the
+  // program; only a regular file is read.
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetIoError(HostPathError(host, errno, false));
+    return;
   }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && access(host.c_str(), W_OK) != 0)) {
+    close(fd);
+    SetIoError(5);
+    return;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  OpenedFor(ch, fd, false);
+  ch.bytes = true;
 }
 
 size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {

@@ -53,9 +53,10 @@ int ReleaseTextDescriptor(TextChannel& ch);
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
 // Opens for reading; a directory is refused (5).
 void ResetText(TextChannel& ch);
-// Opens for reading every byte of the file (a program, say): a Ctrl-Z is
-// data. With forUpdate the file is about to be replaced, so one the user may
-// not write is refused (5) as well.
+// Opens for reading every byte of a regular file (a program, say): a Ctrl-Z
+// is data. Anything else (a directory, a FIFO, a device) is refused (5)
+// without waiting; with forUpdate the file is about to be replaced, so one
+// the user may not write is refused as well.
 void ResetBytes(TextChannel& ch, bool forUpdate);
 // Reads up to n bytes of a channel opened by ResetBytes; fewer only at the
 // end of the file or after a read error (left pending).
