@@ -22,9 +22,6 @@ int RealRun(const std::string& path, const std::vector<std::string>& args) {
 }
 ChildRunner runner = RealRun;
 
-// The signals the editor catches or ignores: the child gets their defaults.
-const int childDefaults[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
-                             SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM};
 }  // namespace
 
 std::string CommandInterpreter() {
@@ -35,7 +32,8 @@ std::string CommandInterpreter() {
   return "/bin/sh";
 }
 
-int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid) {
+int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid,
+               int outputFd) {
   if (path.empty()) return 2;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -44,9 +42,9 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
+  // Every signal the editor catches or ignores has its default in the child.
   sigset_t defaults, none;
-  sigemptyset(&defaults);
-  for (int s : childDefaults) sigaddset(&defaults, s);
+  sigfillset(&defaults);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &none);
@@ -54,6 +52,10 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdinFd >= 0 && stdinFd != STDIN_FILENO) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  }
 
   int err = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -62,7 +64,7 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
   return DosErrorFromErrno(err);
 }
 
-bool WaitChild(pid_t pid) {
+bool WaitChild(pid_t pid, int* exitCode) {
   struct sigaction ignore {}, oldInt {}, oldQuit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -78,6 +80,7 @@ bool WaitChild(pid_t pid) {
     pid_t r = waitpid(pid, &status, 0);
     if (r == pid || (r < 0 && errno != EINTR)) {
       ended = true;
+      if (exitCode) *exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       break;
     }
   }

@@ -12,17 +12,20 @@
 std::string CommandInterpreter();
 
 // Starts the program at the host path with args (args[0] is the name the
-// program sees as its own); stdinFd >= 0 becomes its standard input. Nothing
+// program sees as its own); stdinFd >= 0 becomes its standard input, and
+// outputFd >= 0 its standard output and standard error. Nothing
 // is searched: the path is used as it is. Returns 0 with pid set, or the DOS
 // error number of the failure (2 not found, 3 path not found, 5 access
 // denied, 8 insufficient memory, 11 invalid format).
-int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid);
+int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid,
+               int outputFd = -1);
 
 // Waits for the child to end. Meanwhile SIGINT and SIGQUIT are ignored, so
 // that Ctrl-C at the terminal reaches the child alone. A termination signal
 // (TerminationSignal set) ends the wait early: the child is sent the same
-// signal and not waited for; the result is then false.
-bool WaitChild(pid_t pid);
+// signal and not waited for; the result is then false. exitCode, when
+// given, gets the child's exit code (-1 when it did not exit by itself).
+bool WaitChild(pid_t pid, int* exitCode = nullptr);
 
 // Starts the program and waits for it: 0 when it ran (its own exit code is
 // not asked for), otherwise StartChild's error number. Goes through the

@@ -44,6 +44,22 @@ void Tone(int hz, int ms) { CurrentPresenter().tone(hz, ms); }
 
 void FlushScreen() { CurrentPresenter().flush(); }
 
+uint64_t HostMemoryAvailable() {
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return 0;
+  char line[256];
+  uint64_t bytes = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long kb = 0;
+    if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+      bytes = static_cast<uint64_t>(kb) * 1024;
+      break;
+    }
+  }
+  std::fclose(f);
+  return bytes;
+}
+
 void AddExitHook(ExitHook hook) {
   for (int i = 0; i < hookCount; ++i)
     if (hooks[i] == hook) return;

@@ -24,6 +24,9 @@ struct Presenter {
   // Ends the program with code once the display is given back (the tests'
   // presenter reports the end to the test instead); must not return.
   void (*end)(int code);
+  // A steady clock in milliseconds for timing work (cheap to read; the tests'
+  // presenter gives its virtual clock).
+  uint32_t (*workMs)();
 };
 
 void SetPresenter(const Presenter* p);
@@ -46,6 +49,10 @@ void Tone(int hz, int ms);
 // Shows pending screen changes now (presenters also do it whenever the
 // program waits).
 void FlushScreen();
+
+// The memory the operating system could still give the program, in bytes
+// (0 when the host does not tell).
+uint64_t HostMemoryAvailable();
 
 // Work to do on every way out that can clean up (normal end, fatal exits,
 // SIGTERM, SIGHUP): delete overflow files and the like. Runs once.

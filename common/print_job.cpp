@@ -4,17 +4,15 @@
 #include "common/print_job.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
+#include "common/child.h"
 #include "common/ioresult.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,48 +45,23 @@ void OpenFile(PrintJob& job, const std::string& path) {
   if (job.fd < 0) Fail(job, errno == ENOENT ? 3 : DosErrorFromErrno(errno, true));
 }
 
-void StartCommand(PrintJob& job, const char* program, char* const argv[]) {
+void StartCommand(PrintJob& job, const std::string& program, const std::vector<std::string>& args) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     Fail(job, DosErrorFromErrno(errno, true));
     return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int err = posix_spawn(&job.child, program, &actions, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int err = StartChild(program, args, pipeFds[0], job.child, quiet);
+  if (quiet >= 0) close(quiet);
   close(pipeFds[0]);
   if (err != 0) {
     job.child = -1;
     close(pipeFds[1]);
-    Fail(job, DosErrorFromErrno(err, true));
+    Fail(job, err);
     return;
   }
   job.fd = pipeFds[1];
-}
-
-// The command's status once it has ended; false when it did not succeed.
-bool Reap(PrintJob& job) {
-  int status = 0;
-  pid_t r;
-  do {
-    r = waitpid(job.child, &status, 0);
-  } while (r < 0 && errno == EINTR);
-  job.child = -1;
-  return r >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -106,10 +79,7 @@ void OpenPrintJob(PrintJob& job) {
   if (named && *named) {
     std::string target = named;
     if (target[0] == '|') {
-      std::string command = target.substr(1);
-      char sh[] = "/bin/sh", c[] = "-c";
-      char* argv[] = {sh, c, command.data(), nullptr};
-      StartCommand(job, "/bin/sh", argv);
+      StartCommand(job, "/bin/sh", {"sh", "-c", target.substr(1)});
     } else {
       OpenFile(job, target);
     }
@@ -118,8 +88,7 @@ void OpenPrintJob(PrintJob& job) {
   for (const char* spooler : {"lp", "lpr"}) {
     std::string program = OnPath(spooler);
     if (!program.empty()) {
-      char* argv[] = {program.data(), nullptr};
-      StartCommand(job, program.c_str(), argv);
+      StartCommand(job, program, {spooler});
       return;
     }
   }
@@ -145,6 +114,11 @@ void PrintJobWrite(PrintJob& job, const std::string& bytes) {
 void ClosePrintJob(PrintJob& job) {
   if (job.fd >= 0 && close(job.fd) != 0 && job.child < 0) Fail(job, DosErrorFromErrno(errno, true));
   job.fd = -1;
-  if (job.child >= 0 && !Reap(job)) Fail(job, DosWriteFault);
+  if (job.child >= 0) {
+    int code = -1;
+    WaitChild(job.child, &code);
+    job.child = -1;
+    if (code != 0) Fail(job, DosWriteFault);
+  }
   sigaction(SIGPIPE, &job.oldPipeAction, nullptr);
 }

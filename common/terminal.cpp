@@ -55,6 +55,7 @@ struct TerminalState {
   termios saved{};
   bool savedValid = false;
   termios programModes{};  // the raw modes in use when the terminal was lent
+  struct sigaction lentInt {}, lentQuit {};  // SIGINT and SIGQUIT as they were before the lending
   // Input bytes not yet decoded (the start of a sequence) and when the last arrived.
   uint8_t input[4096];
   size_t inputLen = 0;
@@ -449,7 +450,9 @@ void Shutdown() {
 
 void End(int code) { std::exit(code); }
 
-const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
+uint32_t WorkMs() { return static_cast<uint32_t>(MonoMs()); }
+
+const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End, WorkMs};
 
 // ncurses switches to the alternate screen where terminfo has one; RIX stays
 // on the normal screen so that its last texts remain after it ends. The
@@ -556,11 +559,20 @@ void TerminalSuspend() {
   tcgetattr(STDIN_FILENO, &T.programModes);
   LeaveCursesMode();
   T.suspended = true;
+  // In its normal modes the terminal turns Ctrl-C and Ctrl-\ into signals:
+  // they are the child's, never a reason for the lender to end.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &T.lentInt);
+  sigaction(SIGQUIT, &ignore, &T.lentQuit);
 }
 
 void TerminalResume() {
   if (!T.active || !T.suspended) return;
   T.suspended = false;
+  sigaction(SIGINT, &T.lentInt, nullptr);
+  sigaction(SIGQUIT, &T.lentQuit, nullptr);
   reset_prog_mode();
   clearok(curscr, TRUE);
   T.shownValid = false;

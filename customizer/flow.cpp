@@ -13,8 +13,6 @@
 #include "customizer/state.h"
 #include "customizer/windows.h"
 
-CustomizerState Cust;
-
 namespace {
 const char* const DEFAULT_EXE = "RIX24.EXE";
 const char* const DEFAULT_BKP = "RIXBKP.EXE";
@@ -58,13 +56,6 @@ void CloseAll() {
   while (WIN.DEPTH > 0) RMWIN();
 }
 }  // namespace
-
-void ResetCustomizer() {
-  Cust = CustomizerState{};
-  ResetWindows();
-  ConsoleReset();
-  ResetOptions();
-}
 
 char ReadAnswerKey() {
   char a = static_cast<char>(KEYIN());

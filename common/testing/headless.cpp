@@ -19,7 +19,8 @@ bool (*dryHandler)() = nullptr;
 // The script is dry: a handler may append keys to go on.
 bool Refilled() { return dryHandler && dryHandler() && !script.empty(); }
 
-void Flush() {}
+int flushes = 0;
+void Flush() { ++flushes; }
 
 void WaitInput(int timeoutMs) {
   if (script.empty() && timeoutMs < 0 && QueuedKeys() == 0) Refilled();
@@ -57,10 +58,12 @@ void Shutdown() {}
 // The end of the program is reported to the test that caused it.
 void End(int code) { throw HeadlessExit{code}; }
 
-const Presenter headless{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End};
+const Presenter headless{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End, NowMs};
 }  // namespace
 
 const Presenter& HeadlessPresenter() { return headless; }
+
+int HeadlessFlushes() { return flushes; }
 
 void HeadlessStart() {
   SetPresenter(&headless);
@@ -68,6 +71,7 @@ void HeadlessStart() {
   Cursor = CursorState{};
   script.clear();
   ClearKeyQueue();
+  flushes = 0;
   clockMs = ((9 * 60 + 15) * 60 + 5) * 1000;
   beeps = 0;
   tones.clear();

@@ -34,6 +34,8 @@ void HeadlessType(const std::string& text);
 void HeadlessOnDry(bool (*handler)());
 // Keys of the script not yet read.
 int HeadlessKeysLeft();
+// Times the screen was sent (flush) since HeadlessStart.
+int HeadlessFlushes();
 // Beeps (tones of 2000 Hz div 3 count as one beep each) since HeadlessStart.
 int HeadlessBeeps();
 // Virtual clock, milliseconds since midnight.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/testing/headless.h"
 
 // Drawing or waiting with no presenter set is a fault of the program, not a
@@ -41,4 +43,14 @@ TEST(PlatformTest, ProgramExitRunsTheHooksAndEndsThroughThePresenter) {
     EXPECT_EQ(e.code, 7);
   }
   EXPECT_EQ(hookRuns, 1);
+}
+
+// The free-memory figure of Ctrl-K comes from the host; a Linux host tells it.
+TEST(PlatformTest, HostMemoryAvailableIsTheHostsFigure) {
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) GTEST_SKIP() << "no /proc/meminfo on this host";
+  std::fclose(f);
+  const uint64_t bytes = HostMemoryAvailable();
+  EXPECT_GT(bytes, 1024u * 1024u);
+  EXPECT_EQ(bytes % 1024, 0u);  // the host counts in kB
 }

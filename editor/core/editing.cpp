@@ -191,10 +191,10 @@ void ToggleInsert() {
   FileState& f = F();
   if (f.InsertMode) {
     f.InsertStatus = "OvrW";
-    SetCursorShape(CursorOverwrite);
+    SetEditCursorShape(false);
   } else {
     f.InsertStatus = "Isrt";
-    SetCursorShape(CursorInsert);
+    SetEditCursorShape(true);
   }
   f.InsertMode = !f.InsertMode;
   FASTDISPLAY(45, 25, Settings.ControlColor, f.InsertStatus);
@@ -360,4 +360,19 @@ void DeleteCurrentLine() {
   FileState& f = F();
   BlockLeavesLine(f.CurLine);
   f.CurLine = DeleteLine(f.CurLine);
+}
+
+void ConvertCase(bool upper) {
+  WriteField(1, MessageRow, 1, Settings.ControlColor,
+             upper ? "Converting to upper case..." : "Converting to lower case...");
+  // Only the lines in memory: those in an overflow file stay as they are.
+  LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
+  for (; l; l = l->next) {
+    for (int i = 0; i < l->len; ++i) {
+      uint8_t& c = l->text[i];
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
+    }
+  }
+  Ed.Active.Modified = true;
 }

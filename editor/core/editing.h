@@ -33,6 +33,10 @@ enum class SplitKind { AtCursor, NewLineAfter };
 bool SplitLine(SplitKind kind);
 // The screen column of line's first non-blank character (of column 1 when empty).
 int IndentColumn(const LineRec* line);
+// Alt-A U / L: turns the letters a..z (or A..Z) of the lines in memory to
+// the other case, with "Converting to upper case..." (or lower) on the
+// message row, and sets Modified.
+void ConvertCase(bool upper);
 // Ctrl-X: cuts CurLine at the cursor.
 void DeleteToLineEnd();
 // Ctrl-Y, Ctrl-F2: deletes CurLine.

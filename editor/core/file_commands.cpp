@@ -37,7 +37,7 @@ bool ChangesSettled() {
 
 void DeleteOverflowFile() {
   if (!Settings.UseOverflow) return;
-  DosErase(Ed.Active.OverflowName);
+  DeleteHeldFile(Ed.Active.Overflow);
   CheckIO(IoCheck::Drop);
   Ed.Active.OverflowName.clear();
 }

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/commands_later.h"
+#include "editor/core/editing.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
@@ -133,7 +134,7 @@ void BlockMenuCommand() {
       if (anyBlock) BlockShiftCommand(k);
       break;
     case 'P':
-      if (Ed.Active.BlockMarked) PrintLines(Ed.BlockStart, Ed.BlockEnd);
+      if (Ed.Active.BlockMarked) PrintLines(Ed.Active.FileName, Ed.BlockStart, Ed.BlockEnd);
       break;
     default:
       break;

@@ -115,12 +115,6 @@ void DrawDivider() {
   }
 }
 
-std::string NumberField4(int number) {
-  std::string s = std::to_string(number);
-  s.resize(4, ' ');
-  return s;
-}
-
 void ShowPosition(const FileState& f) {
   const uint8_t attr = Settings.ControlColor;
   FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
@@ -145,6 +139,7 @@ void Repaint(RepaintArea area) {
     const uint8_t attr = Settings.ControlColor;
     ScrollRect(1, 24, 80, 25, 0, attr);
     FASTDISPLAY(1, 25, attr, KeyBarText);
+    SetStandingText(Ed.Active.FileName);
     WriteField(1, MessageRow, 1, attr, Ed.Active.FileName);
     FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
     FASTDISPLAY(65, 25, attr, ColumnLabels.substr(0, 15));

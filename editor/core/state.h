@@ -8,23 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/filestamp.h"
-
-// One line of text. It is charged to the heap at LineRecSize bytes
-// (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
-struct LineRec {
-  int16_t number;      // position in the chain in memory, 1 for the first line in memory
-  LineRec* next;       // following line, nullptr for the last line in memory
-  LineRec* prev;       // preceding line, nullptr for the first line in memory
-  uint8_t len;         // characters in text
-  uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
-  // How the line's file had it, kept while the text is the one read: the
-  // text's hash then (0: no record) and, one bit per column, the blanks that
-  // were tabs in the file. An unedited line is saved with the bytes it came
-  // with. (Not charged to the heap: LineRecSize is.)
-  uint32_t readHash;
-  uint8_t readTabs[32];
-};
+#include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
 
@@ -57,8 +43,13 @@ struct FileState {
   bool Modified = false;
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
+  HostFileId Host;              // the host file the text was loaded from: saves under FileName go
+                                // there, whatever the name may name later
   std::string OverflowName;     // the file's overflow file, "" when none
+  HeldFile Overflow;            // the overflow file, held open from its creation to its deletion
   bool OverflowChanged = false; // the overflow file holds changes not yet saved
+  int64_t OverflowBytes = 0;    // bytes the store wrote into the overflow file
+  bool OverflowDamaged = false; // the overflow file was found not as written: the text is not whole
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file
@@ -153,14 +144,10 @@ struct EditorState {
                                        // else the error number from starting the program
 
   // Pop-up tools, each opening where the last one was left.
-  int AsciiPage = 1;          // page 1..18 of the ASCII table
-  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
 
 extern EditorState Ed;
 
 
-// Line text helpers.
-inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }
 // Sets a line's text, cut to MaxLineLen characters.
 void SetLineText(LineRec* l, const std::string& text);

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/view.h"
 #include "editor/files/load.h"
+#include "editor/files/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -20,11 +22,17 @@ SaveOutcome Last = SaveOutcome::Cancelled;
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
-// The file was changed on disk since the text was loaded or last saved
-// (another program wrote it, a checkout replaced it, it appeared after a new
-// text was begun): true when the user says it may be replaced.
+// The text's file was changed on disk since the text was loaded or last
+// saved (another program wrote it, a checkout replaced it, it appeared after
+// a new text was begun): true when the user says it may be replaced.
+// The host file a save under the text's own name replaces: the one it was
+// loaded from, or the one the name names when none was taken.
+std::string OwnFilePath(const FileState& f, const std::string& target) {
+  return f.Host.path.empty() ? TakeHostFile(target).path : f.Host.path;
+}
+
 bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
-  const FileStamp now = DosFileStamp(target);
+  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
   if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
   GotoXY(41, MessageRow);
@@ -67,7 +75,12 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     Alert("Overflow file not readable -- save refused!");
     Last = SaveOutcome::Refused;
   } else if (SameName(answer, name)) {
-    if (f.Partial) {
+    if (Settings.UseOverflow && !OverflowIntact(f)) {
+      // The overflow file no longer holds what the store wrote into it: the
+      // text is not whole, and the user's file keeps what it has.
+      Alert("Overflow file not readable -- save refused!");
+      Last = SaveOutcome::Refused;
+    } else if (f.Partial) {
       // The text is only part of the file: writing it over the file would
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
@@ -80,9 +93,10 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       // The overflow file still lacks the changes just saved: memory stays
       // out of step with it until the next update.
       if (f.Modified) f.OutOfStep = true;
+      RetakeHostFile(f.Host);
       f.Modified = false;
       f.OverflowChanged = false;
-      f.DiskStamp = DosFileStamp(answer);
+      f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
       Last = SaveOutcome::Saved;
       SayWhenLinesReadBackOtherwise();
     }

@@ -20,12 +20,13 @@ void SwitchWindows() {
     Ed.Active.CursorY = WhereY();
     std::swap(Ed.Active, Ed.Other);
     GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
-    SetCursorShape(Ed.Active.InsertMode ? CursorInsert : CursorOverwrite);
+    SetEditCursorShape(Ed.Active.InsertMode);
     // Split, both windows already show their files.
     if (Ed.ScreenMode == Mode::Full) PaintActiveWindow();
     FASTDISPLAY(45, 25, attr, Ed.Active.InsertStatus);
     DrawDivider();
     ShowPosition(Ed.Active);
   }
-  WriteField(1, MessageRow, 1, attr, Ed.Active.FileName);
+  SetStandingText(Ed.Active.FileName);
+  ShowStandingText();
 }

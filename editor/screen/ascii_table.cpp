@@ -7,7 +7,6 @@
 
 #include "common/keyboard.h"
 #include "config/settings.h"
-#include "editor/core/state.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -60,7 +59,7 @@ void AsciiTable(int x, int y) {
   FASTDISPLAY(x + 1, y2 - 1, hi, "  =Up  =Dn ESC=Exit ");
   FASTDISPLAY(x + 2, y2 - 1, hi, "\x18");
   FASTDISPLAY(x + 7, y2 - 1, hi, "\x19");
-  int& page = Ed.AsciiPage;
+  int& page = ScreenLayer.AsciiPage;
   for (;;) {
     ShowPage(x, y, page);
     // Only the paging keys page; every other key, the letters H and P

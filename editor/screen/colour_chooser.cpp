@@ -7,7 +7,6 @@
 
 #include "common/keyboard.h"
 #include "config/settings.h"
-#include "editor/core/state.h"
 #include "editor/screen/ascii_table.h"
 #include "editor/screen/screen.h"
 
@@ -48,7 +47,7 @@ void ColourChooser(int x, int y) {
   y = std::clamp(y, 1, ScreenRows - SavedHeight + 1);
   const int x2 = x + Width - 1;
   if (!SaveScreen(x, y, x2, y + SavedHeight - 1)) return;
-  uint8_t& a = Ed.ChooserColour;
+  uint8_t& a = ScreenLayer.ChooserColour;
   OpenBox(x, y, x2, y + BoxHeight - 1, a, true, a);
   for (;;) {
     ShowAttribute(x, y, a);

@@ -10,6 +10,7 @@
 #include "common/ioresult.h"
 #include "common/print_job.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -20,13 +21,8 @@ constexpr int MostLinesPerPage = 32767;
 
 // A whole decimal number from 0 to 32767, digits only.
 bool PageLength(const std::string& text, int& count) {
-  if (text.empty() || text.size() > 5) return false;
-  long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > MostLinesPerPage) return false;
+  int64_t v = 0;
+  if (text.size() > 5 || !ParseDigits(text, MostLinesPerPage, v)) return false;
   count = static_cast<int>(v);
   return true;
 }
@@ -60,8 +56,8 @@ bool PrintLine(PrintJob& job, const std::string& text) {
   return !PrinterFailed();
 }
 
-bool PrintListing(PrintJob& job, const LineRec* first, const LineRec* last, int perPage) {
-  const std::string heading = " List of file:  " + Ed.Active.FileName;
+bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* first, const LineRec* last, int perPage) {
+  const std::string heading = " List of file:  " + fileName;
   const int pad = std::max(1, (80 - static_cast<int>(heading.size())) / 2);
   if (!PrintLine(job, "") || !PrintLine(job, std::string(static_cast<size_t>(pad), ' ') + heading) ||
       !PrintLine(job, ""))
@@ -71,9 +67,8 @@ bool PrintListing(PrintJob& job, const LineRec* first, const LineRec* last, int 
   bool lastDone = false;
   for (int page = 1; !lastDone; ++page) {
     if (page > 1) {
-      char number[16];
-      std::snprintf(number, sizeof number, "%3d", page);
-      if (!PrintLine(job, "") || !PrintLine(job, std::string(34, ' ') + "Page " + number) || !PrintLine(job, ""))
+      if (!PrintLine(job, "") || !PrintLine(job, std::string(34, ' ') + "Page " + RightField(page, 3)) ||
+          !PrintLine(job, ""))
         return false;
     }
     for (int i = 0; i < perPage && !lastDone; ++i) {
@@ -91,7 +86,7 @@ bool PrintListing(PrintJob& job, const LineRec* first, const LineRec* last, int 
 
 }  // namespace
 
-void PrintLines(const LineRec* first, const LineRec* last) {
+void PrintLines(const std::string& fileName, const LineRec* first, const LineRec* last) {
   const int x = WhereX(), y = WhereY();
   const int perPage = AskPageLength();
   WriteField(1, MessageRow, 1, Settings.ControlColor, "Printing...");
@@ -101,7 +96,7 @@ void PrintLines(const LineRec* first, const LineRec* last) {
     IoResult();  // only this job's failures count from here on
     PrintJob job;
     OpenPrintJob(job);
-    const bool printed = PrintListing(job, first, last, perPage);
+    const bool printed = PrintListing(job, fileName, first, last, perPage);
     ClosePrintJob(job);
     if (!printed) {
       IoResult();  // reported already; the end of the job adds nothing

@@ -6,15 +6,31 @@
 #include <string>
 
 #include "common/keyboard.h"
+#include "common/numbers.h"
 #include "common/video.h"
 
 constexpr int MessageRow = 24;
 constexpr int CursorHidden = 100, CursorInsert = 101, CursorOverwrite = 102;
 
+// What the screen layer keeps between commands. The editor tells it the
+// standing text; it never reads the editor's state.
+struct ScreenLayerState {
+  std::string StandingText;   // the message row's text between messages (the active file's name)
+  bool EditInsert = true;     // the editing cursor is the insert cursor (else the overwrite one)
+  int AsciiPage = 1;          // page 1..18 of the ASCII table
+  uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
+};
+extern ScreenLayerState ScreenLayer;
+// Back to the start-up values, with the saved-screen stack emptied and its
+// reserve taken.
+void ResetScreenLayer();
+
 void WriteField(int col, int row, int clear, uint8_t attr, const std::string& text);
 void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep);
-// The standing text (the active FileName) back on the message row.
+// The text the message row shows between messages; set by the editor.
+void SetStandingText(const std::string& text);
+// The standing text back on the message row.
 void ShowStandingText();
 void Beep(int frequency);
 KeyCode GetKey();
@@ -32,9 +48,8 @@ void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint
 void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillAttr);
 void StoreCursorShape(bool save);
 void SetCursorShape(int kind);
-// CursorInsert or CursorOverwrite to match the active InsertMode.
+// The editing cursor: CursorInsert or CursorOverwrite for the active file's
+// insert mode, which the screen layer keeps so that a pop-up can give the
+// cursor back (the form without an argument) without asking the editor.
+void SetEditCursorShape(bool insertMode);
 void SetEditCursorShape();
-std::string HexByte(int value);
-std::string HexWord(int value);
-// Decimal with a "0" in front of one digit.
-std::string TwoDigits(int n);

@@ -1,8 +1,8 @@
-// Small services: case conversion of the text in memory, the directory
-// window's name sort, the two free-memory figures, the title screen and the
+// Small services: the directory window's name sort, the two free-memory figures, the title screen and the
 // normal end of a run.
 #include "editor/screen/small_tools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,52 +10,16 @@
 #include "common/video.h"
 #include "config/config_block.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/core/state.h"
 #include "editor/screen/screen.h"
-
-// ---------------------------------------------------------------- case conversion
-
-void ConvertCase(bool upper) {
-  WriteField(1, MessageRow, 1, Settings.ControlColor,
-             upper ? "Converting to upper case..." : "Converting to lower case...");
-  // Only the lines in memory: those in an overflow file stay as they are.
-  LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
-  for (; l; l = l->next) {
-    for (int i = 0; i < l->len; ++i) {
-      uint8_t& c = l->text[i];
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
-    }
-  }
-  Ed.Active.Modified = true;
-}
 
 // ---------------------------------------------------------------- name sort
 
-namespace {
 // Counted strings compare byte by byte by code, a beginning before the whole;
 // std::string's ordering is exactly that (its characters compare unsigned).
-void SortRange(std::vector<std::string>& a, int l, int r) {
-  int i = l, j = r;
-  const std::string pivot = a[static_cast<size_t>((l + r) / 2)];
-  do {
-    while (a[static_cast<size_t>(i)] < pivot) ++i;
-    while (pivot < a[static_cast<size_t>(j)]) --j;
-    if (i <= j) {
-      std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (l < j) SortRange(a, l, j);
-  if (i < r) SortRange(a, i, r);
-}
-}  // namespace
-
+// Equal names cannot be told apart, so any sort gives the quicksort's order.
 void SortNames(std::vector<std::string>& names, int n) {
   if (n > static_cast<int>(names.size()) - 1) n = static_cast<int>(names.size()) - 1;
-  if (n > 1) SortRange(names, 1, n);
+  if (n > 1) std::sort(names.begin() + 1, names.begin() + 1 + n);
 }
 
 // ---------------------------------------------------------------- memory figures
@@ -63,22 +27,8 @@ void SortNames(std::vector<std::string>& names, int n) {
 int FreeHeapKB() { return static_cast<int>(HeapFreeBytes() / 1024); }
 
 // On the host the figure is the memory the operating system could still
-// give the program: MemAvailable of /proc/meminfo.
-double DosFreeBytes() {
-  std::FILE* f = std::fopen("/proc/meminfo", "r");
-  if (!f) return 0;
-  char line[256];
-  double bytes = 0;
-  while (std::fgets(line, sizeof line, f)) {
-    unsigned long long kb = 0;
-    if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-      bytes = static_cast<double>(kb) * 1024.0;
-      break;
-    }
-  }
-  std::fclose(f);
-  return bytes;
-}
+// give the program.
+double DosFreeBytes() { return static_cast<double>(HostMemoryAvailable()); }
 
 // ---------------------------------------------------------------- title screen
 

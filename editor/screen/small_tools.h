@@ -6,7 +6,6 @@
 
 #include "common/platform.h"
 
-void ConvertCase(bool upper);
 // Sorts names[1..n] (index 0 unused) in place, as the quicksort does.
 void SortNames(std::vector<std::string>& names, int n);
 int FreeHeapKB();

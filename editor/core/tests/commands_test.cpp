@@ -270,6 +270,7 @@ TEST_F(CommandsTest, BlockStartAndEnd) {
     EXPECT_EQ(Ed.BlockStartCol, c.startCol);
     EXPECT_FALSE(Ed.Active.BlockMarked);
     Ed.Active.FileName = c.endFile;
+    SetStandingText(c.endFile);
     Ed.Active.CurLine = LineNo(c.endLine);
     GotoXY(c.endCol, c.endLine);
     Run({Key::F9, 'E'});

@@ -103,6 +103,7 @@ class EditorTest : public ::testing::Test {
     Renumber(f.TopLine, ChainFrom::First);
     f.CurLine = f.TopLine;
     f.FileName = name;
+    SetStandingText(name);  // as the repaint after a load would
     f.LeftCol = 1;
     f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
     GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);

@@ -499,7 +499,8 @@ TEST_F(PagingTest, AFullDiskDuringTheSpillSaysSo) {
   LeaveRoomFor(200);
   InjectFileFault(FileFault::DiskFull, 5000);
   std::string screen = ScreenWhileWaiting([&] { LoadFromCommandLine("big.txt"); });
-  EXPECT_NE(screen.find("Error creating overflow file -- terminating!"), std::string::npos) << screen;
+  // The load ends, the editor goes on, and the text says just that.
+  EXPECT_NE(screen.find("Error creating overflow file -- load terminated!"), std::string::npos) << screen;
 }
 
 TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouched) {
@@ -525,18 +526,21 @@ TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouch
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
-TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothingInMemory) {
+// The overflow file is held open: removing its name behind the editor's
+// back takes nothing away, pages and saves still see the whole text.
+TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothing) {
   const std::vector<std::string> text = Numbered(800);
   LoadBig(text, 200);
   FileState& f = Ed.Active;
   while (f.LastLine->number != f.CurLine->number + 1) LineDown();
   std::filesystem::remove(HostPath(f.OverflowName));
-  std::string screen = ScreenWhileWaiting([] { PageForward(); });
-  EXPECT_NE(screen.find("Overflow file missing -- paging refused!"), std::string::npos) << screen;
-  HeadlessKeys({Key::Esc});
   PageForward();
-  EXPECT_EQ(f.LinesBefore, 0);
+  EXPECT_GT(f.LinesBefore, 0);
   ExpectWindowOf(text);
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
 // The empty overflow file of a text that fits, removed behind the editor:

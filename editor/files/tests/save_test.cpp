@@ -274,15 +274,15 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     FileFault fault;
     uint64_t after;
     int lines;  // of 99 characters each
-    std::string alert;  // as the box shows it: its first 44 characters
+    std::string alert;  // as the box shows it: whole
   };
   const Case cases[] = {
-      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) **"},
+      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) ***"},
       // 40 KB, less than the output's buffer holds: its first write is the
       // flush.
-      {"disk full after some bytes", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(7-101) **"},
-      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(7-101) **"},
-      {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) **"},
+      {"disk full after some bytes", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -320,7 +320,7 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
   // The disk fills at the first write: of a line, or of the flush when the
   // output's buffer holds the whole text.
   const char stage = TextIoBufferSize < 100000 ? '3' : '7';
-  ExpectSaveFailsWith(std::string("Caution: *** Error writing to Disk(") + stage + "-101) ** ");
+  ExpectSaveFailsWith(std::string("Caution: *** Error writing to Disk(") + stage + "-101) *** ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
   fs::current_path(dir_);
@@ -407,10 +407,9 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   Settings.Compression = true;
   // Overflow lines 1..2 lie before memory, 3..4 are the old copies of the
   // lines in memory, 5..6 follow.
-  WriteBytes("t091505.tmp", "before 1\r\n\tbefore 2\r\nold 3\r\nold 4\r\nafter\t5\r\nafter 6   \r\n");
   ChangedText({"memory 3", "memory 4"});
+  GiveOverflowFile("T091505.TMP", "before 1\r\n\tbefore 2\r\nold 3\r\nold 4\r\nafter\t5\r\nafter 6   \r\n");
   FileState& f = Ed.Active;
-  f.OverflowName = "T091505.TMP";
   f.LinesBefore = 2;
   f.NextFileLine = 5;
   f.TotalLines = 6;
@@ -422,7 +421,10 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   // The same text as the overflow update writes it: a new overflow file,
   // without a dialog; the changes now live in the overflow file.
   f.Modified = true;
-  ASSERT_TRUE(RewriteOverflowFile(f, "T091506.TMP"));
+  HeldFile next;
+  ASSERT_TRUE(CreateHeldFile(next, "T091506.TMP"));
+  ASSERT_TRUE(RewriteOverflowFile(f, "T091506.TMP", next));
+  ReleaseHeldFile(next);
   EXPECT_EQ(ReadBytes("t091506.tmp"), ReadBytes("test.txt"));
   EXPECT_EQ(f.TotalLines, 6);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
@@ -430,10 +432,9 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
 
 TEST_F(SaveTest, OnlyMemoryLinesWhenNothingIsAhead) {
   Settings.UseOverflow = true;
-  WriteBytes("t091505.tmp", "old 1\r\nafter 2\r\n");
   ChangedText({"memory 1"});
+  GiveOverflowFile("T091505.TMP", "old 1\r\nafter 2\r\n");
   FileState& f = Ed.Active;
-  f.OverflowName = "T091505.TMP";
   f.NextFileLine = 2;
   f.TotalLines = 2;
   HeadlessKeys({Key::Enter});

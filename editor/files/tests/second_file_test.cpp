@@ -59,6 +59,9 @@ TEST_F(SecondFileTest, TwoSwitchesGiveBackEachFileAsItWas) {
   EXPECT_FALSE(Ed.Other.BlockMarked);
   EXPECT_EQ(ScreenText(1, 1, 7), "other 1");  // the window shows the other text
   EXPECT_EQ(ScreenText(24, 1, 9), "OTHER.TXT");
+  FASTDISPLAY(1, 24, 7, "a message");
+  ShowStandingText();  // what a message gives way to is the new active name
+  EXPECT_EQ(ScreenText(24, 1, 9), "OTHER.TXT");
   EXPECT_EQ(ScreenText(25, 45, 48), "OvrW");
   EXPECT_EQ(ScreenText(25, 61, 64), "2   ");  // its cursor's line
   EXPECT_GT(Cursor.startLine, 0);

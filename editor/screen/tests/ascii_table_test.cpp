@@ -67,7 +67,7 @@ TEST_F(AsciiTableTest, LinesHoldDecimalHexAndGlyph) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     Spy = WaitSpy{};
-    Ed.AsciiPage = 1;
+    ScreenLayer.AsciiPage = 1;
     for (int i = 0; i < c.pageKeys; ++i) HeadlessKeys({Key::Down});
     HeadlessKeys({Key::Esc});
     AsciiTable(58, 2);
@@ -124,7 +124,7 @@ TEST_F(AsciiTableTest, PagingKeysGoRoundAndThePageIsKeptForTheNextOpening) {
   ASSERT_EQ(Spy.atKeyWait.size(), std::size(steps) + 1);
   EXPECT_EQ(FirstCodeOnTable(Spy.atKeyWait[0]), 0);
   for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(FirstCodeOnTable(Spy.atKeyWait[i + 1]), steps[i].first) << i;
-  EXPECT_EQ(Ed.AsciiPage, 7);
+  EXPECT_EQ(ScreenLayer.AsciiPage, 7);
 
   Spy = WaitSpy{};
   HeadlessKeys({Key::Esc});
@@ -147,7 +147,7 @@ TEST_F(AsciiTableTest, AnyOtherKeyClosesAtOnceAndIsNotPassedOn) {
     AsciiTable(58, 2);
     EXPECT_EQ(Spy.atKeyWait.size(), 1u);
     ExpectPutBack(before);
-    EXPECT_EQ(Ed.AsciiPage, 1);
+    EXPECT_EQ(ScreenLayer.AsciiPage, 1);
     EXPECT_EQ(ReadKey(), Key::Down);
   }
 }

@@ -40,7 +40,7 @@ TEST_F(ColourChooserTest, TheFirstOpeningShowsAttributeOne) {
   EXPECT_EQ(Spy.cursorAtKeyWait[0].startLine, OverwriteStart);
   EXPECT_EQ(Spy.cursorAtKeyWait[0].col, 30);
   ExpectPutBack(before, 30, 8);
-  EXPECT_EQ(Ed.ChooserColour, 1);
+  EXPECT_EQ(ScreenLayer.ChooserColour, 1);
 }
 
 // The stepper goes round through 255 and 0; only Esc closes, other keys show
@@ -80,18 +80,18 @@ TEST_F(ColourChooserTest, TheStepperGoesRoundAndOnlyEscCloses) {
     EXPECT_TRUE(BoxInAttribute(shown, steps[i].attr));
   }
   ExpectPutBack(before);
-  EXPECT_EQ(Ed.ChooserColour, 1);
+  EXPECT_EQ(ScreenLayer.ChooserColour, 1);
 
   // Opened again, it shows the attribute it was left at.
   Spy = WaitSpy{};
-  Ed.ChooserColour = 0xA7;
+  ScreenLayer.ChooserColour = 0xA7;
   HeadlessKeys({Key::Esc});
   ColourChooser(25, 5);
   const auto& shown = Spy.atKeyWait.at(0);
   EXPECT_EQ(TextIn(shown, 10, 26, 50), "  BGrnd= 10   FGrnd= 7   ");
   EXPECT_EQ(TextIn(shown, 11, 26, 50), "    Hex: A7  Dec: 167    ");
   EXPECT_TRUE(BoxInAttribute(shown, 0xA7));
-  EXPECT_EQ(Ed.ChooserColour, 0xA7);
+  EXPECT_EQ(ScreenLayer.ChooserColour, 0xA7);
 }
 
 // Ctrl-F1 opens the ASCII table over the chooser; closing the table brings
@@ -112,7 +112,7 @@ TEST_F(ColourChooserTest, CtrlF1OpensTheAsciiTableOverTheChooser) {
   EXPECT_EQ(Spy.cursorAtKeyWait[3].startLine, InsertStart);
   EXPECT_EQ(TextIn(Spy.atKeyWait[4], 11, 26, 50), "    Hex: 02  Dec: 2      ");
   ExpectPutBack(before);
-  EXPECT_EQ(Ed.AsciiPage, 2);
+  EXPECT_EQ(ScreenLayer.AsciiPage, 2);
 }
 
 TEST_F(ColourChooserTest, WithTheStackFullInsideTheChooserTheTableIsLeftOut) {

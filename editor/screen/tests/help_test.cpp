@@ -275,7 +275,7 @@ TEST_F(HelpTest, AnyKeyClosesAPageAndHasNoOtherEffect) {
     ExpectPutBack(before, 33, 12);
     EXPECT_EQ(HeadlessKeysLeft(), 1);
     EXPECT_EQ(ReadKey(), 'z');
-    EXPECT_EQ(Ed.Active.InsertMode, insert);
+    EXPECT_EQ(ScreenLayer.EditInsert, insert);
   }
 }
 

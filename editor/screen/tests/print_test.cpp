@@ -63,7 +63,7 @@ class PrintTest : public ScreenTest {
     HeadlessType(answer);
     HeadlessKeys({Key::Enter});
     HeadlessKeys(after);
-    PrintLines(Ed.Active.TopLine, Ed.Active.LastLine);
+    PrintLines(Ed.Active.FileName, Ed.Active.TopLine, Ed.Active.LastLine);
   }
 
   static std::string Lines(int from, int to) {

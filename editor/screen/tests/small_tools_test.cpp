@@ -9,44 +9,6 @@
 
 namespace {
 
-// ---------------------------------------------------------------- case conversion
-
-TEST_F(ScreenTest, ConvertCaseChangesOnlyAsciiLetters) {
-  MakeText({"Stra\xE1 12", "mIxEd-Case_9!", "", "\x84\x94\x81 z{"});
-  ConvertCase(true);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"STRA\xE1 12", "MIXED-CASE_9!", "", "\x84\x94\x81 Z{"}));
-  EXPECT_EQ(ScreenText(24, 1, 27), "Converting to upper case...");
-  EXPECT_EQ(CellAttr(1, 24), Settings.ControlColor);
-  EXPECT_TRUE(Ed.Active.Modified);
-
-  ConvertCase(false);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"stra\xE1 12", "mixed-case_9!", "", "\x84\x94\x81 z{"}));
-  EXPECT_EQ(ScreenText(24, 1, 27), "Converting to lower case...");
-  ConvertCase(true);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"STRA\xE1 12", "MIXED-CASE_9!", "", "\x84\x94\x81 Z{"}));
-}
-
-TEST_F(ScreenTest, ConvertCaseCoversLinesAboveTheWindowAndSetsModified) {
-  MakeText({"one", "two", "123"});
-  Ed.Active.TopLine = Ed.Active.LastLine;  // the window starts at the last line
-  Ed.Active.Modified = false;
-  ConvertCase(true);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"ONE", "TWO", "123"}));
-  EXPECT_TRUE(Ed.Active.Modified);
-
-  // Nothing to change still counts as a change.
-  Ed.Active.Modified = false;
-  ConvertCase(true);
-  EXPECT_TRUE(Ed.Active.Modified);
-
-  // No file loaded: nothing to convert, nothing breaks.
-  LineRec* first = FirstLine(Ed.Active.TopLine);
-  Ed.Active.TopLine = nullptr;
-  ConvertCase(false);
-  EXPECT_EQ(LineText(first), "ONE");
-  Ed.Active.TopLine = first;
-}
-
 // ---------------------------------------------------------------- name sort
 
 TEST_F(ScreenTest, SortNamesOrdersByCharacterCodes) {

@@ -26,7 +26,7 @@ class ToolTest : public ScreenTest {
     Settings.AsciiBorder = 0x3C;
     Settings.AsciiX = 58;
     Settings.AsciiY = 2;
-    Ed.Active.FileName = "NOTES.TXT";
+    SetStandingText("NOTES.TXT");
     UseSpy();
   }
   void TearDown() override {
@@ -81,9 +81,8 @@ class ToolTest : public ScreenTest {
   // (col, row) in the shape of the insert mode. Returns the screen.
   std::vector<uint8_t> EditingScreen(bool insert, int col = 7, int row = 9) {
     FillPattern();
-    Ed.Active.InsertMode = insert;
     GotoXY(col, row);
-    SetEditCursorShape();
+    SetEditCursorShape(insert);
     return Snapshot();
   }
   // The screen is `before` in every cell, the cursor at (col, row) in the
@@ -92,7 +91,7 @@ class ToolTest : public ScreenTest {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(WhereX(), col);
     EXPECT_EQ(WhereY(), row);
-    EXPECT_EQ(Cursor.startLine, Ed.Active.InsertMode ? InsertStart : OverwriteStart);
+    EXPECT_EQ(Cursor.startLine, ScreenLayer.EditInsert ? InsertStart : OverwriteStart);
     EXPECT_EQ(Cursor.endLine, ShapeEnd);
     EXPECT_EQ(SaveDepth(), 0);
     EXPECT_TRUE(ScreenReserveHeld());
