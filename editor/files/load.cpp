@@ -10,6 +10,7 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/video.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
@@ -23,6 +24,10 @@
 #include "editor/screen/small_tools.h"
 
 namespace {
+
+// Where a long load shows how far it has got: after "Loading file..." and
+// its line count on row 25.
+constexpr int LoadPercentCol = 49;
 
 // The input's end test reads ahead, so it can be the one that meets a read
 // error; such an error ends the load like one met by a line read, instead of
@@ -87,6 +92,8 @@ void LoadFile() {
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
     Delay(Settings.MessageDelay);
   } else {
+    // A long load shows how much of the file it has read, beside its text.
+    WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
     bool readError = false;
     if (!InputAtEnd(readError)) {
       ReadLine(IoChannel, Ed.LineBuffer, &tally);
@@ -126,6 +133,7 @@ void LoadFile() {
     } else if (!MemoryCheck(MemoryFull::Silent)) {
       SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
+    WorkEnd();
     restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);

@@ -18,6 +18,7 @@
 #include "common/host_file.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/settings.h"
@@ -41,6 +42,9 @@ bool MemoryCheck(MemoryFull say) {
 }
 
 namespace {
+
+// Where a long read of the overflow file shows how far it has got.
+constexpr int ReadPercentCol = 58;
 
 // Names found taken while one overflow file is being created.
 std::vector<std::string> Refused;
@@ -314,7 +318,11 @@ void ReadWindow(int32_t skip, int32_t target) {
   }
   Ed.LineBuffer.clear();
   bool gotFirst = false;
+  // A long read shows how many of the lines to pass and to read it has done.
+  const uint64_t toPass = static_cast<uint64_t>(skip - passed);
+  WorkBegin(toPass + static_cast<uint64_t>(target), ReadPercentCol, 24, Settings.ControlColor);
   for (int32_t i = passed; i <= skip && error == 0; ++i) {
+    WorkAt(static_cast<uint64_t>(i - passed));
     bool end = EofText(IoChannel);
     error = IoResult();
     if (end || error != 0) break;
@@ -335,6 +343,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     atEnd = EofText(IoChannel);
     error = IoResult();
     if (atEnd || error != 0 || f.LastLine->number >= target) break;
+    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
     ReadLine(IoChannel, Ed.LineBuffer);
     error = IoResult();
     if (error != 0) break;
@@ -348,6 +357,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     f.LastLine = l;
     atEnd = false;
   }
+  WorkEnd();
   if (error != 0 && gotFirst) Alert("Error reading overflow file -- load terminated!");
 
   // The positions stay those of the text even after a read error, so that the

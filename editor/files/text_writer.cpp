@@ -6,7 +6,9 @@
 
 #include "common/dosfile.h"
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/files/load.h"
@@ -25,6 +27,9 @@ struct WriteRun {
   int64_t unsound = 0;
 };
 WriteRun Run;
+
+// Where a long write shows how far it has got.
+constexpr int WritePercentCol = 58;
 
 // One line of the overflow file into LineBuffer, tabs expanded.
 void ReadOverflowLine() {
@@ -121,6 +126,20 @@ bool WriteText(FileState& f, int32_t& count) {
   return false;
 }
 
+// A long write shows how much of the text it has written, on the message
+// row before the clock. The text's size is that of its overflow file, or of
+// the lines in memory when it has none (near enough for a share).
+void BeginWriteMeter(const FileState& f) {
+  uint64_t total = 0;
+  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = DosFileStamp(f.OverflowName).size;
+  if (total == 0)
+    for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
+      total += l->len + 2u;
+      if (l == f.LastLine) break;
+    }
+  WorkBeginBytes(total, WorkBytes::Written, WritePercentCol, 24, Settings.ControlColor);
+}
+
 }  // namespace
 
 bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup) {
@@ -151,7 +170,9 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   }
   Run.output = OutputKind::Safe;
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   if (!failed) {
     CommitSafeSave(IoChannel, target, backup, LinkedTarget::WriteInPlace);
     failed = CheckWrite('8');
@@ -173,7 +194,9 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   Run.output = OutputKind::Plain;
   StartLineIndex(IoChannel);
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
   if (failed) return false;

@@ -66,8 +66,15 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(rows[4].rstrip(), "Memory restored...")
         self.assertEqual(rows[5].rstrip(), PAUSE)
         self.assertEqual(rixtmux.read(self.path("out.txt")), b"hello\n")
+        # The editor's texts before and after the child are in the text colour,
+        # as the text of the edit window is.
+        styles = [s.row_cells(y)[0][1] for y in (1, 2, 5, 6)]
         s.type("x")
         self.assertEditorScreen(s)
+        text_style = s.row_cells(1)[0][1]
+        for style in styles:
+            self.assertEqual(style, text_style)
+        self.assertNotEqual(text_style, s.row_cells(24)[0][1])
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
