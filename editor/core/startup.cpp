@@ -66,6 +66,9 @@ void ReleaseLineBudget() {
 }
 
 void ResetEditor() {
+  // What the editor holds is given back before its records start afresh.
+  for (FileState* f : {&Ed.Active, &Ed.Other})
+    if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the
