@@ -6,7 +6,8 @@
 // One line of text. It is charged to the heap at LineRecSize bytes
 // (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
 struct LineRec {
-  int16_t number;      // position in the chain in memory, 1 for the first line in memory
+  int32_t number;      // position in the chain in memory, 1 for the first line in memory (wide
+                       // enough for every line a heap of the largest configurable size holds)
   LineRec* next;       // following line, nullptr for the last line in memory
   LineRec* prev;       // preceding line, nullptr for the first line in memory
   uint8_t len;         // characters in text

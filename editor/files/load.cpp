@@ -116,7 +116,7 @@ void LoadFile() {
       if (!l) break;  // cannot happen after the test above; the memory check below reports it
       l->prev = f.LastLine;
       f.LastLine->next = l;
-      l->number = static_cast<int16_t>(f.LastLine->number + 1);
+      l->number = f.LastLine->number + 1;
       f.LastLine = l;
       FASTDISPLAY(39, 25, attr, std::to_string(l->number));
       StoreLine();

@@ -21,6 +21,7 @@
 #include "common/work_meter.h"
 #include "common/platform.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
@@ -49,7 +50,6 @@ constexpr int ReadPercentCol = 58;
 // Names found taken while one overflow file is being created.
 std::vector<std::string> Refused;
 
-std::string TwoDigitText(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
 
 // A name may be given to a new overflow file when neither file uses it and
 // nothing of that name is on disk.
@@ -137,7 +137,7 @@ std::string TempFileName() { return TempFileNameIn(OverflowDir(!DosCurrentDirWri
 
 std::string TempFileNameIn(const std::string& dir) {
   TimeOfDay t = GetTime();
-  std::string stem = "T" + TwoDigitText(t.hour) + TwoDigitText(t.minute) + TwoDigitText(t.second);
+  std::string stem = "T" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   // A name never exceeds 64 characters: in a deep directory it is taken
   // relative to the current directory instead of being cut.
   std::string name = NameIn(dir, stem);
@@ -353,7 +353,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     SetLineText(l, Ed.LineBuffer);
     l->prev = f.LastLine;
     f.LastLine->next = l;
-    l->number = static_cast<int16_t>(f.LastLine->number + 1);
+    l->number = f.LastLine->number + 1;
     f.LastLine = l;
     atEnd = false;
   }

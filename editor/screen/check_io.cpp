@@ -6,6 +6,7 @@
 
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/screen/screen.h"
 
@@ -54,9 +55,7 @@ constexpr ErrorText Texts[] = {
 std::string IoErrorText(int code) {
   for (const ErrorText& e : Texts)
     if (e.code == code) return e.text;
-  char num[16];
-  std::snprintf(num, sizeof num, "%3d", code);
-  return std::string("Error code unknown to RIX: ") + num;
+  return "Error code unknown to RIX: " + RightField(code, 3);
 }
 
 int LastIoResult() { return lastResult; }

@@ -196,16 +196,3 @@ void SetEditCursorShape(bool insertMode) {
 
 void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
 
-// ---------------------------------------------------------------- numbers
-
-namespace {
-constexpr char HexDigits[] = "0123456789ABCDEF";
-}
-
-std::string HexByte(int value) {
-  return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
-}
-
-std::string HexWord(int value) { return HexByte((value >> 8) & 255) + HexByte(value & 255); }
-
-std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/keyboard.h"
+#include "common/numbers.h"
 #include "common/video.h"
 
 constexpr int MessageRow = 24;
@@ -52,7 +53,3 @@ void SetCursorShape(int kind);
 // cursor back (the form without an argument) without asking the editor.
 void SetEditCursorShape(bool insertMode);
 void SetEditCursorShape();
-std::string HexByte(int value);
-std::string HexWord(int value);
-// Decimal with a "0" in front of one digit.
-std::string TwoDigits(int n);

@@ -218,6 +218,36 @@ TEST_F(LoadTest, AFileTooBigForMemoryLoadsAsFarAsItFitsAndIsMarkedPartial) {
   EXPECT_FALSE(Ed.Active.Partial);
 }
 
+// The heap-size field allows heaps far larger than the delivered one: a text
+// of more lines than a 16-bit number counts is numbered right through, and
+// the commands that go by line number find its lines.
+TEST_F(LoadTest, TheLargestHeapNumbersEveryLineOfALongText) {
+  Settings.UseOverflow = false;
+  HeapInit(0xFFFFu * HeapBlockBytes);
+  InitScreenStack();
+  std::string bytes;
+  for (int i = 1; i <= 40000; ++i) bytes += std::to_string(i) + "\r\n";
+  WriteFile("long.txt", bytes);
+  ASSERT_TRUE(LoadFromCommandLine("long.txt"));
+  ASSERT_FALSE(Ed.Active.Partial);
+  ASSERT_EQ(Ed.Active.LastLine->number, 40000);
+  int32_t n = 0;
+  for (LineRec* l = Ed.Active.TopLine; l; l = l->next) ASSERT_EQ(l->number, ++n);
+
+  HeadlessType("L39000");
+  HeadlessKeys({Key::Enter});
+  Press({7});  // Ctrl-G
+  EXPECT_EQ(LineText(Ed.Active.CurLine), "39000");
+  EXPECT_EQ(ScreenText(1, 1, 5), "39000");
+  ShowPosition(Ed.Active);
+  EXPECT_EQ(ScreenText(25, 61, 64), "3900");  // the position field keeps its four places
+
+  // Deleting the first line renumbers all the others.
+  Press({Key::CtrlPgUp, 25});  // Ctrl-PgUp, Ctrl-Y
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "2");
+  EXPECT_EQ(Ed.Active.LastLine->number, 39999);
+}
+
 TEST_F(LoadTest, WithOverflowFilesATooBigFileSpillsWholeIntoTheOverflowFile) {
   Settings.UseOverflow = true;
   WriteFile("big.txt", Joined(Numbered(40)));

@@ -139,12 +139,12 @@ TEST_F(SwapTest, ASecondCommandReusesTheSwapFileWithoutAskingForRoomAgain) {
   SetSwapDiskFree(StandInDisk);
   FreeSpace = int64_t(1) << 30;
   RunDosCommand("%one");
-  const std::string path = Swap.SwapHostPath;
-  const int fd = Swap.SwapHandle;
+  const std::string path = Swap.SwapFile.path;
+  const int fd = Swap.SwapFile.fd;
   RunDosCommand("%two");
   EXPECT_EQ(FreeSpaceAsked, 1);
-  EXPECT_EQ(Swap.SwapHostPath, path);
-  EXPECT_EQ(Swap.SwapHandle, fd);
+  EXPECT_EQ(Swap.SwapFile.path, path);
+  EXPECT_EQ(Swap.SwapFile.fd, fd);
   EXPECT_EQ(ChildCalls.size(), 2u);
   EXPECT_TRUE(PrepareSwap("SWAP.$$$"));
 }
@@ -189,7 +189,7 @@ TEST_F(SwapTest, ATakenNameGivesAnotherAndWhatHoldsItIsLeftAlone) {
     else
       std::ofstream("swap.$$$") << "mine";
     ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
-    EXPECT_TRUE(Swap.SwapHostPath.ends_with("swap1.$$$")) << Swap.SwapHostPath;
+    EXPECT_TRUE(Swap.SwapFile.path.ends_with("swap1.$$$")) << Swap.SwapFile.path;
     ChildCalls.clear();
     RunDosCommand("%true");
     EXPECT_EQ(ChildCalls.size(), 1u);
@@ -253,9 +253,9 @@ TEST_F(SwapTest, AFailedSwapOutRunsNothingAndTheEditorGoesOn) {
   MakeText(Numbered(20));
   ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
   // The swap file's descriptor now refuses writes.
-  int readOnly = open(Swap.SwapHostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  close(Swap.SwapHandle);
-  Swap.SwapHandle = readOnly;
+  int readOnly = open(Swap.SwapFile.path.c_str(), O_RDONLY | O_CLOEXEC);
+  close(Swap.SwapFile.fd);
+  Swap.SwapFile.fd = readOnly;
   RunDosCommand("%true", {{Key::Esc}});
   EXPECT_TRUE(ChildCalls.empty());
   EXPECT_EQ(Ed.CommandResult, 1);
