@@ -22,9 +22,6 @@ int RealRun(const std::string& path, const std::vector<std::string>& args) {
 }
 ChildRunner runner = RealRun;
 
-// The signals the editor catches or ignores: the child gets their defaults.
-const int childDefaults[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
-                             SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM};
 }  // namespace
 
 std::string CommandInterpreter() {
@@ -45,9 +42,9 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
+  // Every signal the editor catches or ignores has its default in the child.
   sigset_t defaults, none;
-  sigemptyset(&defaults);
-  for (int s : childDefaults) sigaddset(&defaults, s);
+  sigfillset(&defaults);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &none);

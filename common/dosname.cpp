@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "common/ioresult.h"
@@ -158,6 +159,19 @@ std::string DosFromHostArg(const std::string& hostName) {
 }
 
 std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }
+
+bool DosCurrentDirWritable() { return access(".", W_OK | X_OK) == 0; }
+
+std::string DosTempDir() {
+  const char* t = getenv("TMPDIR");
+  struct stat st;
+  if (t && t[0] == '/' && stat(t, &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::string dir = t;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return DosFromHostPath(dir);
+  }
+  return DosFromHostPath("/tmp");
+}
 
 bool DosChangeDir(const std::string& dosDir) {
   if (OtherDrive(dosDir)) {

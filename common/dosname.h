@@ -23,6 +23,12 @@ bool OtherDrive(const std::string& dosName);
 std::string DosFromHostArg(const std::string& hostName);
 // The current directory in DOS form: "/home/ann" is "C:\HOME\ANN", "/" is "C:\".
 std::string DosCurrentDir();
+// True when new files can be made in the current directory.
+bool DosCurrentDirWritable();
+// The directory for temporary files that the current directory cannot take:
+// $TMPDIR when it names a directory by an absolute path, else /tmp; in DOS
+// form.
+std::string DosTempDir();
 // Changes the current directory (a drive letter in front is allowed);
 // false on failure (the pending result is set).
 bool DosChangeDir(const std::string& dosDir);

@@ -1,16 +1,36 @@
 // The host calls under the file layer and the helpers its parts share.
 #include "common/host_file.h"
 
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "common/dosname.h"
 #include "common/ioresult.h"
 
 const HostFileCalls RealHostCalls = {::read, ::write, ::fsync};
 HostFileCalls HostCalls = RealHostCalls;
+
+void HostRandomBytes(uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = getrandom(buf + done, n - done, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  // Without the system's generator: the clock and the process stir a seed.
+  uint64_t x = static_cast<uint64_t>(time(nullptr)) * 6364136223846793005ULL ^ static_cast<uint64_t>(getpid());
+  for (; done < n; ++done) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    buf[done] = static_cast<uint8_t>(x);
+  }
+}
 
 std::string HostParentDir(const std::string& host) {
   size_t slash = host.find_last_of('/');

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct HostFileCalls {
@@ -17,6 +18,8 @@ extern HostFileCalls HostCalls;
 // The host's own calls.
 extern const HostFileCalls RealHostCalls;
 
+// Fills buf with bytes no one can predict.
+void HostRandomBytes(uint8_t* buf, size_t n);
 // The directory part of a host path ("." when there is none).
 std::string HostParentDir(const std::string& host);
 // True when the host path is a directory (a link to one counts).

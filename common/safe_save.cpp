@@ -2,17 +2,21 @@
 // flushed to disk, and only then takes the user's file's place.
 #include "common/safe_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "common/dosname.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/platform.h"
 
 namespace {
 
@@ -35,6 +39,47 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+constexpr const char* TempPrefix = ".rix-save-";
+
+// The form of the new files of safe saves: the prefix, the process's number,
+// "-" and the six characters of mkostemp.
+bool IsSaveFileName(const std::string& n) {
+  const std::string prefix = TempPrefix;
+  if (n.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t i = prefix.size(), digits = 0;
+  while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i, ++digits;
+  return digits > 0 && i < n.size() && n[i] == '-' && n.size() - i - 1 == 6;
+}
+
+// The safe saves under way, so that a way out in the middle of one (a
+// signal, a fatal error) takes their new files along.
+constexpr int MaxUnderWay = 4;
+TextChannel* underWay[MaxUnderWay];
+
+void Track(TextChannel* ch, bool on) {
+  for (TextChannel*& slot : underWay) {
+    if (on && !slot) {
+      slot = ch;
+      return;
+    }
+    if (!on && slot == ch) slot = nullptr;
+  }
+}
+
+void AbandonSafeSaves() {
+  for (TextChannel*& slot : underWay) {
+    if (slot && !slot->tempPath.empty()) unlink(slot->tempPath.c_str());
+    slot = nullptr;
+  }
+}
+
+// The save is over: the new file's lock goes with its last descriptor.
+void UnlockNewFile(TextChannel& ch) {
+  if (ch.lockFd >= 0) close(ch.lockFd);
+  ch.lockFd = -1;
+  Track(&ch, false);
+}
+
 // Ends a safe save that cannot be committed: the new file goes, the user's
 // file stays.
 void DropSafeSave(TextChannel& ch) {
@@ -43,15 +88,87 @@ void DropSafeSave(TextChannel& ch) {
   if (!ch.tempPath.empty()) unlink(ch.tempPath.c_str());
   ch.tempPath.clear();
   ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
+
+// Copies the whole file open on from into to; false with errno set.
+bool CopyAll(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) != 0) return false;
+  static uint8_t buf[65536];
+  for (;;) {
+    ssize_t r = HostCalls.read(from, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) return true;
+    for (ssize_t done = 0; done < r;) {
+      ssize_t w = HostCalls.write(to, buf + done, static_cast<size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return false;
+      done += w;
+    }
+  }
+}
+
+// The backup of a file with other names must be a copy: a link would be one
+// more name of the file about to be rewritten. Made as a new file that takes
+// the backup's name only when complete.
+void CopyToBackup(const std::string& target, const std::string& backup, mode_t mode) {
+  int in = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return;
+  std::string temp = HostParentDir(backup) + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
+  int out = mkostemp(temp.data(), O_CLOEXEC);
+  if (out >= 0) {
+    flock(out, LOCK_EX | LOCK_NB);
+    bool ok = CopyAll(in, out) && fchmod(out, mode) == 0 && HostCalls.fsync(out) == 0;
+    close(out);
+    if (!ok || rename(temp.c_str(), backup.c_str()) != 0) unlink(temp.c_str());
+  }
+  close(in);
+}
+
+// Puts the new text into the target itself, so that every name of the file
+// sees it; false with errno set.
+bool WriteInPlace(const std::string& temp, const std::string& target) {
+  int in = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  bool ok = out >= 0 && CopyAll(in, out) && HostCalls.fsync(out) == 0;
+  int err = errno;
+  if (out >= 0) close(out);
+  close(in);
+  errno = err;
+  return ok;
+}
+
+// The new file takes the owner and group of the file it replaces when the
+// program may give them (as root it may; otherwise the group, when the
+// user belongs to it). What cannot be kept is no reason to refuse the save.
+void KeepOwner(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return;
+  }
 }
 
 }  // namespace
 
 void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
+  std::string target = HostPathOrError(dosName);
+  if (target.empty()) {
+    if (ch.fd >= 0) CloseText(ch);
+    ch.name = dosName;
+    return;
+  }
+  BeginSafeSaveAt(ch, dosName, target);
+}
+
+void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath) {
   if (ch.fd >= 0) CloseText(ch);
   ch.name = dosName;
-  std::string target = HostPathOrError(dosName);
-  if (target.empty()) return;
+  std::string target = hostPath;
+  if (target.empty()) {
+    SetIoError(2);
+    return;
+  }
   struct stat st;
   if (lstat(target.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {
@@ -59,7 +176,8 @@ void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
       char real[PATH_MAX];
       if (realpath(target.c_str(), real)) target = real;
     }
-    if (HostIsDir(target)) {
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      // A directory, a device or a pipe is never renamed away.
       SetIoError(5);
       return;
     }
@@ -68,19 +186,30 @@ void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
       return;
     }
   }
-  std::string temp = HostParentDir(target) + "/.rix-save-XXXXXX";
+  const std::string dir = HostParentDir(target);
+  RemoveStaleSaveFiles(dir);
+  // The process's number in the name and a lock while it is written let a
+  // later start tell a new file left by a killed editor from one in use.
+  std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
   if (fd < 0) {
     SetIoError(HostPathError(target, errno, true));
     return;
   }
+  flock(fd, LOCK_EX | LOCK_NB);
+  static const bool hooked = (AddExitHook(AbandonSafeSaves), true);
+  (void)hooked;
   OpenTextOn(ch, fd, true);
   ch.tempPath = temp;
   ch.targetPath = target;
+  // Kept until the new file has taken its place: closing the channel to
+  // flush it must not free the lock.
+  ch.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  Track(&ch, true);
 }
 
-void CommitSafeSave(TextChannel& ch, const std::string& dosName,
-                    const std::string& backupDosName) {
+void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                    LinkedTarget linked) {
   if (ch.tempPath.empty()) {
     SetIoError(103);  // the run time's "file not open"
     return;
@@ -88,7 +217,15 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName,
   const std::string target = ch.targetPath.empty() ? HostPath(dosName) : ch.targetPath;
   struct stat st;
   bool targetExists = stat(target.c_str(), &st) == 0;
+  if (targetExists && !S_ISREG(st.st_mode)) {
+    // Became a device or a pipe while the text was written: left alone.
+    DropSafeSave(ch);
+    SetIoError(5);
+    return;
+  }
   mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
+  if (targetExists && ch.fd >= 0) KeepOwner(ch.fd, st);
+  // After the owner: a change of owner clears the set-user-ID bits.
   if (chmod(ch.tempPath.c_str(), mode) != 0) {
     ch.failed = true;
     SetIoError(DosErrorFromErrno(errno, true));
@@ -99,9 +236,23 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName,
     DropSafeSave(ch);
     return;
   }
-  bool movedToBackup = false;
   std::string backup = backupDosName.empty() ? "" : HostPath(backupDosName);
-  if (targetExists && !backup.empty() && !SameFile(target, backup) && backup != target) {
+  const bool makeBackup = targetExists && !backup.empty() && !SameFile(target, backup) && backup != target;
+  if (targetExists && st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace) {
+    // A file with other names is rewritten where it is, after its backup,
+    // so that its other names see the new text too.
+    if (makeBackup) CopyToBackup(target, backup, mode);
+    if (!WriteInPlace(ch.tempPath, target)) {
+      int err = errno;
+      DropSafeSave(ch);
+      SetIoError(HostPathError(target, err, true));
+      return;
+    }
+    DropSafeSave(ch);
+    return;
+  }
+  bool movedToBackup = false;
+  if (makeBackup) {
     // The old version becomes the backup; a backup that cannot be made is no
     // reason to refuse the save (its failures are discarded).
     unlink(backup.c_str());
@@ -118,6 +269,28 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName,
   SyncDirectory(HostParentDir(target));
   ch.tempPath.clear();
   ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
+
+void RemoveStaleSaveFiles(const std::string& hostDir) {
+  DIR* d = opendir(hostDir.empty() ? "." : hostDir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (!IsSaveFileName(n)) continue;
+    std::string path = (hostDir.empty() ? "." : hostDir) + "/" + n;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st, now;
+    // Ours (a plain file of this user) and nobody's any more: no editor holds
+    // its lock.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &now) == 0 &&
+        now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
 }
 
 void AbortSafeSave(TextChannel& ch) { DropSafeSave(ch); }

@@ -9,14 +9,28 @@
 // (created exclusively, owner-only); the user's file is untouched until
 // CommitSafeSave.
 void BeginSafeSave(TextChannel& ch, const std::string& dosName);
-// Flushes the new file to disk, gives it the permission bits of the file it
-// replaces (0666 less the umask for a new file), then, when the target exists
+// The same for a host file already taken (the text's own file): no lookup of
+// the name is made. A target that exists and is not a regular file (a
+// directory, a device, a pipe) is refused with 5; it is never renamed away.
+void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath);
+// Flushes the new file to disk, gives it the permission bits, and the owner
+// and group where the program may, of the file it replaces (0666 less the
+// umask for a new file), then, when the target exists
 // and backupDosName is not empty, makes the old file the backup (an older
 // backup is replaced; a backup that cannot be made is no error, as a rename
 // of the old file never was) and puts the new file in the target's place.
 // A failure at any step, or an earlier write failure on the channel, leaves
 // the user's file as it was, deletes the new file and leaves the error pending.
-void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName);
+// What becomes of a target with more than one name (hard links): replaced
+// like any other (its other names keep the old text; right for a program
+// file), or written in place after its backup (a copy) is made, so that its
+// other names see the new text (right for a user's text).
+enum class LinkedTarget { Replace, WriteInPlace };
+void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                    LinkedTarget linked = LinkedTarget::Replace);
 // Closes the channel and deletes the new file; errors are not reported.
 void AbortSafeSave(TextChannel& ch);
 
+// Deletes the new files of safe saves in a host directory that a killed
+// editor left behind (their lock is free); never one of a running editor.
+void RemoveStaleSaveFiles(const std::string& hostDir);

@@ -9,7 +9,8 @@
 bool TerminalStart();
 
 // Lends the terminal to a child program (a shell, a command): the terminal is
-// put back in its normal modes with the cursor below the screen's text.
+// put back in its normal modes with the cursor below the screen's text, and
+// SIGINT and SIGQUIT are ignored until it comes back (they are the child's).
 // TerminalResume takes it back and repaints every cell. Both do nothing when
 // the terminal presenter is not running.
 void TerminalSuspend();

@@ -35,6 +35,29 @@ void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text);
 // A double-line frame; the inside is not touched.
 void DRAW_BOX(int x1, int y1, int x2, int y2, uint8_t attr);
 
+// The growing frames of a box that explodes from its centre: calls
+// step(left, top, right, bottom) for each, smallest first. The growth stays on
+// the screen; a wide box grows several columns per step on each side and one
+// row, a tall one the other way round. A box narrower or lower than 3 cells
+// has no growth to show.
+template <typename Step>
+void ForEachExplodeStep(int x1, int y1, int x2, int y2, Step step) {
+  int cx = x1 + (x2 - x1) / 2, cy = y1 + (y2 - y1) / 2;
+  int hx = cx - x1, hy = cy - y1;
+  if (cx - hx < 1) hx = cx - 1;
+  if (cx + hx > ScreenCols) hx = ScreenCols - cx;
+  if (cy - hy < 1) hy = cy - 1;
+  if (cy + hy > ScreenRows) hy = ScreenRows - cy;
+  if (hx < 1 || hy < 1) return;
+  int sx = 1, sy = 1;
+  if (hy > hx)
+    sy = hy / hx;
+  else if (hy < hx)
+    sx = hx / hy;
+  const int n = hx < hy ? hx : hy;
+  for (int i = 1; i <= n; ++i) step(cx - i * sx, cy - i * sy, cx + i * sx, cy + i * sy);
+}
+
 // Switches the video signal; nothing to do on a terminal.
 void VIDEO(bool on);
 
@@ -43,7 +66,8 @@ void VIDEO(bool on);
 void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
 
 // Copies a rectangle of cells out of the screen and back (2 bytes a cell, rows
-// one after another).
+// one after another). Cells of the rectangle off the screen are not copied
+// (out, they read as code 0, attribute 0); an empty rectangle copies nothing.
 void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest);
 void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src);
 

@@ -41,9 +41,22 @@ bool DosFileExists(const std::string& dosName) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool DosIsLink(const std::string& dosName) {
+  std::string host = HostPath(dosName);
+  struct stat st;
+  return !host.empty() && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool DosIsDirectory(const std::string& dosName) {
   std::string host = HostPath(dosName);
   return !host.empty() && HostIsDir(host);
+}
+
+bool DosSameFile(const std::string& a, const std::string& b) {
+  std::string ha = HostPath(a), hb = HostPath(b);
+  struct stat sa, sb;
+  return !ha.empty() && !hb.empty() && stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int64_t DosDiskFree(const std::string& dosName) {

@@ -182,6 +182,8 @@ bool CanOpenForUpdate(const std::string& dosName) {
 }
 
 bool CopyWithPadding(const std::string& from, const std::string& to) {
+  // Creating the copy over the program itself would empty the program.
+  if (DosSameFile(from, to)) return false;
   IoResult();
   UseCopyBuffers();
   AssignText(InFile, from);

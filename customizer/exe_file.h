@@ -36,5 +36,6 @@ bool CanOpenForUpdate(const std::string& dosName);
 // Copies a file as the backup: the bytes, then zero bytes up to the next
 // multiple of 128, moved 25600 bytes at a time. A backup file that cannot be
 // created is deleted and created once more. False when any read or write
-// failed (the copy goes on to the end regardless).
+// failed (the copy goes on to the end regardless), and, without touching
+// either, when the two names are one file.
 bool CopyWithPadding(const std::string& from, const std::string& to);

@@ -13,8 +13,6 @@
 #include "customizer/state.h"
 #include "customizer/windows.h"
 
-CustomizerState Cust;
-
 namespace {
 const char* const DEFAULT_EXE = "RIX24.EXE";
 const char* const DEFAULT_BKP = "RIXBKP.EXE";
@@ -42,7 +40,7 @@ const char* const TitleLines[] = {
 
 TextChannel PrmFile;
 
-// Closes every window still open and ends the program.
+// Ends the run (exit code 0); windows still open stay on the screen.
 [[noreturn]] void EndRun() { ProgramExit(0); }
 
 // A failure: its message in a window of its own, a key, then the windows
@@ -58,13 +56,6 @@ void CloseAll() {
   while (WIN.DEPTH > 0) RMWIN();
 }
 }  // namespace
-
-void ResetCustomizer() {
-  Cust = CustomizerState{};
-  ResetWindows();
-  ConsoleReset();
-  ResetOptions();
-}
 
 char ReadAnswerKey() {
   char a = static_cast<char>(KEYIN());

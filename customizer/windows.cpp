@@ -1,6 +1,5 @@
 #include "customizer/windows.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/platform.h"
@@ -37,27 +36,12 @@ void SCROLL(int upperLeftX, int upperLeftY, int lowerRightX, int lowerRightY, in
 
 void FRAME(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool explode) {
   if (explode) {
-    int cx = x1 + (x2 - x1) / 2, cy = y1 + (y2 - y1) / 2;
-    int hx = cx - x1, hy = cy - y1;
-    if (cx - hx < 1) hx = cx - 1;
-    if (cx + hx > ScreenCols) hx = ScreenCols - cx;
-    if (cy - hy < 1) hy = cy - 1;
-    if (cy + hy > ScreenRows) hy = ScreenRows - cy;
-    if (hx > 0 && hy > 0) {
-      int sx = 1, sy = 1;
-      if (hy > hx)
-        sy = hy / hx;
-      else if (hy < hx)
-        sx = hx / hy;
-      int n = std::min(hx, hy);
-      for (int i = 1; i <= n; ++i) {
-        int l = cx - i * sx, t = cy - i * sy, r = cx + i * sx, b = cy + i * sy;
-        // Blanks every row but the first, which the frame covers next.
-        SCROLL(l - 1, t - 1, r - 1, b - 1, b - t);
-        DRAW_BOX(l, t, r, b, frameAttr);
-        Delay(FrameStepMs);
-      }
-    }
+    ForEachExplodeStep(x1, y1, x2, y2, [frameAttr](int l, int t, int r, int b) {
+      // Blanks every row but the first, which the frame covers next.
+      SCROLL(l - 1, t - 1, r - 1, b - 1, b - t);
+      DRAW_BOX(l, t, r, b, frameAttr);
+      Delay(FrameStepMs);
+    });
   }
   SCROLL(x1 - 1, y1 - 1, x2 - 1, y2 - 1, y2 - y1);
   DRAW_BOX(x1, y1, x2, y2, frameAttr);

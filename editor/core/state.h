@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "editor/core/line_rec.h"
 
@@ -42,8 +43,13 @@ struct FileState {
   bool Modified = false;
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
+  HostFileId Host;              // the host file the text was loaded from: saves under FileName go
+                                // there, whatever the name may name later
   std::string OverflowName;     // the file's overflow file, "" when none
+  HeldFile Overflow;            // the overflow file, held open from its creation to its deletion
   bool OverflowChanged = false; // the overflow file holds changes not yet saved
+  int64_t OverflowBytes = 0;    // bytes the store wrote into the overflow file
+  bool OverflowDamaged = false; // the overflow file was found not as written: the text is not whole
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "common/dosfile.h"
+#include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/video.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
@@ -23,6 +25,10 @@
 
 namespace {
 
+// Where a long load shows how far it has got: after "Loading file..." and
+// its line count on row 25.
+constexpr int LoadPercentCol = 49;
+
 // The input's end test reads ahead, so it can be the one that meets a read
 // error; such an error ends the load like one met by a line read, instead of
 // being left pending for the close, whose check would end the program.
@@ -36,6 +42,18 @@ bool InputAtEnd(bool& readError) {
   return end;
 }
 
+// The error that opening an existing file for reading meets; 0 when it opens
+// or does not exist.
+int ReadError(const std::string& name) {
+  if (!DosFileExists(name)) return 0;
+  AssignText(IoChannel, name);
+  ResetText(IoChannel);
+  const int error = IoResult();
+  if (error == 0) CloseText(IoChannel);
+  IoResult();
+  return error;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -44,10 +62,8 @@ const std::string EscAnswer(1, '\x1b');
 }  // namespace
 
 bool StoreLine() {
-  ExpandTabs();
-  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  const bool cut = StoreReadLine(Ed.Active.LastLine);
   if (cut) Truncated = true;
-  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   return cut;
 }
 
@@ -71,11 +87,13 @@ void LoadFile() {
   if (!first) return;  // not even one line fits; EnterFileName reports it
   first->number = 1;
 
-  // A directory is never opened as a text: it is treated like any other
-  // name that cannot be opened (on the PC that was "access denied").
+  // Only a regular file is opened as a text, without blocking; anything
+  // else is treated like any other name that cannot be opened (on the PC
+  // that was "access denied"). The file opened becomes the text's file.
   bool opened = false;
-  if (!DosIsDirectory(f.FileName)) {
-    ResetText(IoChannel);
+  {
+    f.Host = TakeHostFile(f.FileName);
+    ResetTextFile(IoChannel, f.Host);
     opened = IoResult() == 0;
   }
 
@@ -84,6 +102,8 @@ void LoadFile() {
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
     Delay(Settings.MessageDelay);
   } else {
+    // A long load shows how much of the file it has read, beside its text.
+    WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
     bool readError = false;
     if (!InputAtEnd(readError)) {
       ReadLine(IoChannel, Ed.LineBuffer, &tally);
@@ -106,7 +126,7 @@ void LoadFile() {
       if (!l) break;  // cannot happen after the test above; the memory check below reports it
       l->prev = f.LastLine;
       f.LastLine->next = l;
-      l->number = static_cast<int16_t>(f.LastLine->number + 1);
+      l->number = f.LastLine->number + 1;
       f.LastLine = l;
       FASTDISPLAY(39, 25, attr, std::to_string(l->number));
       StoreLine();
@@ -123,11 +143,12 @@ void LoadFile() {
     } else if (!MemoryCheck(MemoryFull::Silent)) {
       SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
+    WorkEnd();
     restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
-    f.DiskStamp = DosFileStamp(f.FileName);
+    f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -203,9 +224,22 @@ bool EnterFileName() {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    if (DosIsDirectory(f.FileName)) {
+    const HostKind kind = DosKindOf(f.FileName);
+    if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
       ShowMessage(attr, "Name is a directory!", false, true);
+      continue;
+    }
+    if (kind == HostKind::Special) {
+      // A device or a pipe is no text: reading it may never end, and a save
+      // would put a plain file in its place.
+      ShowMessage(attr, "Name is a device or pipe!", false, true);
+      continue;
+    }
+    // An existing file that cannot be read is no new file: a save would
+    // replace a file the user never saw. Its error is shown instead.
+    if (const int error = ReadError(f.FileName); error != 0) {
+      ShowMessage(attr, IoErrorText(error), false, true);
       continue;
     }
     break;
@@ -218,6 +252,7 @@ bool EnterFileName() {
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
   AssignText(IoChannel, f.FileName);
+  const HostFileId previousHost = f.Host;
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
@@ -225,10 +260,8 @@ bool EnterFileName() {
   f.InsertStatus = "Isrt";
 
   if (Settings.UseOverflow) {
-    if (!f.OverflowName.empty()) {
-      DosErase(f.OverflowName);
-      CheckIO(IoCheck::Drop);
-    }
+    DeleteHeldFile(f.Overflow);
+    CheckIO(IoCheck::Drop);
     f.OverflowName.clear();
   }
 
@@ -238,6 +271,7 @@ bool EnterFileName() {
     // to free): nothing is loaded.
     Alert("Memory Full-Function Terminated!");
     f.FileName = previous;
+    f.Host = previousHost;
     Repaint(RepaintArea::Command);
     GotoXY(oldX, oldY);
     return false;

@@ -14,10 +14,14 @@
 
 #include "common/dosfile.h"
 #include "common/dosname.h"
+#include "common/file_identity.h"
+#include "common/host_file.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "common/platform.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
@@ -40,10 +44,12 @@ bool MemoryCheck(MemoryFull say) {
 
 namespace {
 
+// Where a long read of the overflow file shows how far it has got.
+constexpr int ReadPercentCol = 58;
+
 // Names found taken while one overflow file is being created.
 std::vector<std::string> Refused;
 
-std::string TwoDigitText(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
 
 // A name may be given to a new overflow file when neither file uses it and
 // nothing of that name is on disk.
@@ -57,25 +63,69 @@ bool NameFree(const std::string& name) {
 // The progress texts blink in the command row's colour.
 uint8_t BlinkColor() { return static_cast<uint8_t>(Settings.ControlColor ^ 0x80); }
 
-// Opens a new overflow file for writing on ch under a free name, which
-// becomes the active file's OverflowName. A name whose exclusive create fails
-// because something is there after all (a dangling link, a file that
-// appeared since the test) is not ours: it is refused and the next free name
-// is tried. Any other failure ends the program.
-void CreateOverflowFile(TextChannel& ch) {
-  FileState& f = Ed.Active;
+// Six characters no one can guess, from the letters and digits a DOS name
+// may hold.
+std::string UnpredictableStem() {
+  static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  uint8_t bytes[6];
+  HostRandomBytes(bytes, sizeof bytes);
+  std::string s = "T";
+  for (uint8_t b : bytes) s += chars[b % 36];
+  return s;
+}
+
+// Where overflow files go: the current directory, or the temporary
+// directory when the current one cannot take new files.
+std::string OverflowDir(bool temporary) {
+  std::string dir = temporary ? DosTempDir() : DosCurrentDir();
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+// A name in dir, made to fit the 64 characters of a name without being cut.
+std::string NameIn(const std::string& dir, const std::string& stem) {
+  return ShortestDosName(dir + stem + ".TMP");
+}
+
+// Creates a new overflow file under a free name and returns the name. A name
+// whose exclusive create fails because something is there after all (a
+// dangling link, a file that appeared since the test) is not ours: it is
+// refused and the next free name is tried; once the names of the time of day
+// are all taken, names no one can guess. A current directory that cannot
+// take the file sends it to the temporary directory. Any other failure ends
+// the program, naming the file.
+std::string CreateOverflowFile(HeldFile& held) {
+  bool temporary = !DosCurrentDirWritable();
+  std::string name;
   for (int attempt = 0;; ++attempt) {
-    f.OverflowName = TempFileName();
-    AssignText(ch, f.OverflowName);
-    RewriteTextExclusive(ch);
-    if (attempt < 8 && PeekIoResult() == 5) {
+    const std::string dir = OverflowDir(temporary);
+    name = attempt < 4 ? TempFileNameIn(dir) : "";
+    if (name.empty()) name = NameIn(dir, UnpredictableStem());
+    if (CreateHeldFile(held, name)) break;
+    const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
+    if (attempt < 16 && PeekIoResult() == 5 && taken) {
       IoResult();
-      Refused.push_back(f.OverflowName);
+      Refused.push_back(name);
+      continue;
+    }
+    if (!temporary && !taken && attempt < 16) {
+      IoResult();
+      temporary = true;  // the current directory cannot take it
       continue;
     }
     break;
   }
   Refused.clear();
+  CheckIONaming(name);
+  return name;
+}
+
+// Opens a new overflow file for writing on ch; it becomes the active file's.
+void CreateActiveOverflowFile(TextChannel& ch) {
+  FileState& f = Ed.Active;
+  f.OverflowName = CreateOverflowFile(f.Overflow);
+  AssignText(ch, f.OverflowName);
+  OpenHeldText(ch, f.Overflow, true);
   CheckIO(IoCheck::EndOnError);
 }
 
@@ -83,36 +133,36 @@ void CreateOverflowFile(TextChannel& ch) {
 
 bool InStep(const FileState& f) { return !f.Modified && !f.OutOfStep; }
 
-std::string TempFileName() {
-  std::string dir = DosCurrentDir();
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
+std::string TempFileName() { return TempFileNameIn(OverflowDir(!DosCurrentDirWritable())); }
+
+std::string TempFileNameIn(const std::string& dir) {
   TimeOfDay t = GetTime();
-  std::string stem = "T" + TwoDigitText(t.hour) + TwoDigitText(t.minute) + TwoDigitText(t.second);
+  std::string stem = "T" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   // A name never exceeds 64 characters: in a deep directory it is taken
   // relative to the current directory instead of being cut.
-  if (dir.size() + stem.size() + 4 > 64) dir.clear();
-
-  std::string name = dir + stem + ".TMP";
+  std::string name = NameIn(dir, stem);
   if (NameFree(name)) return name;
   // The same second again (two updates, or both files): the last digit gives
   // way to a letter, then the last two digits to two letters.
   for (char a = 'A'; a <= 'Z'; ++a) {
-    name = dir + stem.substr(0, 6) + a + ".TMP";
+    name = NameIn(dir, stem.substr(0, 6) + a);
     if (NameFree(name)) return name;
   }
   for (char a = 'A'; a <= 'Z'; ++a)
     for (char b = 'A'; b <= 'Z'; ++b) {
-      name = dir + stem.substr(0, 5) + a + b + ".TMP";
+      name = NameIn(dir, stem.substr(0, 5) + a + b);
       if (NameFree(name)) return name;
     }
-  return name;  // every candidate taken: the exclusive create below fails and says so
+  return "";  // every name of this second is taken
 }
 
 void NewOverflowFile() {
   FileState& f = Ed.Active;
-  CreateOverflowFile(OverflowChannel);
+  CreateActiveOverflowFile(OverflowChannel);
   CloseText(OverflowChannel);
   CheckIO(IoCheck::EndOnError);
+  f.OverflowBytes = 0;
+  f.OverflowDamaged = false;
   f.LinesBefore = 0;
   f.NextFileLine = 0;
   f.OutOfStep = f.WindowLost = false;
@@ -123,7 +173,7 @@ void SpillAtLoad(TextReadTally& tally) {
   FileState& f = Ed.Active;
   FASTDISPLAY(20, 25, BlinkColor(), "Creating overflow file!");
   f.TotalLines = f.LastLine->number;
-  CreateOverflowFile(OverflowChannel);
+  CreateActiveOverflowFile(OverflowChannel);
   f.LinesBefore = 0;
   f.NextFileLine = f.LastLine->number + 1;
   f.LastLine->next = nullptr;
@@ -136,7 +186,7 @@ void SpillAtLoad(TextReadTally& tally) {
   StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteLine(OverflowChannel, reinterpret_cast<const char*>(l->text), l->len, ends);
+    WriteMemoryLine(OverflowChannel, l, ends);
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -166,10 +216,11 @@ void SpillAtLoad(TextReadTally& tally) {
       break;
     }
     ++f.TotalLines;
-    ExpandTabs();
-    // Held whole here, the line would be cut once it is read into memory.
+    // Held whole here, the line would be cut once it is read into memory
+    // (its tabs expanded, it is longer than the line length just when it is
+    // so now).
     if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
-    WriteLine(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+    WriteLineAsRead(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
     error = IoResult();
   }
   if (error == 0) {
@@ -179,11 +230,12 @@ void SpillAtLoad(TextReadTally& tally) {
   std::vector<uint64_t> index = TakeLineIndex();
 
   if (error != 0) {
-    Alert("Error creating overflow file -- terminating!");
+    // The load ends here, the editor goes on: the text says so.
+    Alert("Error creating overflow file -- load terminated!");
     f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
     CloseText(OverflowChannel);
     IoResult();
-    DosErase(f.OverflowName);
+    DeleteHeldFile(f.Overflow);
     CheckIO(IoCheck::EndOnError);
     f.OverflowName.clear();
     f.LineIndex.clear();
@@ -195,6 +247,8 @@ void SpillAtLoad(TextReadTally& tally) {
   CloseText(OverflowChannel);
   CheckIO(IoCheck::EndOnError);
   f.LineIndex = std::move(index);
+  f.OverflowBytes = HeldFileSize(f.Overflow);
+  f.OverflowDamaged = false;
   if (readError) {
     // The overflow file holds the file up to the bad read, as a text of its own.
     Alert("Error reading input file -- load terminated!");
@@ -202,24 +256,32 @@ void SpillAtLoad(TextReadTally& tally) {
   }
 }
 
+bool OverflowIntact(FileState& f) {
+  if (!f.OverflowDamaged && IsHeld(f.Overflow) && HeldFileSize(f.Overflow) != f.OverflowBytes)
+    f.OverflowDamaged = true;  // shortened (or changed) behind the editor's back
+  return !f.OverflowDamaged;
+}
+
 void UpdateOverflow(bool force) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
-  std::string newName = TempFileName();
   if (!InStep(f) || force) {
-    if (!RewriteOverflowFile(f, newName)) {
+    OverflowIntact(f);  // a damaged file stays known as damaged in its successor
+    HeldFile next;
+    const std::string newName = CreateOverflowFile(next);
+    if (!RewriteOverflowFile(f, newName, next)) {
       // The old overflow file stays the text's store; memory stays out of step.
-      DosErase(newName);
+      DeleteHeldFile(next);
       CheckIO(IoCheck::Drop);
     } else {
       // The new file holds the whole text from here on, also for the exit
-      // hook should the delete below end the editor. An old file that is
-      // already gone (removed behind the editor's back) leaves nothing to
-      // delete: that is no reason to end the editor and lose the text.
-      const std::string oldName = f.OverflowName;
+      // hook should the delete below end the editor. The old one is held
+      // open, so one removed behind the editor's back lost nothing.
+      HeldFile old = f.Overflow;
+      f.Overflow = next;
       f.OverflowName = newName;
-      DosErase(oldName);
-      if (PeekIoResult() == 2) IoResult();
+      f.OverflowBytes = HeldFileSize(f.Overflow);
+      DeleteHeldFile(old);
       CheckIO(IoCheck::EndOnError);
       if (f.Modified) f.OverflowChanged = true;
       f.Modified = false;
@@ -240,8 +302,9 @@ void ReadWindow(int32_t skip, int32_t target) {
   f.TopLine = f.CurLine = f.LastLine = first;
   f.OutOfStep = f.WindowLost = false;
 
+  OverflowIntact(f);
   AssignText(IoChannel, f.OverflowName);
-  ResetText(IoChannel);
+  OpenHeldText(IoChannel, f.Overflow, false);
   int error = IoResult();
   if (skip < 0) skip = 0;
   // Start at the indexed line nearest before line skip + 1.
@@ -256,7 +319,11 @@ void ReadWindow(int32_t skip, int32_t target) {
   }
   Ed.LineBuffer.clear();
   bool gotFirst = false;
+  // A long read shows how many of the lines to pass and to read it has done.
+  const uint64_t toPass = static_cast<uint64_t>(skip - passed);
+  WorkBegin(toPass + static_cast<uint64_t>(target), ReadPercentCol, 24, Settings.ControlColor);
   for (int32_t i = passed; i <= skip && error == 0; ++i) {
+    WorkAt(static_cast<uint64_t>(i - passed));
     bool end = EofText(IoChannel);
     error = IoResult();
     if (end || error != 0) break;
@@ -268,8 +335,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     Alert("Error reading overflow file -- load terminated!");
   } else {
     if (!gotFirst) Ed.LineBuffer.clear();  // the file ended before the line
-    ExpandTabs();
-    SetLineText(first, Ed.LineBuffer);
+    StoreReadLine(first);
   }
 
   bool atEnd = false;
@@ -277,19 +343,20 @@ void ReadWindow(int32_t skip, int32_t target) {
     atEnd = EofText(IoChannel);
     error = IoResult();
     if (atEnd || error != 0 || f.LastLine->number >= target) break;
+    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
     ReadLine(IoChannel, Ed.LineBuffer);
     error = IoResult();
     if (error != 0) break;
     LineRec* l = NewLineRec();
     if (!l) break;  // cannot happen: target was reckoned from the free memory
-    ExpandTabs();
-    SetLineText(l, Ed.LineBuffer);
+    StoreReadLine(l);
     l->prev = f.LastLine;
     f.LastLine->next = l;
-    l->number = static_cast<int16_t>(f.LastLine->number + 1);
+    l->number = f.LastLine->number + 1;
     f.LastLine = l;
     atEnd = false;
   }
+  WorkEnd();
   if (error != 0 && gotFirst) Alert("Error reading overflow file -- load terminated!");
 
   // The positions stay those of the text even after a read error, so that the
@@ -318,8 +385,7 @@ void ReadWindow(int32_t skip, int32_t target) {
 
 void DeleteOverflowFiles() {
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
-    if (f->OverflowName.empty()) continue;
-    DosErase(f->OverflowName);
+    DeleteHeldFile(f->Overflow);
     CheckIO(IoCheck::Drop);
     f->OverflowName.clear();
   }

@@ -14,6 +14,13 @@ bool MemoryCheck(MemoryFull say);
 // A name for a new overflow file in the current directory, not used by
 // either file and not present on disk.
 std::string TempFileName();
+// The same in a directory given in DOS form with its final "\\"; "" when
+// every name of this second is taken there.
+std::string TempFileNameIn(const std::string& dir);
+// False once the overflow file is found shorter or longer than the store
+// wrote it (changed behind the editor's back): the text is then not whole,
+// and it is never saved over the user's file.
+bool OverflowIntact(FileState& f);
 // Makes an empty overflow file for the active file.
 void NewOverflowFile();
 // Deletes the overflow files of both files (exit hook).

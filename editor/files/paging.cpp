@@ -53,9 +53,10 @@ bool BringInStep() {
 }
 
 // The overflow file must be there before the lines in memory give way to
-// it; one removed behind the editor's back would take them along.
+// it. It is held open, so one removed behind the editor's back is still
+// there for the editor.
 bool OverflowPresent() {
-  if (DosFileExists(Ed.Active.OverflowName)) return true;
+  if (IsHeld(Ed.Active.Overflow)) return true;
   Alert("Overflow file missing -- paging refused!");
   return false;
 }

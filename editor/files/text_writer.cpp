@@ -5,9 +5,13 @@
 #include <cstdint>
 
 #include "common/dosfile.h"
+#include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/files/load.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
@@ -24,14 +28,16 @@ struct WriteRun {
 };
 WriteRun Run;
 
-// One line of the overflow file into LineBuffer, tabs expanded.
-void ReadOverflowLine() {
-  ReadLine(OverflowChannel, Ed.LineBuffer);
-  ExpandTabs();
-}
+// Where a long write shows how far it has got.
+constexpr int WritePercentCol = 58;
 
+// One line of the overflow file into LineBuffer, as it stands there.
+void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
+
+// A line of the overflow file that is not in memory is written as it stands:
+// it is unchanged since it was read or last written from memory.
 void WriteOneLine(const FileState& f, const std::string& text) {
-  WriteLine(IoChannel, text.data(), text.size(), f.Ends);
+  WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
 // The lines that the overflow store holds ahead of the lines in memory
@@ -39,7 +45,7 @@ void WriteOneLine(const FileState& f, const std::string& text) {
 bool WriteLinesBefore(const FileState& f) {
   if (!Settings.UseOverflow || f.LinesBefore <= 0) return false;
   AssignText(OverflowChannel, f.OverflowName);
-  ResetText(OverflowChannel);
+  OpenHeldText(OverflowChannel, f.Overflow, false);
   if (CheckWrite('0')) return true;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
     // Lines that need no change go across in bulk.
@@ -66,7 +72,7 @@ bool WriteLinesAfter(const FileState& f, int32_t& count) {
     skip = f.NextFileLine - 1 - f.LinesBefore;
   } else {
     AssignText(OverflowChannel, f.OverflowName);
-    ResetText(OverflowChannel);
+    OpenHeldText(OverflowChannel, f.Overflow, false);
     if (CheckWrite('4')) return true;
     skip = f.NextFileLine - 1;
   }
@@ -94,9 +100,8 @@ bool WriteText(FileState& f, int32_t& count) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
-    const char* text = reinterpret_cast<const char*>(l->text);
-    if (!LineReadsBackAlike(text, l->len, f.Ends)) ++Run.unsound;
-    WriteLine(IoChannel, text, l->len, f.Ends);
+    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
+    WriteMemoryLine(IoChannel, l, f.Ends);
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
@@ -119,15 +124,39 @@ bool WriteText(FileState& f, int32_t& count) {
   return false;
 }
 
+// A long write shows how much of the text it has written, on the message
+// row before the clock. The text's size is that of its overflow file, or of
+// the lines in memory when it has none (near enough for a share).
+void BeginWriteMeter(const FileState& f) {
+  uint64_t total = 0;
+  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = DosFileStamp(f.OverflowName).size;
+  if (total == 0)
+    for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
+      total += l->len + 2u;
+      if (l == f.LastLine) break;
+    }
+  WorkBeginBytes(total, WorkBytes::Written, WritePercentCol, 24, Settings.ControlColor);
+}
+
 }  // namespace
 
 bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup) {
   IoResult();
-  if (DosIsDirectory(target)) {
+  // Under the text's own name the save goes to the file it was loaded
+  // from, whatever the name may name by now; another name is looked up now.
+  const bool ownName = !f.Host.path.empty() && UpperCaseName(target) == UpperCaseName(f.FileName);
+  const std::string host = ownName ? f.Host.path : TakeHostFile(target).path;
+  const HostKind kind = HostKindOf(host);
+  if (kind == HostKind::Directory) {
     Alert("Cannot create file: " + IoErrorText(5));
     return false;
   }
-  BeginSafeSave(IoChannel, target);
+  if (kind == HostKind::Special) {
+    // A device or a pipe is never replaced by a plain file.
+    Alert("Not a regular file -- save refused!");
+    return false;
+  }
+  BeginSafeSaveAt(IoChannel, target, host);
   int r = IoResult();
   if (r != 0) {
     // Nothing has been written or changed: the editor goes on with the text
@@ -139,23 +168,23 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   }
   Run.output = OutputKind::Safe;
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   if (!failed) {
-    CommitSafeSave(IoChannel, target, backup);
+    CommitSafeSave(IoChannel, target, backup, LinkedTarget::WriteInPlace);
     failed = CheckWrite('8');
   }
   Run.output = OutputKind::None;
   return !failed;
 }
 
-bool RewriteOverflowFile(FileState& f, const std::string& newName) {
-  DosErase(newName);
-  CheckIO(IoCheck::Drop);
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next) {
   AssignText(IoChannel, newName);
-  RewriteTextExclusive(IoChannel);
+  OpenHeldText(IoChannel, next, true);
   int r = IoResult();
   if (r != 0) {
-    CloseText(IoChannel);
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
     IoResult();
     Alert("Cannot create file: " + IoErrorText(r));
     return false;
@@ -163,7 +192,9 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName) {
   Run.output = OutputKind::Plain;
   StartLineIndex(IoChannel);
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
   if (failed) return false;
@@ -184,10 +215,7 @@ bool CheckWrite(char stage) {
       AbortSafeSave(IoChannel);
       break;
     case OutputKind::Plain:
-      // An empty file of the name stays, as the overflow store expects.
-      CloseText(IoChannel);
-      DosErase(IoChannel.name);
-      RewriteText(IoChannel);
+      // The new overflow file stays held; the overflow store deletes it.
       CloseText(IoChannel);
       break;
     case OutputKind::None:

@@ -7,6 +7,8 @@
 
 #include "editor/core/state.h"
 
+// Under the text's own name the file written is the one the text was loaded
+// from (f.Host). A directory, a device or a pipe is never replaced.
 // Writes the whole text of f into target without ever writing over the file
 // it replaces: the text goes to a new file beside it, flushed to disk, and
 // only then does the old file become backup (none when backup is "") and the
@@ -14,10 +16,10 @@
 // disk as they were. TotalLines is not changed: it counts the overflow
 // file's lines.
 bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup);
-// Writes the whole text of f into the new overflow file newName (which must
-// not exist) and makes TotalLines its line count and LineIndex its index.
-// False when it failed (after the "Caution" alert).
-bool RewriteOverflowFile(FileState& f, const std::string& newName);
+// Writes the whole text of f into the new overflow file newName, just
+// created and held as next, and makes TotalLines its line count and
+// LineIndex its index. False when it failed (after the "Caution" alert).
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next);
 
 // Lines of the last write that will not read back as they were written (a
 // code 10 or 26 in them, or a CR at the end in the LF form).

@@ -6,14 +6,13 @@
 
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/screen/screen.h"
 
 namespace {
 // Attribute of plain console output: light grey on black.
 constexpr uint8_t ConsoleAttr = 0x07;
-
-int lastResult = 0;
 
 struct ErrorText {
   int code;
@@ -54,23 +53,38 @@ constexpr ErrorText Texts[] = {
 std::string IoErrorText(int code) {
   for (const ErrorText& e : Texts)
     if (e.code == code) return e.text;
-  char num[16];
-  std::snprintf(num, sizeof num, "%3d", code);
-  return std::string("Error code unknown to RIX: ") + num;
+  return "Error code unknown to RIX: " + RightField(code, 3);
 }
 
-int LastIoResult() { return lastResult; }
+int LastIoResult() { return ScreenLayer.LastIoResult; }
 
-void CheckIO(IoCheck check) {
-  lastResult = IoResult();
-  if (check == IoCheck::Drop || lastResult == 0) return;
+namespace {
+
+// Ends the run with the error's text (and the name it concerns, if any) on
+// a cleared screen, the error's number as exit code.
+[[noreturn]] void EndWithError(int code, const std::string& name) {
   ClearScreen(ConsoleAttr);
   Beep(2000);
   // Written as the console would: from the top left, the cursor then at the
   // start of the next line, so that the text stays above the shell's prompt.
-  FASTDISPLAY(1, 1, ConsoleAttr, IoErrorText(lastResult));
-  GotoXY(1, 2);
+  FASTDISPLAY(1, 1, ConsoleAttr, IoErrorText(code));
+  int row = 2;
+  if (!name.empty()) FASTDISPLAY(1, row++, ConsoleAttr, name);
+  GotoXY(1, row);
   Delay(Settings.MessageDelay);
   StoreCursorShape(false);
-  ProgramExit(lastResult);
+  ProgramExit(code);
+}
+
+}  // namespace
+
+void CheckIONaming(const std::string& name) {
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (result != 0) EndWithError(result, name);
+}
+
+void CheckIO(IoCheck check) {
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (check == IoCheck::Drop || result == 0) return;
+  EndWithError(result, "");
 }

@@ -4,6 +4,8 @@
 // nothing talks to the terminal.
 #include "editor/screen/screen.h"
 
+#include <algorithm>
+
 #include "common/heap.h"
 #include "common/platform.h"
 #include "config/settings.h"
@@ -123,16 +125,21 @@ void RestoreScreen(int x1, int y1, int x2, int y2) {
 // ---------------------------------------------------------------- boxes
 
 void Alert(const std::string& text) {
-  std::string t = text.substr(0, 44);
-  if (!SaveScreen(18, 6, 66, 12)) return;
-  OpenBox(18, 6, 66, 12, Settings.AlarmBorder, true, Settings.AlarmLo);
+  // The box is columns 18..66; a text too long for it widens it on both
+  // sides rather than losing its end (up to the screen's width).
+  std::string t = text.substr(0, ScreenCols - 6);
+  const int start = 42 - static_cast<int>(t.size()) / 2;
+  const int end = start + static_cast<int>(t.size()) - 1;
+  const int x1 = std::max(1, std::min(18, start - 2)), x2 = std::min(ScreenCols, std::max(66, end + 2));
+  if (!SaveScreen(x1, 6, x2, 12)) return;
+  OpenBox(x1, 6, x2, 12, Settings.AlarmBorder, true, Settings.AlarmLo);
   FASTDISPLAY(31, 6, static_cast<uint8_t>(Settings.AlarmHi | 0x80), "[   W A R N I N G   ]");
   Beep(2000);
-  FASTDISPLAY(42 - static_cast<int>(t.size()) / 2, 8, Settings.AlarmLo, t);
+  FASTDISPLAY(std::max(x1 + 1, start), 8, Settings.AlarmLo, t);
   FASTDISPLAY(30, 10, Settings.AlarmLo, " Press ESC to continue... ");
   while (GetKey() != Key::Esc) {
   }
-  RestoreScreen(18, 6, 66, 12);
+  RestoreScreen(x1, 6, x2, 12);
 }
 
 void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint8_t fillAttr) {
@@ -146,47 +153,22 @@ void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint
 }
 
 void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillAttr) {
-  int cx = x1 + (x2 - x1) / 2, cy = y1 + (y2 - y1) / 2;
-  int hx = cx - x1, hy = cy - y1;
-  if (cx - hx < 1) hx = cx - 1;
-  if (cx + hx > ScreenCols) hx = ScreenCols - cx;
-  if (cy - hy < 1) hy = cy - 1;
-  if (cy + hy > ScreenRows) hy = ScreenRows - cy;
-  // A box narrower or lower than 3 cells has no growth to show (and would
-  // divide by zero below).
-  if (hx >= 1 && hy >= 1) {
-    int sx = 1, sy = 1;
-    if (hy > hx)
-      sy = hy / hx;
-    else if (hy < hx)
-      sx = hx / hy;
-    int n = hx < hy ? hx : hy;
-    for (int i = 1; i <= n; ++i) {
-      int l = cx - i * sx, t = cy - i * sy, r = cx + i * sx, b = cy + i * sy;
-      ScrollWindow(l, t, r, b, 0, fillAttr);
-      DRAW_BOX(l, t, r, b, frameAttr);
-      Delay(15);
-    }
-  }
+  ForEachExplodeStep(x1, y1, x2, y2, [&](int l, int t, int r, int b) {
+    ScrollWindow(l, t, r, b, 0, fillAttr);
+    DRAW_BOX(l, t, r, b, frameAttr);
+    Delay(15);
+  });
   ScrollWindow(x1, y1, x2, y2, 0, fillAttr);
 }
 
 // ---------------------------------------------------------------- cursor
 
-namespace {
-struct KeptCursor {
-  int start = 6;
-  int end = 7;
-};
-KeptCursor KeptShape;
-}  // namespace
-
 void StoreCursorShape(bool save) {
   if (save) {
-    KeptShape.start = Cursor.startLine & 15;
-    KeptShape.end = Cursor.endLine & 15;
+    ScreenLayer.KeptShapeStart = Cursor.startLine & 15;
+    ScreenLayer.KeptShapeEnd = Cursor.endLine & 15;
   } else {
-    SetCursorType(KeptShape.start | (Cursor.startLine & 0x20), KeptShape.end);
+    SetCursorType(ScreenLayer.KeptShapeStart | (Cursor.startLine & 0x20), ScreenLayer.KeptShapeEnd);
   }
 }
 
@@ -206,16 +188,3 @@ void SetEditCursorShape(bool insertMode) {
 
 void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
 
-// ---------------------------------------------------------------- numbers
-
-namespace {
-constexpr char HexDigits[] = "0123456789ABCDEF";
-}
-
-std::string HexByte(int value) {
-  return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
-}
-
-std::string HexWord(int value) { return HexByte((value >> 8) & 255) + HexByte(value & 255); }
-
-std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }

@@ -210,13 +210,16 @@ class EditorInTmux(unittest.TestCase):
 
     @unittest.skipUnless(os.path.isdir("/sys/kernel"), "needs a directory where no file can be made")
     def test_fatal_file_error_text_stays_and_is_the_exit_code(self):
-        # In /sys no overflow file can be created: the editor cannot go on,
-        # ends with the error's text on a cleared screen and its number.
-        s = rixtmux.start(self, [RIX, "x.txt"], cwd="/sys/kernel")
+        # In /sys no overflow file can be created, neither in the current
+        # directory nor in the temporary one: the editor cannot go on, ends
+        # with the error's text on a cleared screen, the name of the file it
+        # could not make under it, and the error's number.
+        s = rixtmux.start(self, [RIX, "x.txt"], cwd="/sys/kernel", env={"TMPDIR": "/sys/kernel"})
         code = s.wait_exit(timeout=10)
         self.assertIn(code, (5, 2, 3))
         texts = {5: "File access denied", 2: "File not found", 3: "Path not found"}
         self.assertEqual(s.row(1).rstrip(), texts[code], s.dump())
+        self.assertRegex(s.row(2).rstrip(), r"^C:\\SYS\\KERNEL\\T[0-9A-Z]{6}\.TMP$", s.dump())
         modes = s.terminal_modes().split()
         self.assertIn("icanon", modes)
 

@@ -136,6 +136,19 @@ class PopupToolsInTerminal(unittest.TestCase):
         s.escape()
         self.expect_back(s, before)
 
+    def test_a_table_placed_off_the_screen_by_rix_prm_opens_on_it(self):
+        # Ten empty macros, then parameters 1..11: the table at column 70, row 20.
+        values = [b"  3", b"  6", b"  0", b"999", b" 55", b"  5", b" 63", b" 32", b" 10", b" 70", b" 20"]
+        with open(os.path.join(self.dir, "RIX.PRM"), "wb") as f:
+            f.write(b"\r\n" * 10 + b"".join(v + b"\r\n" for v in values))
+        s = self.start()
+        before = self.picture(s)
+        s.keys("C-F1")
+        self.expect_rows(s, {10: "╔════════════════════╗", 23: "╚════════════════════╝"}, x1=59)
+        self.assertEqual(s.row(24)[:8], "TEXT.TXT")
+        s.keys("Enter")
+        self.expect_back(s, before)
+
     def test_ctrl_f9_steps_through_the_attributes_until_esc(self):
         s = self.start()
         before = self.picture(s)

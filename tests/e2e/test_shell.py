@@ -28,8 +28,11 @@ class ShellInTmux(unittest.TestCase):
     def setUp(self):
         self.dir = rixtmux.temp_directory(self, "rix-e2e-shell-", {"a.txt": TEXT})
 
-    def start(self):
-        s = rixtmux.start(self, [RIX, "a.txt"], cwd=self.dir, env={"COMSPEC": "/bin/sh", "PS1": "$ "})
+    def start(self, own_group=False):
+        # With own_group the editor runs as a job of its own in the terminal,
+        # as from an interactive shell: Ctrl-C then signals it and its child only.
+        argv = ["bash", "-m", "-c", '"$0" a.txt; exit $?', RIX] if own_group else [RIX, "a.txt"]
+        s = rixtmux.start(self, argv, cwd=self.dir, env={"COMSPEC": "/bin/sh", "PS1": "$ "})
         s.wait_for(KEY_BAR, row=25)
         return s
 
@@ -63,8 +66,15 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(rows[4].rstrip(), "Memory restored...")
         self.assertEqual(rows[5].rstrip(), PAUSE)
         self.assertEqual(rixtmux.read(self.path("out.txt")), b"hello\n")
+        # The editor's texts before and after the child are in the text colour,
+        # as the text of the edit window is.
+        styles = [s.row_cells(y)[0][1] for y in (1, 2, 5, 6)]
         s.type("x")
         self.assertEditorScreen(s)
+        text_style = s.row_cells(1)[0][1]
+        for style in styles:
+            self.assertEqual(style, text_style)
+        self.assertNotEqual(text_style, s.row_cells(24)[0][1])
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
@@ -136,6 +146,48 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(left, [], "overflow files left behind")
         modes = s.terminal_modes().split()
         for flag in ("icanon", "echo", "isig"):
+            self.assertIn(flag, modes)
+
+    def test_ctrl_c_reaches_the_child_only(self):
+        s = self.start(own_group=True)
+        self.command(s, "%sleep 20")
+        s.wait_for("Releasing memory...", row=2)
+        time.sleep(0.3)
+        started = time.monotonic()
+        s.keys("C-c")
+        s.wait_for(PAUSE, timeout=5)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertIsNone(s.exit_code())
+        s.keys("Enter")
+        self.assertEditorScreen(s)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_a_stop_and_go_on_while_the_child_runs_leaves_the_terminal_to_the_child(self):
+        s = self.start()
+        self.command(s, "%sleep 2; echo after")
+        s.wait_for("Releasing memory...", row=2)
+        editor = s.program_pid()
+        os.kill(editor, signal.SIGTSTP)
+        time.sleep(0.2)
+        os.kill(editor, signal.SIGCONT)
+        time.sleep(0.3)
+        # The terminal stays in the normal modes the child runs in.
+        modes = s.terminal_modes().split()
+        self.assertIn("icanon", modes)
+        self.assertIn("echo", modes)
+        rows = s.wait_for(PAUSE)
+        self.assertEqual(rows[0].rstrip(), "Type EXIT to return to RIX!")
+        self.assertEqual(rows[2].rstrip(), "after")
+        s.keys("Enter")
+        self.assertEditorScreen(s)
+
+    def test_a_swap_file_cut_short_ends_the_editor_with_254_and_the_terminal_back(self):
+        s = self.start()
+        self.command(s, "%truncate -s 0 'swap.$$$'")
+        self.assertEqual(s.wait_exit(), 254)
+        modes = s.terminal_modes().split()
+        for flag in ("icanon", "echo", "isig", "icrnl"):
             self.assertIn(flag, modes)
 
 

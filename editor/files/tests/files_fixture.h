@@ -32,6 +32,16 @@ class FilesTest : public EditorTest {
     ASSERT_TRUE(out.good());
   }
 
+  // An overflow file of the active file holding these bytes, held open as
+  // the store holds its own.
+  void GiveOverflowFile(const std::string& dosName, const std::string& bytes) {
+    FileState& f = Ed.Active;
+    ASSERT_TRUE(CreateHeldFile(f.Overflow, dosName));
+    ASSERT_EQ(pwrite(f.Overflow.fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    f.OverflowName = dosName;
+    f.OverflowBytes = static_cast<int64_t>(bytes.size());
+  }
+
   bool HostExists(const std::string& dosName) {
     std::string host = HostPath(dosName);
     return !host.empty() && std::filesystem::exists(host);

@@ -196,13 +196,16 @@ struct AlertCase {
   std::string text;
   int col;            // first column of the text
   std::string shown;  // what stands there
+  int left = 18, right = 66;  // the box's columns
 };
 
 TEST_F(ScreenTest, AlertShowsTheBoxWaitsForEscAndRestoresTheScreen) {
   const AlertCase cases[] = {
       {std::string(44, 'M'), 20, std::string(44, 'M')},
       {"!", 42, "!"},
-      {std::string(44, 'L') + "TAIL", 20, std::string(44, 'L')},
+      // A longer text widens the box instead of losing its end.
+      {std::string(44, 'L') + "TAIL", 18, std::string(44, 'L') + "TAIL", 16, 67},
+      {std::string(90, 'W'), 5, std::string(74, 'W'), 3, 80},
       {"Memory Full-Function Terminated!", 26, "Memory Full-Function Terminated!"},
   };
   for (const AlertCase& c : cases) {
@@ -222,13 +225,13 @@ TEST_F(ScreenTest, AlertShowsTheBoxWaitsForEscAndRestoresTheScreen) {
     EXPECT_EQ(HeadlessKeysLeft(), 1);  // the key after Esc is not taken
     ASSERT_GE(Spy.atKeyWait.size(), 1u);
     const auto& box = Spy.atKeyWait[0];
-    EXPECT_EQ(CharIn(box, 18, 6), 0xC9);
-    EXPECT_EQ(CharIn(box, 66, 6), 0xBB);
-    EXPECT_EQ(CharIn(box, 18, 12), 0xC8);
-    EXPECT_EQ(CharIn(box, 66, 12), 0xBC);
-    EXPECT_EQ(CharIn(box, 18, 9), 0xBA);
+    EXPECT_EQ(CharIn(box, c.left, 6), 0xC9);
+    EXPECT_EQ(CharIn(box, c.right, 6), 0xBB);
+    EXPECT_EQ(CharIn(box, c.left, 12), 0xC8);
+    EXPECT_EQ(CharIn(box, c.right, 12), 0xBC);
+    EXPECT_EQ(CharIn(box, c.left, 9), 0xBA);
     EXPECT_EQ(CharIn(box, 40, 12), 0xCD);
-    EXPECT_EQ(AttrIn(box, 18, 6), Settings.AlarmBorder);
+    EXPECT_EQ(AttrIn(box, c.left, 6), Settings.AlarmBorder);
     EXPECT_EQ(TextIn(box, 6, 31, 51), "[   W A R N I N G   ]");
     EXPECT_EQ(AttrIn(box, 31, 6), Settings.AlarmHi | 0x80);
     EXPECT_EQ(CharIn(box, 30, 6), 0xCD);
@@ -239,12 +242,14 @@ TEST_F(ScreenTest, AlertShowsTheBoxWaitsForEscAndRestoresTheScreen) {
     EXPECT_EQ(AttrIn(box, c.col, 8), Settings.AlarmLo);
     EXPECT_EQ(TextIn(box, 10, 30, 55), " Press ESC to continue... ");
     EXPECT_EQ(AttrIn(box, 30, 10), Settings.AlarmLo);
-    EXPECT_EQ(TextIn(box, 7, 19, 65), std::string(47, ' '));
+    EXPECT_EQ(TextIn(box, 7, c.left + 1, c.right - 1), std::string(c.right - c.left - 1, ' '));
     EXPECT_EQ(AttrIn(box, 19, 11), Settings.AlarmLo);
     // Outside the box nothing changed.
     EXPECT_EQ(TextIn(box, 5, 1, 80), TextIn(before, 5, 1, 80));
-    EXPECT_EQ(CharIn(box, 17, 8), CharIn(before, 17, 8));
-    EXPECT_EQ(CharIn(box, 67, 8), CharIn(before, 67, 8));
+    EXPECT_EQ(CharIn(box, c.left - 1, 8), CharIn(before, c.left - 1, 8));
+    if (c.right < 80) {
+      EXPECT_EQ(CharIn(box, c.right + 1, 8), CharIn(before, c.right + 1, 8));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // pause and the alerts, with the child programs stood in for; and real
 // children for the error numbers of starting one.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -175,7 +176,7 @@ TEST_F(ShellTest, RealChildrenGiveTheHostsErrorNumbers) {
   mkdir("subdir", 0755);
   const std::pair<std::string, int> cases[] = {
       {"NOSUCH", 2},        {"NOSUCH.EXE", 2},         {"SUBDIR", 5}, {"PLAIN.TXT", 5}, {"NOFORMAT", 11},
-      {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0}};
+      {"PLAIN.TXT\\X", 3},  {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0}};
   for (const auto& [command, code] : cases) {
     SCOPED_TRACE(command);
     RunDosCommand(command, {{Key::Esc}});
@@ -201,5 +202,16 @@ TEST_F(ShellTest, APercentCommandRunsThroughTheInterpreterWhole) {
   std::string got;
   std::getline(big, got);
   EXPECT_EQ(got, word);
+  // The child has every signal's default (1..31), though the editor ignores
+  // SIGINT and SIGQUIT while it waits.
+  signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(RunCommand("%grep SigIgn /proc/self/status > sig.txt"), 0);
+  signal(SIGPIPE, SIG_DFL);
+  std::ifstream sig("sig.txt");
+  std::string label, mask;
+  sig >> label >> mask;
+  EXPECT_EQ(label, "SigIgn:");
+  ASSERT_EQ(mask.size(), 16u);
+  EXPECT_EQ(std::stoull(mask, nullptr, 16) & 0x7FFFFFFFull, 0u) << mask;
 }
 }  // namespace

@@ -1,0 +1,60 @@
+// Which host file a name meant. A text takes its file once, when it is
+// loaded, and its saves go to that file: no later lookup of the name (a link
+// or an entry of another case planted in between) can redirect them. A
+// temporary file is held open from its creation to its deletion and is read
+// and written only through that open file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/text_channel.h"
+
+// What a host path is.
+enum class HostKind { Missing, Regular, Directory, Special };  // Special: device, FIFO, socket
+HostKind HostKindOf(const std::string& hostPath);
+// The same for a DOS name (Missing when it cannot be mapped).
+HostKind DosKindOf(const std::string& dosName);
+
+struct HostFileId {
+  std::string path;       // absolute host path, fixed when the file was taken
+  uint64_t dev = 0, ino = 0;
+  bool present = false;   // a file was there (dev and ino are its identity)
+};
+
+// The host file a DOS name names now: its absolute path (through any
+// symbolic link to the file it names) and, when it exists, its identity.
+// An empty path when the name cannot be mapped.
+HostFileId TakeHostFile(const std::string& dosName);
+// Opens the file of id for reading as a text: without blocking (a FIFO with
+// no writer does not hang the open), and only when it is a regular file
+// (anything else is refused with 5). The identity is taken from the file
+// opened. Failures are left pending.
+void ResetTextFile(TextChannel& ch, HostFileId& id);
+// Takes the identity of the file at id's path again (after a save put a new
+// file there).
+void RetakeHostFile(HostFileId& id);
+// True when the path now names the file of id (same device and inode).
+bool StillSameFile(const HostFileId& id);
+
+// A temporary file held open by the program.
+struct HeldFile {
+  int fd = -1;
+  std::string path;  // absolute host path at creation
+  uint64_t dev = 0, ino = 0;
+};
+inline bool IsHeld(const HeldFile& h) { return h.fd >= 0; }
+// Creates a new file for a DOS name: exclusively, never through a symbolic
+// link, readable and writable by the owner only, opened for reading and
+// writing, and locked so that a later start can tell it from a stale one.
+// False with the error pending (5 when the name is taken).
+bool CreateHeldFile(HeldFile& held, const std::string& dosName);
+// Opens a channel on the held file (a descriptor of its own that the channel
+// closes), at the file's start.
+void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
+// Bytes in the held file now; -1 when unknown.
+int64_t HeldFileSize(const HeldFile& held);
+// Closes the held file and removes its name, but only while the name still
+// names this file; nothing is left pending when it is gone already.
+void DeleteHeldFile(HeldFile& held);
+// Closes the held file and keeps its name on disk (a file kept for the user).
+void ReleaseHeldFile(HeldFile& held);
