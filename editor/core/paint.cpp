@@ -115,12 +115,6 @@ void DrawDivider() {
   }
 }
 
-std::string NumberField4(int number) {
-  std::string s = std::to_string(number);
-  s.resize(4, ' ');
-  return s;
-}
-
 // A label and its number in width cells: "Tos=1234" while the number fits
 // beside the label, then with the label's first letter ("T=12345"); ""
 // when even that does not fit. A number is never cut.

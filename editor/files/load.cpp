@@ -42,6 +42,18 @@ bool InputAtEnd(bool& readError) {
   return end;
 }
 
+// The error that opening an existing file for reading meets; 0 when it opens
+// or does not exist.
+int ReadError(const std::string& name) {
+  if (!DosFileExists(name)) return 0;
+  AssignText(IoChannel, name);
+  ResetText(IoChannel);
+  const int error = IoResult();
+  if (error == 0) CloseText(IoChannel);
+  IoResult();
+  return error;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -50,10 +62,8 @@ const std::string EscAnswer(1, '\x1b');
 }  // namespace
 
 bool StoreLine() {
-  ExpandTabs();
-  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  const bool cut = StoreReadLine(Ed.Active.LastLine);
   if (cut) Truncated = true;
-  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   return cut;
 }
 
@@ -116,7 +126,7 @@ void LoadFile() {
       if (!l) break;  // cannot happen after the test above; the memory check below reports it
       l->prev = f.LastLine;
       f.LastLine->next = l;
-      l->number = static_cast<int16_t>(f.LastLine->number + 1);
+      l->number = f.LastLine->number + 1;
       f.LastLine = l;
       FASTDISPLAY(39, 25, attr, std::to_string(l->number));
       StoreLine();
@@ -138,7 +148,7 @@ void LoadFile() {
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
-    f.DiskStamp = DosFileStamp(f.FileName);
+    f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -224,6 +234,12 @@ bool EnterFileName() {
       // A device or a pipe is no text: reading it may never end, and a save
       // would put a plain file in its place.
       ShowMessage(attr, "Name is a device or pipe!", false, true);
+      continue;
+    }
+    // An existing file that cannot be read is no new file: a save would
+    // replace a file the user never saw. Its error is shown instead.
+    if (const int error = ReadError(f.FileName); error != 0) {
+      ShowMessage(attr, IoErrorText(error), false, true);
       continue;
     }
     break;

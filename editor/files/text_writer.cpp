@@ -31,14 +31,13 @@ WriteRun Run;
 // Where a long write shows how far it has got.
 constexpr int WritePercentCol = 58;
 
-// One line of the overflow file into LineBuffer, tabs expanded.
-void ReadOverflowLine() {
-  ReadLine(OverflowChannel, Ed.LineBuffer);
-  ExpandTabs();
-}
+// One line of the overflow file into LineBuffer, as it stands there.
+void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
 
+// A line of the overflow file that is not in memory is written as it stands:
+// it is unchanged since it was read or last written from memory.
 void WriteOneLine(const FileState& f, const std::string& text) {
-  WriteLine(IoChannel, text.data(), text.size(), f.Ends);
+  WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
 // The lines that the overflow store holds ahead of the lines in memory
@@ -101,9 +100,8 @@ bool WriteText(FileState& f, int32_t& count) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
-    const char* text = reinterpret_cast<const char*>(l->text);
-    if (!LineReadsBackAlike(text, l->len, f.Ends)) ++Run.unsound;
-    WriteLine(IoChannel, text, l->len, f.Ends);
+    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
+    WriteMemoryLine(IoChannel, l, f.Ends);
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
