@@ -12,6 +12,7 @@
 #include "config/config_block.h"
 #include "editor/core/startup.h"
 #include "editor/core/tests/editor_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ TEST_F(StartupTest, ResetEditorPutsBackEverythingBetweenCommands) {
   SetEditCursorShape(false);
   ASSERT_LT(HeapFreeBytes(), freshFree);
   ASSERT_TRUE(SaveScreen(1, 1, 10, 10));
+  AssignText(IoChannel, "HALF.TXT");
+  RewriteText(IoChannel);
+  ASSERT_TRUE(IsOpen(IoChannel));
 
   ResetEditor();
   EXPECT_EQ(Ed.Active.TopLine, nullptr);
@@ -116,6 +120,7 @@ TEST_F(StartupTest, ResetEditorPutsBackEverythingBetweenCommands) {
   EXPECT_EQ(SaveDepth(), 0);
   EXPECT_TRUE(ScreenReserveHeld());
   EXPECT_EQ(HeapFreeBytes(), freshFree);  // the lines, the budget and the saved screen were all given back
+  EXPECT_FALSE(IsOpen(IoChannel));
 }
 
 TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
