@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/heap.h"
+#include "common/ioresult.h"
 #include "common/numbers.h"
 #include "common/platform.h"
 #include "common/video.h"
@@ -18,6 +19,7 @@
 #include "editor/core/state.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
 #include "editor/screen/small_tools.h"
@@ -66,6 +68,12 @@ void ReleaseLineBudget() {
 }
 
 void ResetEditor() {
+  // What the editor holds is given back before its records start afresh.
+  for (FileState* f : {&Ed.Active, &Ed.Other})
+    if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
+  for (TextChannel* ch : {&IoChannel, &OverflowChannel})
+    if (IsOpen(*ch)) CloseText(*ch);
+  IoResult();  // nothing of an earlier session is pending
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the
