@@ -16,6 +16,7 @@
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/work_meter.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
   ssize_t r;
   do r = HostCalls.read(fd, buf, n);
   while (r < 0 && errno == EINTR);
+  if (r > 0) WorkMoved(WorkBytes::Read, static_cast<uint64_t>(r));
   return r;
 }
 
@@ -43,6 +45,7 @@ bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
     }
     done += static_cast<size_t>(w);
   }
+  WorkMoved(WorkBytes::Written, n);
   return true;
 }
 
@@ -192,13 +195,25 @@ void ResetText(TextChannel& ch) {
 }
 
 void ResetBytes(TextChannel& ch, bool forUpdate) {
-  ResetText(ch);
-  if (ch.fd < 0) return;
-  ch.bytes = true;
-  if (forUpdate && access(HostPathOrError(ch.name).c_str(), W_OK) != 0) {
-    CloseText(ch);
-    SetIoError(5);
+  if (ch.fd >= 0) CloseText(ch);
+  std::string host = HostPathOrError(ch.name);
+  if (host.empty()) return;
+  // Opened without blocking, so that a FIFO or a device cannot hold the
+  // program; only a regular file is read.
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetIoError(HostPathError(host, errno, false));
+    return;
   }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && access(host.c_str(), W_OK) != 0)) {
+    close(fd);
+    SetIoError(5);
+    return;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  OpenedFor(ch, fd, false);
+  ch.bytes = true;
 }
 
 size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {
@@ -341,6 +356,12 @@ void CloseText(TextChannel& ch) {
     SetIoError(DosErrorFromErrno(errno, true));
   }
   ResetChannel(ch);
+}
+
+uint64_t TextFileSize(const TextChannel& ch) {
+  struct stat st {};
+  if (ch.fd < 0 || fstat(ch.fd, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 uint64_t TextTell(const TextChannel& ch) { return ch.base + (ch.writing ? ch.len : ch.pos); }

@@ -54,9 +54,10 @@ void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
 // Opens for reading, without blocking; anything but a regular file (a
 // directory, a device, a FIFO) is refused (5).
 void ResetText(TextChannel& ch);
-// Opens for reading every byte of the file (a program, say): a Ctrl-Z is
-// data. With forUpdate the file is about to be replaced, so one the user may
-// not write is refused (5) as well.
+// Opens for reading every byte of a regular file (a program, say): a Ctrl-Z
+// is data. Anything else (a directory, a FIFO, a device) is refused (5)
+// without waiting; with forUpdate the file is about to be replaced, so one
+// the user may not write is refused as well.
 void ResetBytes(TextChannel& ch, bool forUpdate);
 // Reads up to n bytes of a channel opened by ResetBytes; fewer only at the
 // end of the file or after a read error (left pending).
@@ -96,6 +97,8 @@ void CloseText(TextChannel& ch);
 bool IsOpen(const TextChannel& ch);
 // The byte offset in the file of the next line to read, or (writing) of the
 // next byte to be written.
+// The size of the open file, 0 when it is not open or cannot be told.
+uint64_t TextFileSize(const TextChannel& ch);
 uint64_t TextTell(const TextChannel& ch);
 // Reading: the next line is read from this byte offset.
 void TextSeek(TextChannel& ch, uint64_t offset);

@@ -1,5 +1,6 @@
 #include "common/video.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint8_t VideoMemory[ScreenCells * 2];
@@ -69,14 +70,34 @@ void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr) {
   }
 }
 
+namespace {
+
+// The part of each row of a rectangle that lies on the screen: copy(screen
+// byte offset, buffer byte offset, bytes) for each, the buffer holding the
+// whole rectangle row after row. A rectangle placed partly or wholly off the
+// screen (a pop-up box placed by parameters) never reaches past its cells.
+template <class Copy>
+void ForEachRowOnScreen(int x1, int y1, int x2, int y2, Copy copy) {
+  const int c1 = std::max(x1, 1), c2 = std::min(x2, ScreenCols);
+  if (c1 > c2) return;
+  const size_t width = static_cast<size_t>(x2 - x1 + 1);
+  for (int r = std::max(y1, 1); r <= std::min(y2, ScreenRows); ++r) {
+    const size_t cell = static_cast<size_t>((r - 1) * ScreenCols + c1 - 1);
+    const size_t at = static_cast<size_t>(r - y1) * width + static_cast<size_t>(c1 - x1);
+    copy(cell * 2, at * 2, static_cast<size_t>(c2 - c1 + 1) * 2);
+  }
+}
+
+}  // namespace
+
 void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest) {
-  size_t w = static_cast<size_t>(x2 - x1 + 1) * 2;
-  for (int r = y1; r <= y2; ++r, dest += w) std::memcpy(dest, &VideoMemory[((r - 1) * ScreenCols + x1 - 1) * 2], w);
+  if (x2 < x1 || y2 < y1) return;
+  std::memset(dest, 0, static_cast<size_t>(x2 - x1 + 1) * static_cast<size_t>(y2 - y1 + 1) * 2);
+  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) { std::memcpy(dest + at, &VideoMemory[screen], n); });
 }
 
 void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src) {
-  size_t w = static_cast<size_t>(x2 - x1 + 1) * 2;
-  for (int r = y1; r <= y2; ++r, src += w) std::memcpy(&VideoMemory[((r - 1) * ScreenCols + x1 - 1) * 2], src, w);
+  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) { std::memcpy(&VideoMemory[screen], src + at, n); });
 }
 
 void GotoXY(int col, int row) {

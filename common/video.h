@@ -66,7 +66,8 @@ void VIDEO(bool on);
 void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
 
 // Copies a rectangle of cells out of the screen and back (2 bytes a cell, rows
-// one after another).
+// one after another). Cells of the rectangle off the screen are not copied
+// (out, they read as code 0, attribute 0); an empty rectangle copies nothing.
 void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest);
 void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src);
 

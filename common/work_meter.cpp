@@ -19,6 +19,9 @@ struct Meter {
   uint32_t started = 0;   // the work clock at WorkBegin
   uint32_t lastSent = 0;  // the work clock when the screen was last sent for it
   bool shown = false;     // the percentage stands on the screen
+  bool inBytes = false;   // measured by the file layer's bytes (WorkBeginBytes)
+  WorkBytes counted = WorkBytes::Read;
+  uint64_t moved = 0;     // bytes counted so far
   uint8_t under[8] = {};  // the cells it covers (character, attribute) x 4
 };
 Meter M;
@@ -35,6 +38,7 @@ std::string PercentText(uint64_t done, uint64_t total) {
 
 void WorkBegin(uint64_t total, int col, int row, uint8_t attr) {
   if (M.depth++ > 0) return;
+  M.inBytes = false;
   M.total = total;
   M.col = col;
   M.row = row;
@@ -62,6 +66,21 @@ void work_meter_detail::Check(uint64_t done) {
   }
   M.lastSent = now;
   FlushScreen();
+}
+
+void WorkBeginBytes(uint64_t total, WorkBytes counted, int col, int row, uint8_t attr) {
+  const bool outer = M.depth == 0;
+  WorkBegin(total, col, row, attr);
+  if (!outer) return;
+  M.inBytes = true;
+  M.counted = counted;
+  M.moved = 0;
+}
+
+void WorkMoved(WorkBytes kind, uint64_t n) {
+  if (M.depth == 0 || !M.inBytes || kind != M.counted) return;
+  M.moved += n;
+  work_meter_detail::Check(M.moved);
 }
 
 void WorkEnd() {

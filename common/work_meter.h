@@ -13,6 +13,13 @@ constexpr uint32_t WorkShowMs = 1000;
 // comes to be shown, in the four cells from (col, row) in attr. Work begun
 // while other work runs belongs to it: only the outer work is measured.
 void WorkBegin(uint64_t total, int col, int row, uint8_t attr);
+// Work measured in the bytes the file layer moves: only reads, or only
+// writes, count towards total.
+enum class WorkBytes { Read, Written };
+void WorkBeginBytes(uint64_t total, WorkBytes counted, int col, int row, uint8_t attr);
+// From the file layer: n bytes were read or written.
+void WorkMoved(WorkBytes kind, uint64_t n);
+
 // The work has reached `done` units. Cheap enough for every line: the clock
 // is read once every WorkCheckEvery calls.
 void WorkAt(uint64_t done);

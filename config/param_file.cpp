@@ -2,6 +2,7 @@
 
 #include "common/dosfile.h"
 #include "common/ioresult.h"
+#include "common/numbers.h"
 #include "common/tabs.h"
 #include "config/config_block.h"
 #include "config/settings.h"
@@ -9,13 +10,6 @@
 namespace {
 constexpr int ParamLines = 51;  // parameter 52 is the customizer's
 constexpr size_t FieldWidth = 3;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // One channel for the file; static because of its 12000-byte buffer.
 TextChannel ParamChannel;
@@ -26,25 +20,12 @@ bool ParseParamField(const std::string& line, int16_t& value) {
 }
 
 bool ParseIntegerText(const std::string& f, int16_t& value) {
-  size_t i = 0;
-  while (i < f.size() && f[i] == ' ') ++i;
-  bool negative = false;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
-  int base = 10;
-  if (i < f.size() && f[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= f.size()) return false;  // no digits
-  long v = 0;
-  for (; i < f.size(); ++i) {
-    int d = HexDigit(f[i]);
-    if (d < 0 || d >= base) return false;
-    v = v * base + d;
-    if (v > 0xFFFF) return false;
-  }
-  if (negative) v = -v;
-  if (base == 10 && (v < -32768 || v > 32767)) return false;
+  int64_t v = 0;
+  if (!ParseWhole(f, 0xFFFF, v)) return false;
+  // A decimal value must fit a signed word; four hexadecimal digits are the
+  // word's bits.
+  const bool hex = f.find('$') != std::string::npos;
+  if (!hex && (v < -32768 || v > 32767)) return false;
   value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
   return true;
 }

@@ -18,10 +18,13 @@ constexpr uint8_t KeyF1 = 59, KeyF2 = 60, KeyF3 = 61, KeyUp = 72, KeyLeft = 75, 
 constexpr uint8_t Blink = 0x80;
 constexpr int BlinkCells = 4;  // the 3-character cell and the column after it
 
+// The attribute being picked, or none (the group dialog's keys).
+enum class Pick { Keys = 0, Hilite = 1, Lolite = 2, Border = 3 };
+
 // The dialog in progress: its kind, the three attributes being chosen (the
 // caller's, by reference) and the grid marker (column c, row r of the window).
 struct ColorDialog {
-  int stype = 1;
+  ColorKind stype = ColorKind::Single;
   uint8_t* hi = nullptr;
   uint8_t* lo = nullptr;
   uint8_t* br = nullptr;
@@ -47,12 +50,12 @@ void PlaceMarker() {
   BlinkMarker(true);
 }
 
-void ColorKeyBox(int which) {
+void ColorKeyBox(Pick which) {
   DRAW_BOX(15, 10, 64, 14, *Dlg.br);
   FASTDISPLAY(16, 12, *Dlg.lo, "  Enter <Return> to select --- <ESC> to Ignore  ");
   FASTDISPLAY(24, 12, *Dlg.hi, "<Return>");
   FASTDISPLAY(47, 12, *Dlg.hi, "<Esc>");
-  if (which == 0) {
+  if (which == Pick::Keys) {
     FASTDISPLAY(16, 11, *Dlg.lo, "   F1=Text Hilite  F2=Text Lolite  F3=Border    ");
     FASTDISPLAY(16, 13, *Dlg.lo, "         For selecting multiple colors          ");
     return;
@@ -60,10 +63,11 @@ void ColorKeyBox(int which) {
   FASTDISPLAY(16, 11, *Dlg.lo, "  * * *   Move Cursor to Select Colors   * * *  ");
   FASTDISPLAY(16, 13, *Dlg.lo, std::string(48, ' '));
   static const char* const Selecting[] = {"Selecting Text Hilite", "Selecting Text Lolite", "  Selecting Border   "};
-  FASTDISPLAY(28, 13, *Dlg.lo, Dlg.stype == 3 ? Selecting[which - 1] : "Selecting General Color");
+  FASTDISPLAY(28, 13, *Dlg.lo,
+              Dlg.stype == ColorKind::Group ? Selecting[static_cast<int>(which) - 1] : "Selecting General Color");
 }
 
-void PickColor(int which, uint8_t& a) {
+void PickColor(Pick which, uint8_t& a) {
   const uint8_t keptHi = *Dlg.hi, keptLo = *Dlg.lo, keptBr = *Dlg.br;
   // An attribute with the blink bit has no cell of its own: its marker starts
   // on the cell of the same colours without blinking.
@@ -99,8 +103,8 @@ void PickColor(int which, uint8_t& a) {
     }
     if (k != KeyEsc) {
       const uint8_t chosen = CellAttr(WhereX(), WhereY()) & ~Blink;
-      if (Dlg.stype == 3) {
-        (which == 1 ? *Dlg.hi : which == 2 ? *Dlg.lo : *Dlg.br) = chosen;
+      if (Dlg.stype == ColorKind::Group) {
+        (which == Pick::Hilite ? *Dlg.hi : which == Pick::Lolite ? *Dlg.lo : *Dlg.br) = chosen;
       } else {
         *Dlg.hi = *Dlg.lo = *Dlg.br = chosen;
       }
@@ -108,33 +112,33 @@ void PickColor(int which, uint8_t& a) {
     ColorKeyBox(which);
   } while (k != KeyEnter && k != KeyEsc);
   BlinkMarker(false);
-  ColorKeyBox(0);
+  ColorKeyBox(Pick::Keys);
 }
 }  // namespace
 
-void SELECT_COLOR(int stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr) {
+void SELECT_COLOR(ColorKind stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr) {
   const uint8_t entryHi = attrHi, entryLo = attrLo, entryBr = attrBr;
   const ColorDialog outer = Dlg;
   Dlg = ColorDialog{stype, &attrHi, &attrLo, &attrBr, 4, 4};
   WIN.X = 1;
   WIN.Y = 8;
   MKWIN(4, 8, 74, 24, WHITE);
-  if (stype == 3) ColorKeyBox(0);
+  if (stype == ColorKind::Group) ColorKeyBox(Pick::Keys);
   for (int b = 0; b <= 7; ++b)
     for (int f = 0; f <= 15; ++f) {
       std::string n = std::to_string(f);
       FASTDISPLAY(4 * f + 8, b + 15, static_cast<uint8_t>(16 * b + f), std::string(3 - n.size(), ' ') + n);
     }
-  if (stype == 3) {
+  if (stype == ColorKind::Group) {
     uint8_t k;
     do {
       k = KEYIN();
       if (k == KeyF1)
-        PickColor(1, attrHi);
+        PickColor(Pick::Hilite, attrHi);
       else if (k == KeyF2)
-        PickColor(2, attrLo);
+        PickColor(Pick::Lolite, attrLo);
       else if (k == KeyF3)
-        PickColor(3, attrBr);
+        PickColor(Pick::Border, attrBr);
       else if (k == KeyEsc) {
         attrHi = entryHi;
         attrLo = entryLo;
@@ -143,7 +147,7 @@ void SELECT_COLOR(int stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr) 
         BEEP(600);
     } while (k != KeyEnter && k != KeyEsc);
   } else {
-    PickColor(1, attrHi);
+    PickColor(Pick::Hilite, attrHi);
   }
   RMWIN();
   Dlg = outer;
@@ -158,14 +162,14 @@ void DISPLAY_COLORS_MENU() {
     uint8_t hi, lo, br;
     if (a <= 3) {
       hi = lo = br = LowByte(Param(a + 22));
-      SELECT_COLOR(1, hi, lo, br);
+      SELECT_COLOR(ColorKind::Single, hi, lo, br);
       Param(a + 22) = hi;
     } else {
       const int k = 3 * (a - 4) + 33;
       hi = LowByte(Param(k));
       lo = LowByte(Param(k + 1));
       br = LowByte(Param(k + 2));
-      SELECT_COLOR(3, hi, lo, br);
+      SELECT_COLOR(ColorKind::Group, hi, lo, br);
       Param(k) = hi;
       Param(k + 1) = lo;
       Param(k + 2) = br;

@@ -444,6 +444,12 @@ TEST_F(TextFileTest, ByteReadingTakesEveryBytePastCtrlZ) {
   ResetBytes(ch, true);
   EXPECT_EQ(IoResult(), 2);
   EXPECT_FALSE(IsOpen(ch));
+  // A FIFO without a writer is refused at once instead of waiting for one.
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  AssignText(ch, "PIPE");
+  ResetBytes(ch, false);
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_FALSE(IsOpen(ch));
 }
 
 TEST_F(TextFileTest, WholeFileOperations) {

@@ -38,7 +38,7 @@ class ColorsTest : public CustomizerTest {
 TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
   uint8_t hi = 0x1F, lo = 0x1F, br = 0x1F;
   Keys({Key::Right, Key::Up, Key::Up, Key::Enter});
-  SELECT_COLOR(1, hi, lo, br);
+  SELECT_COLOR(ColorKind::Single, hi, lo, br);
   ASSERT_EQ(ScreensAtKeyWait.size(), 4u);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[0]), (std::pair<int, int>{68, 16})) << "f = 15, b = 1";
   EXPECT_EQ(BlinkingCells(ScreensAtKeyWait[0]), 4);
@@ -52,7 +52,7 @@ TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
   hi = lo = br = 0x70;
   ScreensAtKeyWait.clear();
   Keys({Key::Down, Key::Left, Key::Enter});
-  SELECT_COLOR(1, hi, lo, br);
+  SELECT_COLOR(ColorKind::Single, hi, lo, br);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[1]), (std::pair<int, int>{8, 15})) << "Down from row 22";
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[2]), (std::pair<int, int>{68, 15})) << "Left from column 8";
   EXPECT_EQ(hi, 0x0F);
@@ -61,7 +61,7 @@ TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
 TEST_F(ColorsTest, TheGridShowsEveryColourWithItsNumber) {
   uint8_t hi = 0x07, lo = 0x07, br = 0x07;
   Keys({Key::Enter});
-  SELECT_COLOR(1, hi, lo, br);
+  SELECT_COLOR(ColorKind::Single, hi, lo, br);
   const auto& s = ScreensAtKeyWait[0];
   for (int b = 0; b <= 7; ++b)
     for (int f = 0; f <= 15; ++f) {
@@ -118,7 +118,7 @@ TEST_F(ColorsTest, AGroupPicksEachAttributeAndEscPutsThemAllBack) {
     SCOPED_TRACE(c.name);
     uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
     for (KeyCode k : c.keys) HeadlessKeys({k});
-    SELECT_COLOR(3, hi, lo, br);
+    SELECT_COLOR(ColorKind::Group, hi, lo, br);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(hi, c.hi);
     EXPECT_EQ(lo, c.lo);
@@ -129,7 +129,7 @@ TEST_F(ColorsTest, AGroupPicksEachAttributeAndEscPutsThemAllBack) {
 TEST_F(ColorsTest, TheGroupKeyBoxAndThePickingKeyBox) {
   uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
   Keys({Key::F2, Key::Enter, Key::Enter});
-  SELECT_COLOR(3, hi, lo, br);
+  SELECT_COLOR(ColorKind::Group, hi, lo, br);
   const auto& group = ScreensAtKeyWait[0];
   EXPECT_EQ(RowIn(group, 10).substr(14, 50), "\xc9" + std::string(48, '\xcd') + "\xbb");
   EXPECT_EQ(AttrIn(group, 15, 10), 0x5F);
@@ -153,7 +153,7 @@ TEST_F(ColorsTest, TheGroupKeyBoxAndThePickingKeyBox) {
 TEST_F(ColorsTest, KeysThatMeanNothingBeep) {
   uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
   Keys({'x', Key::F1, Key::F5, 'q', Key::Enter, Key::Enter});
-  SELECT_COLOR(3, hi, lo, br);
+  SELECT_COLOR(ColorKind::Group, hi, lo, br);
   EXPECT_EQ(Beeps(), 3);
   EXPECT_EQ(hi, 0x51);
 }
@@ -161,7 +161,7 @@ TEST_F(ColorsTest, KeysThatMeanNothingBeep) {
 TEST_F(ColorsTest, ABlinkingColourStartsOnItsCellWithoutTheBlink) {
   uint8_t hi = 0x9F, lo = 0x9F, br = 0x9F;
   Keys({Key::Enter});
-  SELECT_COLOR(1, hi, lo, br);
+  SELECT_COLOR(ColorKind::Single, hi, lo, br);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[0]), (std::pair<int, int>{68, 16}));
   EXPECT_EQ(hi, 0x1F);
 }

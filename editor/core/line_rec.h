@@ -6,11 +6,18 @@
 // One line of text. It is charged to the heap at LineRecSize bytes
 // (MaxLineLen + 11), the figure all the editor's memory arithmetic uses.
 struct LineRec {
-  int16_t number;      // position in the chain in memory, 1 for the first line in memory
+  int32_t number;      // position in the chain in memory, 1 for the first line in memory (wide
+                       // enough for every line a heap of the largest configurable size holds)
   LineRec* next;       // following line, nullptr for the last line in memory
   LineRec* prev;       // preceding line, nullptr for the first line in memory
   uint8_t len;         // characters in text
   uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
+  // How the line's file had it, kept while the text is the one read: the
+  // text's hash then (0: no record) and, one bit per column, the blanks that
+  // were tabs in the file. An unedited line is saved with the bytes it came
+  // with. (Not charged to the heap: LineRecSize is.)
+  uint32_t readHash;
+  uint8_t readTabs[32];
 };
 
 inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }

@@ -30,7 +30,7 @@ bool LineInChain(const LineRec* first, const LineRec* l) {
 void Renumber(LineRec* start, ChainFrom from) {
   if (!start) return;
   if (from == ChainFrom::First) start = FirstLine(start);
-  int16_t n = start->prev ? static_cast<int16_t>(start->prev->number + 1) : 1;
+  int32_t n = start->prev ? start->prev->number + 1 : 1;
   for (LineRec* l = start; l; l = l->next) l->number = n++;
 }
 

@@ -115,12 +115,6 @@ void DrawDivider() {
   }
 }
 
-std::string NumberField4(int number) {
-  std::string s = std::to_string(number);
-  s.resize(4, ' ');
-  return s;
-}
-
 void ShowPosition(const FileState& f) {
   const uint8_t attr = Settings.ControlColor;
   FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));

@@ -3,9 +3,8 @@
 #pragma once
 #include <string>
 
+#include "common/numbers.h"
 #include "editor/core/view.h"
 
-// A number left-aligned, blank-padded and cut to exactly 4 characters.
-std::string NumberField4(int number);
 // The key bar text of row 25.
 extern const char* const KeyBarText;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/commands_later.h"
@@ -51,15 +52,8 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// Whole numbers and real numbers as the user typed them; false when the
-// answer is not a number at all.
-bool ParseWhole(const std::string& text, long& value) {
-  std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  value = std::strtol(t.c_str(), &end, 10);
-  return *end == '\0';
-}
+// A real number as the user typed it; false when the answer is not a number
+// at all.
 bool ParseReal(const std::string& text, double& value) {
   std::string t = Trimmed(text);
   if (t.empty()) return false;
@@ -68,11 +62,6 @@ bool ParseReal(const std::string& text, double& value) {
   return *end == '\0' && std::isfinite(value);
 }
 
-std::string Padded3(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%03d", v);
-  return buf;
-}
 
 }  // namespace
 
@@ -89,8 +78,8 @@ void GoToLineCommand() {
   // An answer that is not a number leaves the target at the current line;
   // targets outside the lines in memory go to the nearest end.
   if (k == 'L' || k == 'l') {
-    long n;
-    if (ParseWhole(ReadConsoleLine(20), n)) target = n;
+    int64_t n;
+    if (ParseWhole(Trimmed(ReadConsoleLine(20)), INT64_MAX, n)) target = n;
   } else if (k == 'P' || k == 'p') {
     double pct;
     if (ParseReal(ReadConsoleLine(20), pct)) {
@@ -131,7 +120,7 @@ void ShowKeyRing() {
   ScrollRect(1, 1, 80, 25, 0, 0);
   for (int i = 1; i <= 25; ++i) {
     const int v = Ed.KeyRing[i];
-    FASTDISPLAY(1, i, 15, "      " + TwoDigits(i) + ". " + Padded3(v) + "   Hex: " + HexWord(v));
+    FASTDISPLAY(1, i, 15, "      " + TwoDigits(i) + ". " + ZeroField(v, 3) + "   Hex: " + HexWord(v));
   }
   const int last = Ed.KeyRingNext == 1 ? 25 : Ed.KeyRingNext - 1;
   FASTDISPLAY(50, 5, 15, "Last key was #" + std::to_string(last));

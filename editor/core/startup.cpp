@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/heap.h"
+#include "common/ioresult.h"
+#include "common/numbers.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/param_file.h"
@@ -18,6 +20,7 @@
 #include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
 #include "editor/screen/small_tools.h"
@@ -66,6 +69,12 @@ void ReleaseLineBudget() {
 }
 
 void ResetEditor() {
+  // What the editor holds is given back before its records start afresh.
+  for (FileState* f : {&Ed.Active, &Ed.Other})
+    if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
+  for (TextChannel* ch : {&IoChannel, &OverflowChannel})
+    if (IsOpen(*ch)) CloseText(*ch);
+  IoResult();  // nothing of an earlier session is pending
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the
@@ -80,34 +89,10 @@ void ResetEditor() {
 }
 
 bool ConvertNumber(const std::string& text, int32_t& value) {
-  value = 0;
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == text.size()) return false;
   int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else
-      return false;
-    v = v * base + d;
-    if (v > INT32_MAX) return false;
-  }
-  value = static_cast<int32_t>(negative ? -v : v);
-  return true;
+  const bool ok = ParseWhole(text, INT32_MAX, v);
+  value = ok ? static_cast<int32_t>(v) : 0;
+  return ok;
 }
 
 std::string BuildRuler() {

@@ -15,7 +15,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/movement.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"
@@ -206,12 +206,12 @@ int DigitsValue(const ByteEditorState& s) {
   return v <= 255 ? v : -1;
 }
 
-// Codes a text file cannot hold inside a line: the file would come back
-// with the line split there (LF, CR) or end there (Ctrl-Z). They are not
-// typed, so that what is saved reads back as the text that was edited.
+// Codes that are line ends or the end of the text in a text file (LF, CR,
+// Ctrl-Z): typed into a line they would split it or cut the text short when
+// the file is read again, here or by any other program. They are not typed.
 std::string RefusalFor(int code) {
-  if (code == 10 || code == 13) return "*** Code " + std::to_string(code) + " would end the line when saved! ***";
-  if (code == 26) return "*** Code 26 would end the file when saved! ***";
+  if (code == 10 || code == 13) return "*** Code " + std::to_string(code) + " ends a line in a text file! ***";
+  if (code == 26) return "*** Code 26 ends a text file! ***";
   return std::string();
 }
 
@@ -359,9 +359,15 @@ void ByteEditor() {
         if (s.overwriteForced) ToggleInsert();
         open = false;
         break;
-      case Key::F1: ShowHelp(HelpByteEditor); break;
+      case Key::F1:
+        ShowHelp(HelpByteEditor);
+        ShowByteStatus(s);  // a box refused for want of room leaves its message on row 24
+        break;
       case Key::F2:
-      case Key::CtrlF1: AsciiTable(Settings.AsciiX, Settings.AsciiY); break;
+      case Key::CtrlF1:
+        AsciiTable(Settings.AsciiX, Settings.AsciiY);
+        ShowByteStatus(s);
+        break;
       case Key::F3: NextMode(s); break;
       case Key::F4:
         if (inDraw) {
@@ -370,7 +376,10 @@ void ByteEditor() {
         }
         break;
       case Key::F5:
-      case Key::CtrlF8: Calculator(Settings.CalcX, Settings.CalcY); break;
+      case Key::CtrlF8:
+        Calculator(Settings.CalcX, Settings.CalcY);
+        ShowByteStatus(s);
+        break;
       case Key::F6: s.pen = !s.pen; break;
       case Key::Home: ByteMove(s, Move::Home); break;
       case Key::End: ByteMove(s, Move::End); break;
@@ -397,6 +406,7 @@ void ByteEditor() {
   TakeHighlightOff(s);
   ToRememberedCell(s);
   Repaint(RepaintArea::Both);
+  Ed.LastClockSecond = -1;  // the repaint blanked the clock: the main loop shows it again at once
 }
 
 void ByteEditorCommand() { ByteEditor(); }

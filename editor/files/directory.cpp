@@ -13,6 +13,7 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/state.h"
 #include "editor/files/load.h"
@@ -94,9 +95,7 @@ void ShowEntryDetails(const DirWindow& w) {
   const DirEntry& e = Entry(w, w.cur);
   DosDateTime t = LocalDateTime(e.mtime);
   if (t.year >= 1980 && t.year <= 2107) t = UnpackDosTime(e.time);
-  char size[24];
-  std::snprintf(size, sizeof size, "%8u ", static_cast<unsigned>(e.size));
-  FASTDISPLAY(29, 4, Settings.DirHi, size);
+  FASTDISPLAY(29, 4, Settings.DirHi, RightField(static_cast<unsigned>(e.size), 8) + " ");
   const int yy = (t.year < 0 ? -t.year : t.year) % 100;
   FASTDISPLAY(38, 4, Settings.DirHi,
               TwoDigits(t.month) + "/" + TwoDigits(t.day) + "/" + TwoDigits(yy) + " " + TwoDigits(t.hour) + ":" +

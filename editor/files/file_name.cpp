@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "common/dosname.h"
 #include "config/config_block.h"
 #include "editor/files/load.h"
 
@@ -50,11 +51,17 @@ bool ValidFileName(const std::string& name) {
 }
 
 std::string MakeBackupName(const std::string& fileName) {
-  // The stem ends at the first dot or blank, and never runs past 25
-  // characters, even when that dot lies in a directory name.
-  size_t i = 0;
-  while (i < fileName.size() && i < 25 && fileName[i] != '.' && fileName[i] != ' ') ++i;
-  return fileName.substr(0, i) + "." + BackupExtension();
+  // Only the last component gives the stem, so that the backup lies beside
+  // the file and a dot in a directory name cannot make it another file's
+  // backup; dots that begin the name (".profile") belong to the stem.
+  const size_t sep = fileName.find_last_of("\\:");
+  size_t stemStart = sep == std::string::npos ? 0 : sep + 1;
+  while (stemStart < fileName.size() && fileName[stemStart] == '.') ++stemStart;
+  const size_t dot = fileName.find('.', stemStart);
+  const std::string stem = fileName.substr(0, dot == std::string::npos ? fileName.size() : dot);
+  // A name too long for the 64 characters is given relative to the current
+  // directory, never cut.
+  return ShortestDosName(stem + "." + BackupExtension());
 }
 
 void TakeDirMask(std::string& fileName, std::string& dirMask) {

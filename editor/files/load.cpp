@@ -11,6 +11,7 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/video.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
@@ -25,6 +26,10 @@
 
 namespace {
 
+// Where a long load shows how far it has got: after "Loading file..." and
+// its line count on row 25.
+constexpr int LoadPercentCol = 49;
+
 // The input's end test reads ahead, so it can be the one that meets a read
 // error; such an error ends the load like one met by a line read, instead of
 // being left pending for the close, whose check would end the program.
@@ -38,6 +43,18 @@ bool InputAtEnd(bool& readError) {
   return end;
 }
 
+// The error that opening an existing file for reading meets; 0 when it opens
+// or does not exist.
+int ReadError(const std::string& name) {
+  if (!DosFileExists(name)) return 0;
+  AssignText(IoChannel, name);
+  ResetText(IoChannel);
+  const int error = IoResult();
+  if (error == 0) CloseText(IoChannel);
+  IoResult();
+  return error;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -46,10 +63,8 @@ const std::string EscAnswer(1, '\x1b');
 }  // namespace
 
 bool StoreLine() {
-  ExpandTabs();
-  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  const bool cut = StoreReadLine(Ed.Active.LastLine);
   if (cut) Truncated = true;
-  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   return cut;
 }
 
@@ -90,6 +105,8 @@ void LoadFile() {
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
     Delay(Settings.MessageDelay);
   } else {
+    // A long load shows how much of the file it has read, beside its text.
+    WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
     bool readError = false;
     if (!InputAtEnd(readError)) {
       ReadLine(IoChannel, Ed.LineBuffer, &tally);
@@ -112,7 +129,7 @@ void LoadFile() {
       if (!l) break;  // cannot happen after the test above; the memory check below reports it
       l->prev = f.LastLine;
       f.LastLine->next = l;
-      l->number = static_cast<int16_t>(f.LastLine->number + 1);
+      l->number = f.LastLine->number + 1;
       f.LastLine = l;
       FASTDISPLAY(39, 25, attr, std::to_string(l->number));
       StoreLine();
@@ -129,11 +146,12 @@ void LoadFile() {
     } else if (!MemoryCheck(MemoryFull::Silent)) {
       SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
     }
+    WorkEnd();
     restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
-    f.DiskStamp = DosFileStamp(f.FileName);
+    f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -228,6 +246,12 @@ bool EnterFileName() {
       // A device or a pipe is no text: reading it may never end, and a save
       // would put a plain file in its place.
       ShowMessage(attr, "Name is a device or pipe!", false, true);
+      continue;
+    }
+    // An existing file that cannot be read is no new file: a save would
+    // replace a file the user never saw. Its error is shown instead.
+    if (const int error = ReadError(f.FileName); error != 0) {
+      ShowMessage(attr, IoErrorText(error), false, true);
       continue;
     }
     break;

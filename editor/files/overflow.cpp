@@ -18,8 +18,10 @@
 #include "common/host_file.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "common/platform.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
@@ -42,10 +44,12 @@ bool MemoryCheck(MemoryFull say) {
 
 namespace {
 
+// Where a long read of the overflow file shows how far it has got.
+constexpr int ReadPercentCol = 58;
+
 // Names found taken while one overflow file is being created.
 std::vector<std::string> Refused;
 
-std::string TwoDigitText(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
 
 // A name may be given to a new overflow file when neither file uses it and
 // nothing of that name is on disk.
@@ -133,7 +137,7 @@ std::string TempFileName() { return TempFileNameIn(OverflowDir(!DosCurrentDirWri
 
 std::string TempFileNameIn(const std::string& dir) {
   TimeOfDay t = GetTime();
-  std::string stem = "T" + TwoDigitText(t.hour) + TwoDigitText(t.minute) + TwoDigitText(t.second);
+  std::string stem = "T" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   // A name never exceeds 64 characters: in a deep directory it is taken
   // relative to the current directory instead of being cut.
   std::string name = NameIn(dir, stem);
@@ -182,7 +186,7 @@ void SpillAtLoad(TextReadTally& tally) {
   StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteLine(OverflowChannel, reinterpret_cast<const char*>(l->text), l->len, ends);
+    WriteMemoryLine(OverflowChannel, l, ends);
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -212,10 +216,11 @@ void SpillAtLoad(TextReadTally& tally) {
       break;
     }
     ++f.TotalLines;
-    ExpandTabs();
-    // Held whole here, the line would be cut once it is read into memory.
+    // Held whole here, the line would be cut once it is read into memory
+    // (its tabs expanded, it is longer than the line length just when it is
+    // so now).
     if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
-    WriteLine(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+    WriteLineAsRead(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
     error = IoResult();
   }
   if (error == 0) {
@@ -314,7 +319,11 @@ void ReadWindow(int32_t skip, int32_t target) {
   }
   Ed.LineBuffer.clear();
   bool gotFirst = false;
+  // A long read shows how many of the lines to pass and to read it has done.
+  const uint64_t toPass = static_cast<uint64_t>(skip - passed);
+  WorkBegin(toPass + static_cast<uint64_t>(target), ReadPercentCol, 24, Settings.ControlColor);
   for (int32_t i = passed; i <= skip && error == 0; ++i) {
+    WorkAt(static_cast<uint64_t>(i - passed));
     bool end = EofText(IoChannel);
     error = IoResult();
     if (end || error != 0) break;
@@ -326,8 +335,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     Alert("Error reading overflow file -- load terminated!");
   } else {
     if (!gotFirst) Ed.LineBuffer.clear();  // the file ended before the line
-    ExpandTabs();
-    SetLineText(first, Ed.LineBuffer);
+    StoreReadLine(first);
   }
 
   bool atEnd = false;
@@ -335,19 +343,20 @@ void ReadWindow(int32_t skip, int32_t target) {
     atEnd = EofText(IoChannel);
     error = IoResult();
     if (atEnd || error != 0 || f.LastLine->number >= target) break;
+    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
     ReadLine(IoChannel, Ed.LineBuffer);
     error = IoResult();
     if (error != 0) break;
     LineRec* l = NewLineRec();
     if (!l) break;  // cannot happen: target was reckoned from the free memory
-    ExpandTabs();
-    SetLineText(l, Ed.LineBuffer);
+    StoreReadLine(l);
     l->prev = f.LastLine;
     f.LastLine->next = l;
-    l->number = static_cast<int16_t>(f.LastLine->number + 1);
+    l->number = f.LastLine->number + 1;
     f.LastLine = l;
     atEnd = false;
   }
+  WorkEnd();
   if (error != 0 && gotFirst) Alert("Error reading overflow file -- load terminated!");
 
   // The positions stay those of the text even after a read error, so that the

@@ -7,15 +7,14 @@
 #include <emmintrin.h>
 #endif
 
-#include "common/dosfile.h"
+#include "common/text_channel.h"
 
 namespace {
 
-constexpr uint8_t CR = 13, LF = 10, Tab = 9;
+constexpr uint8_t CR = 13, LF = 10;
 
-// The line whose LF stands at p[lf] keeps its characters as they are: it
-// ends in the form asked for and is short enough; its length with the line
-// end, 0 otherwise.
+// The line whose LF stands at p[lf] ends in the form asked for and is short
+// enough: its length with the line end; 0 otherwise.
 size_t LineWithEnd(const uint8_t* p, size_t lf, LineEnds ends, size_t maxChars) {
   const bool crBefore = lf > 0 && p[lf - 1] == CR;
   if ((ends == LineEnds::CrLf) != crBefore) return 0;
@@ -33,25 +32,18 @@ bool HasBlanksToCompressPortable(const char* s, size_t n) {
   return false;
 }
 
-size_t PlainLineLengthPortable(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars) {
+size_t PlainLineLength(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars) {
   const void* lfp = std::memchr(p, LF, std::min(n, std::min(maxChars, TextLineMax) + 2));
   if (!lfp) return 0;
-  const size_t lf = static_cast<size_t>(static_cast<const uint8_t*>(lfp) - p);
-  const size_t len = LineWithEnd(p, lf, ends, maxChars);
-  if (len == 0) return 0;
-  const size_t chars = ends == LineEnds::CrLf ? lf - 1 : lf;
-  const char* s = reinterpret_cast<const char*>(p);
-  if (std::memchr(s, Tab, chars)) return 0;
-  if (compress && HasBlanksToCompressPortable(s, chars)) return 0;
-  return len;
+  return LineWithEnd(p, static_cast<size_t>(static_cast<const uint8_t*>(lfp) - p), ends, maxChars);
 }
 
-size_t PlainRunLengthPortable(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars,
-                              int64_t maxLines, int64_t& lines) {
+size_t PlainRunLengthPortable(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
+                              int64_t& lines) {
   size_t used = 0;
   lines = 0;
   while (lines < maxLines) {
-    const size_t len = PlainLineLengthPortable(p + used, n - used, ends, compress, maxChars);
+    const size_t len = PlainLineLength(p + used, n - used, ends, maxChars);
     if (len == 0) break;
     used += len;
     ++lines;
@@ -93,65 +85,32 @@ bool HasBlanksToCompressSse2(const char* s, size_t n) {
   return false;
 }
 
-size_t PlainLineLengthSse2(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars) {
-  // One pass finds the LF and, before it, tabs and pairs of blanks. A line
-  // whose LF lies in the last, partial block of the n bytes is left to the
-  // caller's line-by-line path.
-  uint32_t carry = 0;  // bit 0: the byte before the block is a blank
-  for (size_t i = 0; i + 16 <= n && i <= maxChars + 1; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    uint32_t mlf = Mask(v, LF), mtab = Mask(v, Tab), mb = Mask(v, ' ');
-    uint32_t before = 0xFFFF;  // the bytes of the line in this block
-    if (mlf) before = (1u << __builtin_ctz(mlf)) - 1;
-    if (mtab & before) return 0;
-    if (compress && (mb & ((mb << 1) | carry) & before)) return 0;
-    if (mlf) {
-      const size_t lf = i + static_cast<size_t>(__builtin_ctz(mlf));
-      const size_t len = LineWithEnd(p, lf, ends, maxChars);
-      const size_t chars = ends == LineEnds::CrLf ? lf - 1 : lf;
-      if (len == 0) return 0;
-      if (compress && chars > 0 && p[chars - 1] == ' ') return 0;
-      return len;
-    }
-    carry = mb >> 15;
-  }
-  return 0;
-}
-
-size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars,
-                          int64_t maxLines, int64_t& lines) {
-  // One pass over the bytes, 16 at a time: tabs and pairs of blanks are
-  // looked for in whole blocks, and only the line ends are looked at one by
-  // one. A line that the 16-byte blocks do not reach to its end is left to
-  // the caller.
+size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
+                          int64_t& lines) {
+  // One pass over the bytes, 16 at a time, looking only at the line ends. A
+  // line that the 16-byte blocks do not reach to its end is left to the
+  // caller.
   lines = 0;
   if (maxLines <= 0) return 0;
   const bool crLf = ends == LineEnds::CrLf;
+  const size_t longest = std::min(maxChars, TextLineMax);
   size_t lineStart = 0;
-  uint32_t blankBefore = 0, crBefore = 0;  // the byte before the block is a blank, a CR
+  uint32_t crBefore = 0;  // the byte before the block is a CR
   for (size_t i = 0; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    uint32_t mlf = Mask(v, LF), mcr = Mask(v, CR), mb = Mask(v, ' ');
-    uint32_t bad = Mask(v, Tab);
-    if (compress) bad |= mb & ((mb << 1) | blankBefore);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    uint32_t mlf = Mask(v, LF);
+    const uint32_t mcr = Mask(v, CR);
     while (mlf) {
       const unsigned k = static_cast<unsigned>(__builtin_ctz(mlf));
-      const uint32_t below = (1u << k) - 1;
-      if (bad & below) return lineStart;
       const bool cr = k > 0 ? ((mcr >> (k - 1)) & 1) != 0 : crBefore != 0;
       if (cr != crLf) return lineStart;
       const size_t lf = i + k;
-      const size_t chars = lf - lineStart - (cr ? 1 : 0);
-      if (chars > maxChars) return lineStart;
-      if (compress && chars > 0 && p[lineStart + chars - 1] == ' ') return lineStart;
+      if (lf - lineStart - (cr ? 1 : 0) > longest) return lineStart;
       lineStart = lf + 1;
       if (++lines == maxLines) return lineStart;
-      bad &= ~((2u << k) - 1);
       mlf &= mlf - 1;
     }
-    if (bad) return lineStart;  // in the line that goes on past the block
-    if (i + 16 - lineStart > maxChars + 2) return lineStart;  // too long already
-    blankBefore = (mb >> 15) & 1;
+    if (i + 16 - lineStart > longest + 2) return lineStart;  // too long already
     crBefore = (mcr >> 15) & 1;
   }
   return lineStart;
@@ -166,19 +125,10 @@ bool HasBlanksToCompress(const char* s, size_t n) {
 #endif
 }
 
-size_t PlainLineLength(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars) {
+size_t PlainRunLength(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines, int64_t& lines) {
 #if defined(__SSE2__)
-  return PlainLineLengthSse2(p, n, ends, compress, maxChars);
+  return PlainRunLengthSse2(p, n, ends, maxChars, maxLines, lines);
 #else
-  return PlainLineLengthPortable(p, n, ends, compress, maxChars);
-#endif
-}
-
-size_t PlainRunLength(const uint8_t* p, size_t n, LineEnds ends, bool compress, size_t maxChars, int64_t maxLines,
-                      int64_t& lines) {
-#if defined(__SSE2__)
-  return PlainRunLengthSse2(p, n, ends, compress, maxChars, maxLines, lines);
-#else
-  return PlainRunLengthPortable(p, n, ends, compress, maxChars, maxLines, lines);
+  return PlainRunLengthPortable(p, n, ends, maxChars, maxLines, lines);
 #endif
 }

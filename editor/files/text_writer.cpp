@@ -6,7 +6,9 @@
 
 #include "common/dosfile.h"
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/files/load.h"
@@ -27,14 +29,16 @@ struct WriteRun {
 };
 WriteRun Run;
 
-// One line of the overflow file into LineBuffer, tabs expanded.
-void ReadOverflowLine() {
-  ReadLine(OverflowChannel, Ed.LineBuffer);
-  ExpandTabs();
-}
+// Where a long write shows how far it has got.
+constexpr int WritePercentCol = 58;
 
+// One line of the overflow file into LineBuffer, as it stands there.
+void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
+
+// A line of the overflow file that is not in memory is written as it stands:
+// it is unchanged since it was read or last written from memory.
 void WriteOneLine(const FileState& f, const std::string& text) {
-  WriteLine(IoChannel, text.data(), text.size(), f.Ends);
+  WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
 // The lines that the overflow store holds ahead of the lines in memory
@@ -97,9 +101,8 @@ bool WriteText(FileState& f, int32_t& count) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
-    const char* text = reinterpret_cast<const char*>(l->text);
-    if (!LineReadsBackAlike(text, l->len, f.Ends)) ++Run.unsound;
-    WriteLine(IoChannel, text, l->len, f.Ends);
+    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
+    WriteMemoryLine(IoChannel, l, f.Ends);
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
@@ -120,6 +123,20 @@ bool WriteText(FileState& f, int32_t& count) {
     }
   }
   return false;
+}
+
+// A long write shows how much of the text it has written, on the message
+// row before the clock. The text's size is that of its overflow file, or of
+// the lines in memory when it has none (near enough for a share).
+void BeginWriteMeter(const FileState& f) {
+  uint64_t total = 0;
+  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = DosFileStamp(f.OverflowName).size;
+  if (total == 0)
+    for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
+      total += l->len + 2u;
+      if (l == f.LastLine) break;
+    }
+  WorkBeginBytes(total, WorkBytes::Written, WritePercentCol, 24, Settings.ControlColor);
 }
 
 }  // namespace
@@ -152,7 +169,9 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   }
   Run.output = OutputKind::Safe;
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   if (!failed) {
     CommitSafeSave(IoChannel, target, backup, LinkedTarget::WriteInPlace);
     failed = CheckWrite('8');
@@ -174,7 +193,9 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   Run.output = OutputKind::Plain;
   StartLineIndex(IoChannel);
   int32_t count = 0;
+  BeginWriteMeter(f);
   bool failed = WriteText(f, count);
+  WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
   if (failed) return false;

@@ -6,14 +6,13 @@
 
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/screen/screen.h"
 
 namespace {
 // Attribute of plain console output: light grey on black.
 constexpr uint8_t ConsoleAttr = 0x07;
-
-int lastResult = 0;
 
 struct ErrorText {
   int code;
@@ -54,12 +53,10 @@ constexpr ErrorText Texts[] = {
 std::string IoErrorText(int code) {
   for (const ErrorText& e : Texts)
     if (e.code == code) return e.text;
-  char num[16];
-  std::snprintf(num, sizeof num, "%3d", code);
-  return std::string("Error code unknown to RIX: ") + num;
+  return "Error code unknown to RIX: " + RightField(code, 3);
 }
 
-int LastIoResult() { return lastResult; }
+int LastIoResult() { return ScreenLayer.LastIoResult; }
 
 namespace {
 
@@ -82,12 +79,12 @@ namespace {
 }  // namespace
 
 void CheckIONaming(const std::string& name) {
-  lastResult = IoResult();
-  if (lastResult != 0) EndWithError(lastResult, name);
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (result != 0) EndWithError(result, name);
 }
 
 void CheckIO(IoCheck check) {
-  lastResult = IoResult();
-  if (check == IoCheck::Drop || lastResult == 0) return;
-  EndWithError(lastResult, "");
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (check == IoCheck::Drop || result == 0) return;
+  EndWithError(result, "");
 }

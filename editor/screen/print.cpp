@@ -10,6 +10,7 @@
 #include "common/ioresult.h"
 #include "common/print_job.h"
 #include "common/video.h"
+#include "common/numbers.h"
 #include "config/settings.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -20,13 +21,8 @@ constexpr int MostLinesPerPage = 32767;
 
 // A whole decimal number from 0 to 32767, digits only.
 bool PageLength(const std::string& text, int& count) {
-  if (text.empty() || text.size() > 5) return false;
-  long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > MostLinesPerPage) return false;
+  int64_t v = 0;
+  if (text.size() > 5 || !ParseDigits(text, MostLinesPerPage, v)) return false;
   count = static_cast<int>(v);
   return true;
 }
@@ -71,9 +67,8 @@ bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* fir
   bool lastDone = false;
   for (int page = 1; !lastDone; ++page) {
     if (page > 1) {
-      char number[16];
-      std::snprintf(number, sizeof number, "%3d", page);
-      if (!PrintLine(job, "") || !PrintLine(job, std::string(34, ' ') + "Page " + number) || !PrintLine(job, ""))
+      if (!PrintLine(job, "") || !PrintLine(job, std::string(34, ' ') + "Page " + RightField(page, 3)) ||
+          !PrintLine(job, ""))
         return false;
     }
     for (int i = 0; i < perPage && !lastDone; ++i) {

@@ -163,20 +163,12 @@ void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillA
 
 // ---------------------------------------------------------------- cursor
 
-namespace {
-struct KeptCursor {
-  int start = 6;
-  int end = 7;
-};
-KeptCursor KeptShape;
-}  // namespace
-
 void StoreCursorShape(bool save) {
   if (save) {
-    KeptShape.start = Cursor.startLine & 15;
-    KeptShape.end = Cursor.endLine & 15;
+    ScreenLayer.KeptShapeStart = Cursor.startLine & 15;
+    ScreenLayer.KeptShapeEnd = Cursor.endLine & 15;
   } else {
-    SetCursorType(KeptShape.start | (Cursor.startLine & 0x20), KeptShape.end);
+    SetCursorType(ScreenLayer.KeptShapeStart | (Cursor.startLine & 0x20), ScreenLayer.KeptShapeEnd);
   }
 }
 
@@ -196,16 +188,3 @@ void SetEditCursorShape(bool insertMode) {
 
 void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
 
-// ---------------------------------------------------------------- numbers
-
-namespace {
-constexpr char HexDigits[] = "0123456789ABCDEF";
-}
-
-std::string HexByte(int value) {
-  return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
-}
-
-std::string HexWord(int value) { return HexByte((value >> 8) & 255) + HexByte(value & 255); }
-
-std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/keyboard.h"
+#include "common/numbers.h"
 #include "common/video.h"
 
 constexpr int MessageRow = 24;
@@ -16,6 +17,9 @@ constexpr int CursorHidden = 100, CursorInsert = 101, CursorOverwrite = 102;
 struct ScreenLayerState {
   std::string StandingText;   // the message row's text between messages (the active file's name)
   bool EditInsert = true;     // the editing cursor is the insert cursor (else the overwrite one)
+  int KeptShapeStart = 6;     // the cursor's shape found at start-up, given back at the end
+  int KeptShapeEnd = 7;
+  int LastIoResult = 0;       // the result the last CheckIO read
   int AsciiPage = 1;          // page 1..18 of the ASCII table
   uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };
@@ -52,7 +56,3 @@ void SetCursorShape(int kind);
 // cursor back (the form without an argument) without asking the editor.
 void SetEditCursorShape(bool insertMode);
 void SetEditCursorShape();
-std::string HexByte(int value);
-std::string HexWord(int value);
-// Decimal with a "0" in front of one digit.
-std::string TwoDigits(int n);

@@ -2,6 +2,7 @@
 // normal end of a run.
 #include "editor/screen/small_tools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,29 +14,12 @@
 
 // ---------------------------------------------------------------- name sort
 
-namespace {
 // Counted strings compare byte by byte by code, a beginning before the whole;
 // std::string's ordering is exactly that (its characters compare unsigned).
-void SortRange(std::vector<std::string>& a, int l, int r) {
-  int i = l, j = r;
-  const std::string pivot = a[static_cast<size_t>((l + r) / 2)];
-  do {
-    while (a[static_cast<size_t>(i)] < pivot) ++i;
-    while (pivot < a[static_cast<size_t>(j)]) --j;
-    if (i <= j) {
-      std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (l < j) SortRange(a, l, j);
-  if (i < r) SortRange(a, i, r);
-}
-}  // namespace
-
+// Equal names cannot be told apart, so any sort gives the quicksort's order.
 void SortNames(std::vector<std::string>& names, int n) {
   if (n > static_cast<int>(names.size()) - 1) n = static_cast<int>(names.size()) - 1;
-  if (n > 1) SortRange(names, 1, n);
+  if (n > 1) std::sort(names.begin() + 1, names.begin() + 1 + n);
 }
 
 // ---------------------------------------------------------------- memory figures

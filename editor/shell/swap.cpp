@@ -13,7 +13,8 @@
 #include "common/ems.h"
 #include "common/heap.h"
 #include "common/platform.h"
-#include "common/temp_file.h"
+#include "common/dosname.h"
+#include "common/ioresult.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -100,28 +101,58 @@ void SwapInFromEms(uint8_t* image, uint32_t size) {
 }
 
 bool SwapOutToFile(const uint8_t* image, uint32_t size) {
-  if (lseek(Swap.SwapHandle, 0, SEEK_SET) != 0) return false;
+  const int fd = Swap.SwapFile.fd;
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
   for (uint32_t done = 0; done < size;) {
     uint32_t n = std::min(size - done, SwapDiskPiece);
-    if (!WritePiece(Swap.SwapHandle, image + done, n)) return false;
+    if (!WritePiece(fd, image + done, n)) return false;
     done += n;
   }
   return true;
 }
 
 void SwapInFromFile(uint8_t* image, uint32_t size) {
-  if (lseek(Swap.SwapHandle, 0, SEEK_SET) != 0) ProgramEndAtOnce(254);
+  const int fd = Swap.SwapFile.fd;
+  if (lseek(fd, 0, SEEK_SET) != 0) ProgramEndAtOnce(254);
   for (uint32_t done = 0; done < size;) {
     uint32_t n = std::min(size - done, SwapDiskPiece);
-    if (!ReadPiece(Swap.SwapHandle, image + done, n)) ProgramEndAtOnce(254);
+    if (!ReadPiece(fd, image + done, n)) ProgramEndAtOnce(254);
     done += n;
   }
 }
 
+// NAME.EXT as NAMEn.EXT (n = 0: as it is).
+std::string Numbered(const std::string& name, int n) {
+  if (n == 0) return name;
+  size_t dot = name.find_last_of('.');
+  size_t sep = name.find_last_of("\\:");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) dot = name.size();
+  return name.substr(0, dot) + std::to_string(n) + name.substr(dot);
+}
+
+constexpr int OtherNames = 99;
+
+// Creates the swap file under the name or, when that is taken, the next
+// free NAMEn.EXT; in the temporary directory when the current one cannot
+// take files. False when none can be made.
+bool CreateSwapFile(const std::string& name) {
+  std::string base = name;
+  bool hasDir = name.find_first_of("\\:") != std::string::npos;
+  if (!hasDir && !DosCurrentDirWritable()) {
+    std::string dir = DosTempDir();
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    base = dir + name;
+  }
+  for (int n = 0; n <= OtherNames; ++n) {
+    if (CreateHeldFile(Swap.SwapFile, Numbered(base, n))) return true;
+    if (IoResult() != 5) return false;  // anything but a taken name: no other name helps
+  }
+  return false;
+}
+
 void DeleteSwapFile() {
-  close(Swap.SwapHandle);
-  Swap.SwapHandle = -1;
-  unlink(Swap.SwapHostPath.c_str());  // errors ignored: it may be gone already
+  DeleteHeldFile(Swap.SwapFile);  // only while the name is still the swap file's
+  IoResult();                     // errors ignored: it may be gone already
 }
 }  // namespace
 
@@ -154,8 +185,7 @@ bool PrepareSwap(const std::string& name) {
   std::string drive = name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : "";
   int64_t free = diskFree(drive + ".");
   if (free > static_cast<int64_t>(Swap.SwapSize)) {
-    Swap.SwapHandle = CreateTempFile(name, Swap.SwapHostPath);
-    if (Swap.SwapHandle >= 0) {
+    if (CreateSwapFile(name)) {
       Swap.SwapFileOpen = true;
       return true;
     }
@@ -178,7 +208,7 @@ int SwapExec(const std::string& path, const std::vector<std::string>& args) {
   } else if (Swap.SwapFileOpen) {
     out = SwapOutToFile(image, size);
   }
-  int code = 1;
+  int code = 1;  // a swap failure until the child has run
   if (out && ReleaseImage(image, size)) {
     code = RunChild(path, args);
     if (!TakeImageBack(image, size)) ProgramEndAtOnce(255);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
+
 // Pieces in which the image moves: the expanded-memory page, the disk transfer.
 constexpr uint32_t SwapDiskPiece = 32768;
 
@@ -19,15 +21,17 @@ struct SwapState {
   int EmsHandle = -1;
   uint8_t* EmsFrame = nullptr;
   int EmsPages = 0;           // pages allocated for EmsHandle
-  int SwapHandle = -1;        // descriptor of the swap file
+  HeldFile SwapFile;          // the swap file, held open (another name when the one asked for was taken)
   std::string SwapFileName;   // the DOS name asked for
-  std::string SwapHostPath;   // the file actually made (another name when that one was taken)
   bool CleanupInstalled = false;
 };
 extern SwapState Swap;
 
 // Reserves the swap space once per run: true when expanded memory or the
-// swap file is ready. The file needs free space greater than the image.
+// swap file is ready. The file needs free space greater than the image; it
+// is made in the current directory (in the temporary directory when the
+// current one cannot take files), as NAME1.EXT, NAME2.EXT, ... when the
+// name is taken.
 bool PrepareSwap(const std::string& name);
 // Swaps out, runs the program (host path and arguments, args[0] its own
 // name), swaps in. 0 = the child ran; 1 = the swap-out failed and the child

@@ -82,7 +82,7 @@ class ToolsInTerminal(unittest.TestCase):
         # Code 10 would split the line in the file: refused, nothing typed.
         s.type("10")
         s.keys("Enter")
-        s.wait_for("*** Code 10 would end the line when saved! ***", row=24)
+        s.wait_for("*** Code 10 ends a line in a text file! ***", row=24)
         s.wait_for("ByteEdit:", row=24, timeout=6)
         s.escape()
         s.wait_until(lambda: s.row(24).startswith("NOTES.TXT "), "the byte editor to end")

@@ -66,8 +66,15 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(rows[4].rstrip(), "Memory restored...")
         self.assertEqual(rows[5].rstrip(), PAUSE)
         self.assertEqual(rixtmux.read(self.path("out.txt")), b"hello\n")
+        # The editor's texts before and after the child are in the text colour,
+        # as the text of the edit window is.
+        styles = [s.row_cells(y)[0][1] for y in (1, 2, 5, 6)]
         s.type("x")
         self.assertEditorScreen(s)
+        text_style = s.row_cells(1)[0][1]
+        for style in styles:
+            self.assertEqual(style, text_style)
+        self.assertNotEqual(text_style, s.row_cells(24)[0][1])
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
@@ -155,6 +162,25 @@ class ShellInTmux(unittest.TestCase):
         self.assertEditorScreen(s)
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
+
+    def test_a_stop_and_go_on_while_the_child_runs_leaves_the_terminal_to_the_child(self):
+        s = self.start()
+        self.command(s, "%sleep 2; echo after")
+        s.wait_for("Releasing memory...", row=2)
+        editor = s.program_pid()
+        os.kill(editor, signal.SIGTSTP)
+        time.sleep(0.2)
+        os.kill(editor, signal.SIGCONT)
+        time.sleep(0.3)
+        # The terminal stays in the normal modes the child runs in.
+        modes = s.terminal_modes().split()
+        self.assertIn("icanon", modes)
+        self.assertIn("echo", modes)
+        rows = s.wait_for(PAUSE)
+        self.assertEqual(rows[0].rstrip(), "Type EXIT to return to RIX!")
+        self.assertEqual(rows[2].rstrip(), "after")
+        s.keys("Enter")
+        self.assertEditorScreen(s)
 
     def test_a_swap_file_cut_short_ends_the_editor_with_254_and_the_terminal_back(self):
         s = self.start()

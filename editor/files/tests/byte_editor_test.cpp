@@ -11,41 +11,25 @@
 #include <iterator>
 
 #include "common/dosname.h"
+#include "editor/core/commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/paint.h"
+#include "editor/core/tests/dry_steps.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
 
-// The screen and cursor when the keys of the script ran out; then Esc ends
-// the byte editor.
+// The screen and cursor when the keys of the script ran out (then Esc
+// ended the byte editor).
 std::vector<uint8_t> ScreenAtEnd;
 CursorState CursorAtEnd;
-bool EndSeen = false;
-bool SnapshotThenEsc() {
-  if (EndSeen) return false;
-  EndSeen = true;
-  ScreenAtEnd = std::vector<uint8_t>(VideoMemory, VideoMemory + sizeof VideoMemory);
-  CursorAtEnd = Cursor;
-  HeadlessKeys({Key::Esc});
-  return true;
-}
 uint8_t CharAtEnd(int col, int row) { return ScreenAtEnd[((row - 1) * 80 + col - 1) * 2]; }
 uint8_t AttrAtEnd(int col, int row) { return ScreenAtEnd[((row - 1) * 80 + col - 1) * 2 + 1]; }
 std::string RowAtEnd(int row, int c1, int c2) {
   std::string t;
   for (int c = c1; c <= c2; ++c) t += static_cast<char>(CharAtEnd(c, row));
   return t;
-}
-
-// Feeds Down keys one at a time while DownsToGive lasts, then Esc.
-int DownsToGive = 0;
-bool GiveDownsThenEsc() {
-  if (DownsToGive == 0) return SnapshotThenEsc();
-  --DownsToGive;
-  HeadlessKeys({Key::Down});
-  return true;
 }
 
 const std::string Blanks(size_t n) { return std::string(n, ' '); }
@@ -61,19 +45,19 @@ class ByteEditorTest : public FilesTest {
     Settings.TextColor = 0x1F;
     Settings.BlockColor = 0x31;
     Settings.Compression = false;
-    EndSeen = false;
   }
 
   // Runs the byte editor on the keys; the screen when they ran out is
   // ScreenAtEnd. Every key must have been read.
   void Run(const std::vector<KeyCode>& keys) {
-    EndSeen = false;
-    HeadlessOnDry(SnapshotThenEsc);
+    GiveWhenDry({{Key::Esc}});
     for (KeyCode k : keys) HeadlessKeys({k});
     ByteEditor();
     HeadlessOnDry(nullptr);
-    ASSERT_TRUE(EndSeen) << "the byte editor ended before its keys ran out";
+    ASSERT_EQ(DrySeen.size(), 1u) << "the byte editor ended before its keys ran out";
     EXPECT_EQ(HeadlessKeysLeft(), 0);
+    ScreenAtEnd = DrySeen[0].screen;
+    CursorAtEnd = DrySeen[0].cursor;
   }
 
   // The text on a painted screen, cursor at (col, row).
@@ -166,12 +150,12 @@ TEST_F(ByteEditorTest, CodesGiveTheLineAndTheSavedBytes) {
       {"no digits", Code(""), "", "*** ERROR - RETRY! ***"},
       {"hex no digits", Code("", hex), "", "*** ERROR - RETRY! ***"},
       {"letters in decimal", Code("AB"), "", "*** ERROR - RETRY! ***"},
-      {"line feed", Code("10"), "", "*** Code 10 would end the line when saved! ***"},
-      {"carriage return", Code("13"), "", "*** Code 13 would end the line when saved! ***"},
-      {"end of file", Code("26"), "", "*** Code 26 would end the file when saved! ***"},
-      {"hex line feed", Code("0A", hex), "", "*** Code 10 would end the line when saved! ***"},
-      {"hex carriage return", Code("d", hex), "", "*** Code 13 would end the line when saved! ***"},
-      {"hex end of file", Code("1A", hex), "", "*** Code 26 would end the file when saved! ***"},
+      {"line feed", Code("10"), "", "*** Code 10 ends a line in a text file! ***"},
+      {"carriage return", Code("13"), "", "*** Code 13 ends a line in a text file! ***"},
+      {"end of file", Code("26"), "", "*** Code 26 ends a text file! ***"},
+      {"hex line feed", Code("0A", hex), "", "*** Code 10 ends a line in a text file! ***"},
+      {"hex carriage return", Code("d", hex), "", "*** Code 13 ends a line in a text file! ***"},
+      {"hex end of file", Code("1A", hex), "", "*** Code 26 ends a text file! ***"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -347,6 +331,22 @@ TEST_F(ByteEditorTest, LeavingRepaintsAndKeepsTheCursor) {
   }
 }
 
+// From the main loop: Ctrl-F7 and Esc leave the editing screen whole, the
+// clock on row 24 included, before the next key is read.
+TEST_F(ByteEditorTest, TheMainLoopsScreenIsWholeAgainAfterwards) {
+  Text({"abc"});
+  HeadlessKeys({'x'});
+  MainLoopStep();  // the clock is shown while the key waits
+  const std::string clock = ScreenText(24, 63, 80);
+  ASSERT_EQ(clock, ClockText());
+  HeadlessKeys({Key::CtrlF7, '6', '5', Key::Enter, Key::Esc, 'y'});
+  MainLoopStep();
+  MainLoopStep();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"xAyabc"});
+  EXPECT_EQ(ScreenText(24, 63, 80), clock);
+  EXPECT_EQ(ScreenText(24, 1, 10), "TEST.TXT  ");
+}
+
 // At the window's last column the view moves on as the stroke is typed;
 // the stroke down still lands under the corner.
 TEST_F(ByteEditorTest, DrawAtTheWindowsRightEdge) {
@@ -417,12 +417,13 @@ TEST_F(ByteEditorTest, DrawWhilePagingThroughATextLargerThanMemory) {
   GotoXY(5, 1);
   // One Down at a time, as a person presses them: paging drops the keys
   // typed ahead.
-  DownsToGive = 300;
-  HeadlessOnDry(GiveDownsThenEsc);
+  std::deque<std::vector<KeyCode>> steps(300, std::vector<KeyCode>{Key::Down});
+  steps.push_back({Key::Esc});
+  GiveWhenDry(steps);
   HeadlessKeys({Key::F3, Key::F3});
   ByteEditor();
   HeadlessOnDry(nullptr);
-  EXPECT_EQ(DownsToGive, 0);
+  EXPECT_EQ(DrySeen.size(), 301u);
   EXPECT_GT(Ed.Active.LinesBefore, 0) << "the lines at the top went out to the overflow file";
   HeadlessKeys({Key::Enter});
   SaveCommand();
@@ -437,4 +438,71 @@ TEST_F(ByteEditorTest, DrawWhilePagingThroughATextLargerThanMemory) {
   EXPECT_TRUE(saved == expected) << "saved " << saved.size() << " bytes, first difference at byte "
                                  << std::mismatch(saved.begin(), saved.end(), expected.begin(), expected.end()).first -
                                         saved.begin();
+}
+
+// The tools the byte editor opens lie over it and give its screen back, the
+// cursor waiting in the field again; a tool that cannot open (the saved-
+// screen stack is full) leaves the status row as it was after its message.
+TEST_F(ByteEditorTest, ToolsOpenOverTheByteEditor) {
+  const struct {
+    const char* what;
+    KeyCode open, close;
+    int cornerCol, cornerRow;  // the tool's upper-left corner
+  } cases[] = {
+      {"help page 5", Key::F1, 'x', 13, 7},
+      {"ASCII table (F2)", Key::F2, 'x', Settings.AsciiX, Settings.AsciiY},
+      {"ASCII table (Ctrl-F1)", Key::CtrlF1, 'x', Settings.AsciiX, Settings.AsciiY},
+      {"calculator (F5)", Key::F5, Key::Esc, Settings.CalcX, Settings.CalcY},
+      {"calculator (Ctrl-F8)", Key::CtrlF8, Key::Esc, Settings.CalcX, Settings.CalcY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text({"abc"}, 2, 1);
+    GiveWhenDry({{'4'}, {c.open}, {c.close}, {Key::Esc}});
+    ByteEditor();
+    ASSERT_EQ(DrySeen.size(), 4u);
+    EXPECT_EQ(CharOf(DrySeen[2], c.cornerCol, c.cornerRow), 0xC9);
+    EXPECT_EQ(DrySeen[3].screen, DrySeen[1].screen);
+    EXPECT_EQ(DrySeen[3].cursor.col, 33);  // after the digit typed
+    EXPECT_EQ(DrySeen[3].cursor.row, 24);
+    EXPECT_EQ(SaveDepth(), 0);
+    FreeActiveText();
+  }
+  Text({"abc"}, 2, 1);
+  Ed.Active.FileName = "NOTES.TXT";
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(SaveScreen(1, 1, 2, 2));
+  for (KeyCode open : {Key::F1, Key::F2, Key::F5}) {
+    GiveWhenDry({{open}, {Key::Esc}});
+    ByteEditor();
+    ASSERT_EQ(DrySeen.size(), 2u);
+    EXPECT_EQ(DrySeen[1].screen, DrySeen[0].screen) << open;
+  }
+  for (int k = 0; k < 3; ++k) RestoreScreen(1, 1, 2, 2);
+}
+
+// A file with LF line ends keeps them; the codes typed are its bytes.
+TEST_F(ByteEditorTest, CodesInAFileWithLfLineEnds) {
+  WriteFile("test.txt", "xyz\nsecond\n");
+  ASSERT_TRUE(LoadFromCommandLine("TEST.TXT"));
+  Repaint(RepaintArea::Both);
+  Place(1, 1, 2, 1);
+  Run({'0', Key::Enter, '2', '5', '5', Key::Enter, Key::F3, 'C', 'D', Key::Enter, 'D', Key::Enter});
+  Save();
+  EXPECT_EQ(Bytes("test.txt"), std::string("x\0\xFF\xCDyz\nsecond\n", 14));
+  EXPECT_EQ(Reloaded(), (std::vector<std::string>{std::string("x\0\xFF\xCDyz", 6), "second"}));
+}
+
+// Only cells of the active window join a stroke: on the window's last row
+// the status row below (which shows the character under the cursor, here a
+// vertical line) is no neighbour.
+TEST_F(ByteEditorTest, TheStatusRowIsNoNeighbour) {
+  std::vector<std::string> lines(22, "");
+  lines.push_back(std::string(13, ' ') + "\xB3\xC4");
+  Text(lines, 14, 23);
+  GiveWhenDry({{Key::Up}, {Key::Esc}});
+  HeadlessKeys({Key::F3, Key::F3});
+  ByteEditor();
+  ASSERT_EQ(DrySeen.size(), 2u);
+  EXPECT_EQ(CharOf(DrySeen[0], 14, 24), 0xB3) << "the status row shows the vertical line under the cursor";
+  EXPECT_EQ(Texts().back(), std::string(13, ' ') + "\xC0\xC4");
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/dosname.h"
 #include "editor/core/state.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/text_io.h"
@@ -62,7 +63,10 @@ TEST(ValidFileName, AcceptsAndRefusesByTheRules) {
 
 class BackupName : public EditorTest {};
 
-TEST_F(BackupName, CutsAtTheFirstDotBlankOrPosition26) {
+// The backup lies beside the file, named after the last component's part
+// before its first dot; a dot in a directory, "..", and long paths cannot
+// make it another file's backup.
+TEST_F(BackupName, ComesFromTheLastComponentOnly) {
   const struct {
     const char* name;
     const char* backup;
@@ -70,13 +74,26 @@ TEST_F(BackupName, CutsAtTheFirstDotBlankOrPosition26) {
       {"NOTES", "NOTES.BCK"},
       {"LETTER.TXT", "LETTER.BCK"},
       {"C:\\TEXT\\NOTES.DOC", "C:\\TEXT\\NOTES.BCK"},
-      {"C:\\V1.0\\A.TXT", "C:\\V1.BCK"},                          // the first dot is in a directory
-      {"A B", "A.BCK"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY.BCK"},  // 25 characters: all kept
-      {"C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.TXT", "C:\\ABCDEFGH\\IJKLMNOP\\QRST.BCK"},  // 25 kept, dot at 30
-      {"", ".BCK"},
+      {"C:\\V1.0\\A.TXT", "C:\\V1.0\\A.BCK"},  // not C:\\V1.BCK, a file of the parent
+      {"..\\NOTES.TXT", "..\\NOTES.BCK"},     // not a hidden .BCK here
+      {"A:NOTES.TXT", "A:NOTES.BCK"},
+      {"ARCHIVE.TAR.GZ", "ARCHIVE.BCK"},
+      {"MY NOTES.TXT", "MY NOTES.BCK"},
+      {".PROFILE", ".PROFILE.BCK"},
+      {"C:\\HOME\\.CONFIG\\.RC.OLD", "C:\\HOME\\.CONFIG\\.RC.BCK"},
+      {"C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.TXT", "C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.BCK"},  // not cut at 26
   };
   for (const auto& c : cases) EXPECT_EQ(MakeBackupName(c.name), c.backup) << c.name;
+}
+
+// A backup name longer than a name holds is taken relative to the current
+// directory, never cut.
+TEST_F(BackupName, TooLongForANameIsRelativeNotCut) {
+  EnterTempDir();
+  const std::string cwd = DosCurrentDir();
+  std::string name = cwd + "\\" + std::string(60 - cwd.size(), 'N');  // 61 characters, no extension
+  ASSERT_LE(name.size(), 64u);
+  EXPECT_EQ(MakeBackupName(name), std::string(60 - cwd.size(), 'N') + ".BCK");
 }
 
 TEST(DirMask, TakesTheDriveOrDirectoryAndGivesTheDriveItsRoot) {

@@ -1,6 +1,9 @@
 // Loading files into the active window and the file-name dialog.
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,6 +221,36 @@ TEST_F(LoadTest, AFileTooBigForMemoryLoadsAsFarAsItFitsAndIsMarkedPartial) {
   EXPECT_FALSE(Ed.Active.Partial);
 }
 
+// The heap-size field allows heaps far larger than the delivered one: a text
+// of more lines than a 16-bit number counts is numbered right through, and
+// the commands that go by line number find its lines.
+TEST_F(LoadTest, TheLargestHeapNumbersEveryLineOfALongText) {
+  Settings.UseOverflow = false;
+  HeapInit(0xFFFFu * HeapBlockBytes);
+  InitScreenStack();
+  std::string bytes;
+  for (int i = 1; i <= 40000; ++i) bytes += std::to_string(i) + "\r\n";
+  WriteFile("long.txt", bytes);
+  ASSERT_TRUE(LoadFromCommandLine("long.txt"));
+  ASSERT_FALSE(Ed.Active.Partial);
+  ASSERT_EQ(Ed.Active.LastLine->number, 40000);
+  int32_t n = 0;
+  for (LineRec* l = Ed.Active.TopLine; l; l = l->next) ASSERT_EQ(l->number, ++n);
+
+  HeadlessType("L39000");
+  HeadlessKeys({Key::Enter});
+  Press({7});  // Ctrl-G
+  EXPECT_EQ(LineText(Ed.Active.CurLine), "39000");
+  EXPECT_EQ(ScreenText(1, 1, 5), "39000");
+  ShowPosition(Ed.Active);
+  EXPECT_EQ(ScreenText(25, 61, 64), "3900");  // the position field keeps its four places
+
+  // Deleting the first line renumbers all the others.
+  Press({Key::CtrlPgUp, 25});  // Ctrl-PgUp, Ctrl-Y
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "2");
+  EXPECT_EQ(Ed.Active.LastLine->number, 39999);
+}
+
 TEST_F(LoadTest, WithOverflowFilesATooBigFileSpillsWholeIntoTheOverflowFile) {
   Settings.UseOverflow = true;
   WriteFile("big.txt", Joined(Numbered(40)));
@@ -373,3 +406,40 @@ TEST_F(LoadTest, AReadErrorKeepsTheLinesReadSoFarAndMarksTheTextPartial) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs f with the file system's permission checks made for another user, so
+// that root too meets a file it may not read.
+template <class F>
+void AsAnotherUser(F f) {
+  const uid_t uid = geteuid();
+  if (uid == 0) setfsuid(65534);
+  f();
+  if (uid == 0) setfsuid(0);
+}
+
+}  // namespace
+
+// A file that exists but cannot be read is not a new file: its error is
+// shown and the name asked again, so that a save cannot replace it.
+TEST_F(LoadTest, AnExistingFileThatCannotBeReadIsNotANewFile) {
+  WriteFile("first.txt", "first\r\n");
+  ASSERT_TRUE(LoadFromCommandLine("first.txt"));
+  WriteFile("secret.txt", "not yours\r\n");
+  std::filesystem::permissions("secret.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec);
+  CaptureMessages();
+  HeadlessType("secret.txt");
+  HeadlessKeys({Key::Enter, Key::Esc});
+  bool loaded = true;
+  AsAnotherUser([&] { loaded = EnterFileName(); });
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(RowsAtDelay.size(), 1u);
+  EXPECT_EQ(RowsAtDelay[0].substr(0, 18), "File access denied");
+  EXPECT_EQ(HeadlessBeeps(), 1);
+  EXPECT_EQ(Ed.Active.FileName, "FIRST.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"first"});
+}

@@ -4,23 +4,15 @@
 #include "editor/screen/calculator.h"
 
 #include "common/heap.h"
+#include "editor/core/tests/dry_steps.h"
 #include "editor/screen/tests/screen_fixture.h"
 
 namespace {
 
-// The screen as it stood when the keys of the script ran out; then Esc
-// closes the tool that waits.
+// The screen and cursor as they stood when the keys of the script ran out
+// (then Esc closed the calculator).
 std::vector<uint8_t> ScreenAtEnd;
 CursorState CursorAtEnd;
-bool EndSeen = false;
-bool SnapshotThenEsc() {
-  if (EndSeen) return false;
-  EndSeen = true;
-  ScreenAtEnd = Snapshot();
-  CursorAtEnd = Cursor;
-  HeadlessKeys({Key::Esc});
-  return true;
-}
 
 // Keys written as text: \x01 is F1 (clear entry), \x02 F2 (clear all), \r Enter.
 std::vector<KeyCode> KeysOf(const std::string& text) {
@@ -42,17 +34,18 @@ class CalculatorTest : public ScreenTest {
     Settings.CalcHi = 0x1E;
     Settings.CalcLo = 0x2A;
     Settings.CalcBorder = 0x3B;
-    EndSeen = false;
-    HeadlessOnDry(SnapshotThenEsc);
   }
 
   // Runs the calculator at (x, y) on the keys; the screen when they ran out
   // is ScreenAtEnd.
   void Run(const std::vector<KeyCode>& keys, int x = 32, int y = 10) {
+    GiveWhenDry({{Key::Esc}});
     for (KeyCode k : keys) HeadlessKeys({k});
     Calculator(x, y);
-    ASSERT_TRUE(EndSeen) << "the calculator closed before its keys ran out";
+    ASSERT_EQ(DrySeen.size(), 1u) << "the calculator closed before its keys ran out";
     EXPECT_EQ(HeadlessKeysLeft(), 0);
+    ScreenAtEnd = DrySeen[0].screen;
+    CursorAtEnd = DrySeen[0].cursor;
   }
 
   // The 11 cells of the display at the box of (32, 10).
@@ -145,7 +138,6 @@ TEST_F(CalculatorTest, KeySequencesAndTheirDisplays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EndSeen = false;
     Run(KeysOf(c.keys));
     EXPECT_EQ(Display(), c.display);
   }
@@ -181,7 +173,6 @@ TEST_F(CalculatorTest, HexadecimalMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EndSeen = false;
     Run(KeysOf(c.keys));
     EXPECT_EQ(Display(), c.display);
     EXPECT_EQ(TextIn(ScreenAtEnd, 18, 34, 36), c.mode);
@@ -198,7 +189,6 @@ TEST_F(CalculatorTest, TheChosenOperatorIsBright) {
   } cases[] = {{"1/", 13}, {"1*", 14}, {"1-", 15}, {"1+", 16}, {"1+*", 14}, {"1+2=", 0}, {"1+\x02", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EndSeen = false;
     Run(KeysOf(c.keys));
     for (int row = 13; row <= 16; ++row)
       EXPECT_EQ(AttrIn(ScreenAtEnd, 45, row), row == c.brightRow ? Settings.CalcHi : Settings.CalcLo) << row;
@@ -214,7 +204,6 @@ TEST_F(CalculatorTest, ClosingPutsBackCellsAndCursor) {
     SetEditCursorShape(false);
     const std::vector<uint8_t> before = Snapshot();
     const CursorState cursor = Cursor;
-    EndSeen = false;
     Run(KeysOf("12+30="));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Cursor.col, cursor.col);
@@ -232,9 +221,7 @@ TEST_F(CalculatorTest, PositionIsKeptOnTheScreen) {
   } cases[] = {{70, 20, 65, 13}, {65, 13, 65, 13}, {1, 1, 1, 1}, {0, 0, 1, 1}, {-5, 5, 1, 5}, {999, 999, 65, 13}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    EndSeen = false;
     HeadlessStart();
-    HeadlessOnDry(SnapshotThenEsc);
     Run({}, c.x, c.y);
     EXPECT_EQ(TextIn(ScreenAtEnd, c.atY, c.atX, c.atX + 15), TopFrame);
     EXPECT_EQ(TextIn(ScreenAtEnd, c.atY + 10, c.atX, c.atX + 15), BottomFrame);
@@ -320,4 +307,17 @@ TEST(CalculatorNumbers, ReadingTexts) {
   EXPECT_EQ(HexText(4294967296.0), "100000000");
   EXPECT_EQ(HexText(99999999999.0), "174876E7FF");
   EXPECT_EQ(HexText(1e30), "FFFFFFFFFFF");  // at most 11 digits are held
+}
+
+// Ctrl-F1 shows the ASCII table over the calculator; when it closes the
+// calculator is as it was, its cursor still hidden, and goes on computing.
+TEST_F(CalculatorTest, AsciiTableOverTheCalculator) {
+  GiveWhenDry({{Key::CtrlF1}, {'x'}, {'+', '3', '0', '='}, {Key::Esc}});
+  HeadlessType("12");
+  Calculator(32, 10);
+  ASSERT_EQ(DrySeen.size(), 4u);
+  EXPECT_EQ(CharOf(DrySeen[1], Settings.AsciiX, Settings.AsciiY), 0xC9);
+  EXPECT_EQ(DrySeen[2].screen, DrySeen[0].screen);
+  EXPECT_GT(DrySeen[2].cursor.startLine, DrySeen[2].cursor.endLine);
+  EXPECT_EQ(TextOf(DrySeen[3], 11, 34, 44), "         42");
 }

@@ -2,6 +2,7 @@
 // pieces, a taken name, too little room, faults while the child runs) and the
 // expanded-memory branch against a stand-in of its interface.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -139,12 +140,12 @@ TEST_F(SwapTest, ASecondCommandReusesTheSwapFileWithoutAskingForRoomAgain) {
   SetSwapDiskFree(StandInDisk);
   FreeSpace = int64_t(1) << 30;
   RunDosCommand("%one");
-  const std::string path = Swap.SwapHostPath;
-  const int fd = Swap.SwapHandle;
+  const std::string path = Swap.SwapFile.path;
+  const int fd = Swap.SwapFile.fd;
   RunDosCommand("%two");
   EXPECT_EQ(FreeSpaceAsked, 1);
-  EXPECT_EQ(Swap.SwapHostPath, path);
-  EXPECT_EQ(Swap.SwapHandle, fd);
+  EXPECT_EQ(Swap.SwapFile.path, path);
+  EXPECT_EQ(Swap.SwapFile.fd, fd);
   EXPECT_EQ(ChildCalls.size(), 2u);
   EXPECT_TRUE(PrepareSwap("SWAP.$$$"));
 }
@@ -189,7 +190,7 @@ TEST_F(SwapTest, ATakenNameGivesAnotherAndWhatHoldsItIsLeftAlone) {
     else
       std::ofstream("swap.$$$") << "mine";
     ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
-    EXPECT_TRUE(Swap.SwapHostPath.ends_with("swap1.$$$")) << Swap.SwapHostPath;
+    EXPECT_TRUE(Swap.SwapFile.path.ends_with("swap1.$$$")) << Swap.SwapFile.path;
     ChildCalls.clear();
     RunDosCommand("%true");
     EXPECT_EQ(ChildCalls.size(), 1u);
@@ -249,13 +250,29 @@ TEST_F(SwapTest, ASwapFileRemovedWhileTheChildRunsStillGivesTheImageBack) {
   EXPECT_EQ(Texts(), Numbered(50));
 }
 
+TEST_F(SwapTest, AHangUpWhileTheChildRunsEndsTheEditorWithItsTextBackAndTheSwapFileGone) {
+  MakeText(Numbered(100));
+  WhileChildRuns = [] { TerminationSignal = SIGHUP; };
+  // The signal ends the editor at its next wait for a key (the pause), after
+  // the image came back; the exit hooks delete the swap file.
+  int code = -1;
+  try {
+    code = ExitCodeOf([&] { RunDosCommand("%true", {{' '}}); });
+  } catch (...) {
+  }
+  TerminationSignal = 0;
+  EXPECT_EQ(code, 128 + SIGHUP);
+  EXPECT_EQ(Texts(), Numbered(100));
+  EXPECT_EQ(FileSize("swap.$$$"), -1);
+}
+
 TEST_F(SwapTest, AFailedSwapOutRunsNothingAndTheEditorGoesOn) {
   MakeText(Numbered(20));
   ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
   // The swap file's descriptor now refuses writes.
-  int readOnly = open(Swap.SwapHostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  close(Swap.SwapHandle);
-  Swap.SwapHandle = readOnly;
+  int readOnly = open(Swap.SwapFile.path.c_str(), O_RDONLY | O_CLOEXEC);
+  close(Swap.SwapFile.fd);
+  Swap.SwapFile.fd = readOnly;
   RunDosCommand("%true", {{Key::Esc}});
   EXPECT_TRUE(ChildCalls.empty());
   EXPECT_EQ(Ed.CommandResult, 1);
