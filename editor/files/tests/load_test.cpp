@@ -243,7 +243,7 @@ TEST_F(LoadTest, TheLargestHeapNumbersEveryLineOfALongText) {
   EXPECT_EQ(LineText(Ed.Active.CurLine), "39000");
   EXPECT_EQ(ScreenText(1, 1, 5), "39000");
   ShowPosition(Ed.Active);
-  EXPECT_EQ(ScreenText(25, 61, 64), "3900");  // the position field keeps its four places
+  EXPECT_EQ(ScreenText(25, 50, 64), "T=39000 C=39000");  // five digits: shorter labels, whole numbers
 
   // Deleting the first line renumbers all the others.
   Press({Key::CtrlPgUp, 25});  // Ctrl-PgUp, Ctrl-Y
