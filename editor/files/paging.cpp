@@ -194,6 +194,42 @@ void PageForward() {
   FinishPage(p);
 }
 
+LineRec* PageToTextLine(int32_t target) {
+  FileState& f = Ed.Active;
+  if (!f.TopLine || target < 1) return nullptr;
+  const int32_t inMemory = target - f.LinesBefore;
+  if (inMemory >= 1 && inMemory <= f.LastLine->number) return LineAt(inMemory);
+  if (!Settings.UseOverflow || !OverflowPresent() || !BringInStep()) return nullptr;
+  // In step, the overflow file holds the whole text line for line.
+  PagePlan p = Plan();
+  if (target > f.TotalLines) return nullptr;
+  const int32_t skip = std::clamp(target - 1 - p.newCount / 2, int32_t{0}, std::max(f.TotalLines - p.newCount, int32_t{0}));
+  int32_t blockStart = 0, blockEnd = 0;
+  if (f.BlockMarked) {
+    blockStart = f.LinesBefore + p.start;
+    blockEnd = f.LinesBefore + p.end;
+    const bool blockStays = blockStart > skip && blockEnd <= skip + p.newCount;
+    if (!blockStays) {
+      if (!AskAndFree()) return nullptr;
+    } else if (!DiscardWindow()) {
+      return nullptr;
+    }
+  } else if (!DiscardWindow()) {
+    return nullptr;
+  }
+  ReadWindow(skip, p.newCount);
+  if (f.WindowLost) return nullptr;
+  if (f.BlockMarked) {
+    Ed.BlockStart = LineAt(blockStart - f.LinesBefore);
+    Ed.BlockEnd = LineAt(blockEnd - f.LinesBefore);
+  }
+  LineRec* l = LineAt(target - f.LinesBefore);
+  f.TopLine = f.CurLine = l;
+  // Keys held down during the disk work would page on and on.
+  FlushTypeAhead();
+  return l->number + f.LinesBefore == target ? l : nullptr;
+}
+
 bool DropLines(int32_t n) {
   FileState& f = Ed.Active;
   if (!f.TopLine || f.WindowLost || n < 1) return false;

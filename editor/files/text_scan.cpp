@@ -87,30 +87,63 @@ bool HasBlanksToCompressSse2(const char* s, size_t n) {
 
 size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
                           int64_t& lines) {
-  // One pass over the bytes, 16 at a time, looking only at the line ends. A
-  // line that the 16-byte blocks do not reach to its end is left to the
-  // caller.
+  // One pass over the bytes, 64 at a time, looking only at the line ends;
+  // then 16 at a time. A line that the blocks do not reach to its end is
+  // left to the caller.
   lines = 0;
   if (maxLines <= 0) return 0;
   const bool crLf = ends == LineEnds::CrLf;
   const size_t longest = std::min(maxChars, TextLineMax);
+  const size_t endChars = crLf ? 1 : 0;  // the CR of a CR LF
   size_t lineStart = 0;
-  uint32_t crBefore = 0;  // the byte before the block is a CR
-  for (size_t i = 0; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    uint32_t mlf = Mask(v, LF);
-    const uint32_t mcr = Mask(v, CR);
+  uint64_t crBefore = 0;  // the byte before the block is a CR
+
+  // Takes the line ends of a block of width bits at p + i one by one; false
+  // when the run ends in it.
+  auto oneByOne = [&](size_t i, uint64_t mlf, uint64_t crBeforeLf) {
     while (mlf) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctz(mlf));
-      const bool cr = k > 0 ? ((mcr >> (k - 1)) & 1) != 0 : crBefore != 0;
-      if (cr != crLf) return lineStart;
+      const unsigned k = static_cast<unsigned>(__builtin_ctzll(mlf));
+      if ((((crBeforeLf >> k) & 1) != 0) != crLf) return false;
       const size_t lf = i + k;
-      if (lf - lineStart - (cr ? 1 : 0) > longest) return lineStart;
+      if (lf - lineStart - endChars > longest) return false;
       lineStart = lf + 1;
-      if (++lines == maxLines) return lineStart;
+      if (++lines == maxLines) return false;
       mlf &= mlf - 1;
     }
-    if (i + 16 - lineStart > longest + 2) return lineStart;  // too long already
+    return true;
+  };
+
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t mlf = 0, mcr = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
+      mlf |= static_cast<uint64_t>(Mask(v, LF)) << (16 * q);
+      mcr |= static_cast<uint64_t>(Mask(v, CR)) << (16 * q);
+    }
+    const uint64_t crBeforeLf = (mcr << 1) | crBefore;  // bit k: the byte before byte k is a CR
+    if (mlf) {
+      // The usual block: every line end in the form asked for, the line that
+      // began before the block short enough, and room for all its lines.
+      // Lines that begin within the block are shorter than 64 characters.
+      const bool allInForm = crLf ? (mlf & ~crBeforeLf) == 0 : (mlf & crBeforeLf) == 0;
+      const size_t first = i + static_cast<size_t>(__builtin_ctzll(mlf));
+      const int64_t count = __builtin_popcountll(mlf);
+      if (allInForm && longest >= 64 && first - lineStart - endChars <= longest && lines + count < maxLines) {
+        lines += count;
+        lineStart = i + static_cast<size_t>(63 - __builtin_clzll(mlf)) + 1;
+      } else if (!oneByOne(i, mlf, crBeforeLf)) {
+        return lineStart;
+      }
+    }
+    if (i + 64 - lineStart > longest + 1) return lineStart;  // too long already
+    crBefore = mcr >> 63;
+  }
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const uint64_t mcr = Mask(v, CR);
+    if (!oneByOne(i, Mask(v, LF), (mcr << 1) | crBefore)) return lineStart;
+    if (i + 16 - lineStart > longest + 1) return lineStart;
     crBefore = (mcr >> 15) & 1;
   }
   return lineStart;

@@ -243,7 +243,7 @@ TEST_F(LoadTest, TheLargestHeapNumbersEveryLineOfALongText) {
   EXPECT_EQ(LineText(Ed.Active.CurLine), "39000");
   EXPECT_EQ(ScreenText(1, 1, 5), "39000");
   ShowPosition(Ed.Active);
-  EXPECT_EQ(ScreenText(25, 61, 64), "3900");  // the position field keeps its four places
+  EXPECT_EQ(ScreenText(25, 50, 64), "T=39000 C=39000");  // five digits: shorter labels, whole numbers
 
   // Deleting the first line renumbers all the others.
   Press({Key::CtrlPgUp, 25});  // Ctrl-PgUp, Ctrl-Y
@@ -338,7 +338,7 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
 TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
-  HeadlessType("C:\\MY_DIR\\A.TXT");
+  HeadlessType("C:\\MY*DIR\\A.TXT");
   // Invalid; then empty, which opens the directory window, left at its mask prompt.
   HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");

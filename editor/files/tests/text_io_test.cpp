@@ -93,8 +93,9 @@ TEST(TextScanTest, TheSse2RunAgreesWithThePortableOne) {
   const char alphabet[] = {'a', ' ', '\t', '\r', '\n', '\n', 'b'};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
-    const size_t n = next() % 600;
-    for (size_t i = 0; i < n; ++i) text += next() % 5 ? 'x' : alphabet[next() % sizeof alphabet];
+    const size_t n = next() % 900;
+    const uint32_t sparse = round % 3 == 0 ? 5 : round % 3 == 1 ? 40 : 150;  // short lines to long ones
+    for (size_t i = 0; i < n; ++i) text += next() % sparse ? 'x' : alphabet[next() % sizeof alphabet];
     text += std::string(32, '\x01');  // no line end: both stop before it
     for (LineEnds ends : {CrLf, Lf})
       for (size_t maxChars : {size_t{10}, size_t{80}, size_t{255}}) {
