@@ -17,6 +17,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
@@ -112,6 +113,9 @@ void StartEditor(const std::vector<std::string>& args) {
   // heap, the working settings from the configuration block.
   ResetEditor();
   Ed.Args = args;
+  // On SIGTERM and SIGHUP unsaved changes are written beside their files
+  // first, while the overflow files still hold the text.
+  AddExitHook(EmergencySave);
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
   // The budget's blocks are given back on the way out too, so that a leak
   // checker sees a clean end and the exit code stays the program's own.
