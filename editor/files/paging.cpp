@@ -194,6 +194,31 @@ void PageForward() {
   FinishPage(p);
 }
 
+LineRec* BringTextLine(int32_t n) {
+  FileState& f = Ed.Active;
+  if (!f.TopLine || n < 1) return nullptr;
+  if (n > f.LinesBefore && n <= f.LinesBefore + f.LastLine->number) return LineAt(n - f.LinesBefore);
+  if (!Settings.UseOverflow || f.WindowLost || (n <= f.LinesBefore ? f.LinesBefore <= 0 : f.NextFileLine <= 0)) return nullptr;
+  if (!OverflowPresent() || !BringInStep()) return nullptr;
+  PagePlan p = Plan();
+  // Every line in memory gives way, so a marked block leaves memory.
+  if (Ed.Active.BlockMarked) {
+    if (!AskAndFree()) return nullptr;
+  } else if (!DiscardWindow()) {
+    return nullptr;
+  }
+  // A window's height of lines before the line come in with it, and the
+  // refill reaches the end of the text when that is near.
+  const int32_t margin = std::min<int32_t>(EditBottom - EditTop + 1, p.newCount / 2);
+  int32_t skip = std::min(n - 1 - margin, f.TotalLines - p.newCount);
+  skip = std::clamp(skip, int32_t{0}, n - 1);
+  ReadWindow(skip, p.newCount);
+  FlushTypeAhead();
+  Repaint(RepaintArea::Command);
+  if (f.WindowLost || n - f.LinesBefore > f.LastLine->number) return nullptr;
+  return LineAt(n - f.LinesBefore);
+}
+
 bool DropLines(int32_t n) {
   FileState& f = Ed.Active;
   if (!f.TopLine || f.WindowLost || n < 1) return false;
