@@ -47,6 +47,7 @@ HostKind DosKindOf(const std::string& dosName) { return HostKindOf(HostPath(dosN
 
 HostFileId TakeHostFile(const std::string& dosName) {
   HostFileId id;
+  id.takenAs = dosName;
   std::string host = HostPath(dosName);
   if (host.empty()) return id;
   char real[PATH_MAX];
@@ -103,8 +104,11 @@ bool StillSameFile(const HostFileId& id) {
 
 bool CreateHeldFile(HeldFile& held, const std::string& dosName) {
   std::string host = HostPathOrError(dosName);
-  if (host.empty()) return false;
-  host = Absolute(host);
+  return !host.empty() && CreateHeldHostFile(held, host);
+}
+
+bool CreateHeldHostFile(HeldFile& held, const std::string& hostPath) {
+  const std::string host = Absolute(hostPath);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     SetIoError(HostPathError(host, errno, true));

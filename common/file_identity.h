@@ -16,6 +16,7 @@ HostKind HostKindOf(const std::string& hostPath);
 HostKind DosKindOf(const std::string& dosName);
 
 struct HostFileId {
+  std::string takenAs;    // the DOS name it was taken for
   std::string path;       // absolute host path, fixed when the file was taken
   uint64_t dev = 0, ino = 0;
   bool present = false;   // a file was there (dev and ino are its identity)
@@ -48,6 +49,8 @@ inline bool IsHeld(const HeldFile& h) { return h.fd >= 0; }
 // writing, and locked so that a later start can tell it from a stale one.
 // False with the error pending (5 when the name is taken).
 bool CreateHeldFile(HeldFile& held, const std::string& dosName);
+// The same for a host path.
+bool CreateHeldHostFile(HeldFile& held, const std::string& hostPath);
 // Opens a channel on the held file (a descriptor of its own that the channel
 // closes), at the file's start.
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);

@@ -18,12 +18,13 @@ FileStamp StampOf(const struct stat& st) {
 
 }  // namespace
 
-FileStamp DosFileStamp(const std::string& dosName) {
-  std::string host = HostPath(dosName);
+FileStamp HostFileStamp(const std::string& hostPath) {
   struct stat st;
-  if (host.empty() || stat(host.c_str(), &st) != 0) return FileStamp{};
+  if (hostPath.empty() || stat(hostPath.c_str(), &st) != 0) return FileStamp{};
   return StampOf(st);
 }
+
+FileStamp DosFileStamp(const std::string& dosName) { return HostFileStamp(HostPath(dosName)); }
 
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
   return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&

@@ -13,7 +13,9 @@ struct FileStamp {
   int64_t changedNs = 0;  // time of the last change of the contents, in ns
 };
 
-// The stamp of the file a DOS name names now (exists false when none).
+// The stamp of the file a host path names now (exists false when none).
+FileStamp HostFileStamp(const std::string& hostPath);
+// The same for a DOS name.
 FileStamp DosFileStamp(const std::string& dosName);
 // True when both stamps describe the same contents of the same file.
 bool SameStamp(const FileStamp& a, const FileStamp& b);

@@ -13,6 +13,7 @@
 
 #include "common/child.h"
 #include "common/ioresult.h"
+#include "common/platform.h"
 
 namespace {
 
@@ -40,9 +41,15 @@ std::string OnPath(const std::string& name) {
 }
 
 void OpenFile(PrintJob& job, const std::string& path) {
-  job.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // Without blocking: a FIFO that nobody reads is a printer that is not
+  // ready (ENXIO), not a hang. The writes then block as usual.
+  job.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   // A create fails with ENOENT only when a directory on the way is missing.
-  if (job.fd < 0) Fail(job, errno == ENOENT ? 3 : DosErrorFromErrno(errno, true));
+  if (job.fd < 0) {
+    Fail(job, errno == ENOENT ? 3 : DosErrorFromErrno(errno, true));
+    return;
+  }
+  fcntl(job.fd, F_SETFL, fcntl(job.fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 void StartCommand(PrintJob& job, const std::string& program, const std::vector<std::string>& args) {
@@ -101,7 +108,8 @@ void PrintJobWrite(PrintJob& job, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t w = write(job.fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
+    // A termination signal ends a write that waits for a slow command.
+    if (w < 0 && errno == EINTR && !TerminationSignal) continue;
     if (w <= 0) {
       // A command that stopped reading did not take the listing.
       Fail(job, job.child >= 0 && errno == EPIPE ? DosWriteFault : DosErrorFromErrno(errno, true));

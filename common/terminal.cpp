@@ -55,7 +55,7 @@ struct TerminalState {
   termios saved{};
   bool savedValid = false;
   termios programModes{};  // the raw modes in use when the terminal was lent
-  struct sigaction lentInt {}, lentQuit {};  // SIGINT and SIGQUIT as they were before the lending
+  struct sigaction lentInt {}, lentQuit {}, lentStop {};  // as they were before the lending
   // Input bytes not yet decoded (the start of a sequence) and when the last arrived.
   uint8_t input[4096];
   size_t inputLen = 0;
@@ -566,6 +566,12 @@ void TerminalSuspend() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &T.lentInt);
   sigaction(SIGQUIT, &ignore, &T.lentQuit);
+  // Ctrl-Z stops the lender with its child, quietly: curses' own stop
+  // handler would repaint the screen over the child's when both go on.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, &plain, &T.lentStop);
 }
 
 void TerminalResume() {
@@ -573,6 +579,7 @@ void TerminalResume() {
   T.suspended = false;
   sigaction(SIGINT, &T.lentInt, nullptr);
   sigaction(SIGQUIT, &T.lentQuit, nullptr);
+  sigaction(SIGTSTP, &T.lentStop, nullptr);
   reset_prog_mode();
   clearok(curscr, TRUE);
   T.shownValid = false;

@@ -40,7 +40,7 @@ const char* const TitleLines[] = {
 
 TextChannel PrmFile;
 
-// Closes every window still open and ends the program.
+// Ends the run (exit code 0); windows still open stay on the screen.
 [[noreturn]] void EndRun() { ProgramExit(0); }
 
 // A failure: its message in a window of its own, a key, then the windows

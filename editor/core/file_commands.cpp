@@ -22,21 +22,17 @@ namespace {
 
 // The save question of quit and load; false when the command must stop
 // (cancelled, or the changes are still unsaved), with the screen repainted
-// and the cursor back where it was.
+// and the cursor back where it was. Changes given up with N are dropped by
+// the command itself, once it goes ahead.
 bool ChangesSettled() {
   const int x = WhereX(), y = WhereY();
-  if (!SaveChangesPrompt()) {
-    Repaint(RepaintArea::Both);
-    GotoXY(x, y);
-    return false;
-  }
-  if (Ed.Active.Modified) {
+  const SaveChanges answer = SaveChangesPrompt();
+  if (answer == SaveChanges::GoOn) return true;
+  if (answer == SaveChanges::NotSaved)
     ShowMessage(Settings.ControlColor, "Changes not saved...        ", true, true);
-    Repaint(RepaintArea::Both);
-    GotoXY(x, y);
-    return false;
-  }
-  return true;
+  Repaint(RepaintArea::Both);
+  GotoXY(x, y);
+  return false;
 }
 
 void DeleteOverflowFile() {
@@ -88,6 +84,7 @@ void CloseActiveFile() {
 
 void QuitCommand() {
   if (!ChangesSettled()) return;
+  Ed.Active.Modified = false;  // given up, if they were not saved
   if (Ed.Other.TopLine) {
     CloseActiveFile();
     return;

@@ -12,6 +12,12 @@ struct LineRec {
   LineRec* prev;       // preceding line, nullptr for the first line in memory
   uint8_t len;         // characters in text
   uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
+  // How the line's file had it, kept while the text is the one read: the
+  // text's hash then (0: no record) and, one bit per column, the blanks that
+  // were tabs in the file. An unedited line is saved with the bytes it came
+  // with. (Not charged to the heap: LineRecSize is.)
+  uint32_t readHash;
+  uint8_t readTabs[32];
 };
 
 inline std::string LineText(const LineRec* l) { return std::string(reinterpret_cast<const char*>(l->text), l->len); }

@@ -115,13 +115,36 @@ void DrawDivider() {
   }
 }
 
+// A label and its number in width cells: "Tos=1234" while the number fits
+// beside the label, then with the label's first letter ("T=12345"); ""
+// when even that does not fit. A number is never cut.
+std::string PositionField(const std::string& label, int64_t number, size_t width) {
+  const std::string n = std::to_string(number);
+  std::string t;
+  if (label.size() + 1 + n.size() <= width)
+    t = label + "=" + n;
+  else if (2 + n.size() <= width)
+    t = label.substr(0, 1) + "=" + n;
+  else
+    return "";
+  t.resize(width, ' ');
+  return t;
+}
+
 void ShowPosition(const FileState& f) {
   const uint8_t attr = Settings.ControlColor;
   FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
   if (f.TopLine && f.CurLine) {
-    int before = Settings.FileLineNumbers ? f.LinesBefore : 0;
-    FASTDISPLAY(54, 25, attr, NumberField4(f.TopLine->number + before));
-    FASTDISPLAY(61, 25, attr, NumberField4(f.CurLine->number + before));
+    const int64_t before = Settings.FileLineNumbers ? f.LinesBefore : 0;
+    const int64_t top = f.TopLine->number + before, cur = f.CurLine->number + before;
+    // Line numbers of large texts: the fields give up their labels' room
+    // before a number would be cut; when even that is too little, the
+    // cursor's line alone takes the room of both.
+    const std::string tos = PositionField("Tos", top, 8), cp = PositionField("Cp", cur, 7);
+    if (tos.empty() || cp.empty())
+      FASTDISPLAY(50, 25, attr, PositionField("Cp", cur, 15));
+    else
+      FASTDISPLAY(50, 25, attr, tos + cp);
   }
   FASTDISPLAY(69, 25, attr, NumberField4(CurrentColumn()));
   FASTDISPLAY(77, 25, attr, NumberField4(WhereY()).substr(0, 2));

@@ -1,6 +1,7 @@
 // The small commands the core performs itself: go to a line, the memory
 // report, file line numbers, the recent command codes, linking the windows,
 // help, the shell's gate, the directory window's frame and printing the text.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/files/overflow.h"
 #include "editor/files/directory.h"
 #include "editor/screen/help.h"
 #include "editor/screen/print.h"
@@ -66,32 +68,51 @@ bool ParseReal(const std::string& text, double& value) {
 
 }  // namespace
 
+namespace {
+// The lines of the whole text: those ahead of memory, in memory, and after it
+// in the overflow file.
+int64_t TextLineCount(const FileState& f) {
+  const int64_t after = f.NextFileLine > 0 ? std::max<int64_t>(f.TotalLines - f.NextFileLine + 1, 0) : 0;
+  return f.LinesBefore + f.LastLine->number + after;
+}
+}  // namespace
+
 void GoToLineCommand() {
   FileState& f = Ed.Active;
   if (!f.TopLine || !f.CurLine) return;
-  const int last = f.LastLine->number;
-  long target = f.CurLine->number;
+  // With file line numbers the numbers are those of the whole text, and a
+  // line outside memory is paged in; otherwise they count the lines in memory.
+  const bool wholeText = Settings.UseOverflow && Settings.FileLineNumbers;
+  const int64_t before = wholeText ? f.LinesBefore : 0;
+  const int64_t last = wholeText ? TextLineCount(f) : f.LastLine->number;
+  int64_t target = before + f.CurLine->number;
   WriteField(1, MessageRow, 1, Settings.ControlColor, "Percent/Line no.:           ");
   GotoXY(19, MessageRow);
   KeyCode k = GetKey();
   FASTDISPLAY(19, MessageRow, Settings.ControlColor, std::string(1, static_cast<char>(k % 256)));
   GotoXY(20, MessageRow);
   // An answer that is not a number leaves the target at the current line;
-  // targets outside the lines in memory go to the nearest end.
+  // targets outside the lines go to the nearest end.
   if (k == 'L' || k == 'l') {
     int64_t n;
     if (ParseWhole(Trimmed(ReadConsoleLine(20)), INT64_MAX, n)) target = n;
   } else if (k == 'P' || k == 'p') {
     double pct;
     if (ParseReal(ReadConsoleLine(20), pct)) {
-      double t = std::round(last * pct / 100.0);  // a half goes away from zero
-      target = t > last ? last : t < 1 ? 1 : static_cast<long>(t);
+      double t = std::round(static_cast<double>(last) * pct / 100.0);  // a half goes away from zero
+      target = t > static_cast<double>(last) ? last : t < 1 ? 1 : static_cast<int64_t>(t);
     }
   }
   if (target > last) target = last;
   if (target < 1) target = 1;
-  LineRec* l = FirstLine(f.TopLine);
-  while (l->next && l->number < target) l = l->next;
+  LineRec* l = nullptr;
+  if (wholeText && (target <= f.LinesBefore || target > f.LinesBefore + f.LastLine->number))
+    l = PageToTextLine(static_cast<int32_t>(target));
+  if (!l) {
+    // In memory (or the page was refused: the nearest line in memory).
+    l = FirstLine(f.TopLine);
+    while (l->next && l->number + before < target) l = l->next;
+  }
   f.TopLine = l;
   PaintActiveWindow();
   f.CurLine = f.TopLine;

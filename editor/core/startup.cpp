@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/heap.h"
+#include "common/ioresult.h"
 #include "common/numbers.h"
 #include "common/platform.h"
 #include "common/video.h"
@@ -16,8 +17,10 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
 #include "editor/screen/small_tools.h"
@@ -66,6 +69,12 @@ void ReleaseLineBudget() {
 }
 
 void ResetEditor() {
+  // What the editor holds is given back before its records start afresh.
+  for (FileState* f : {&Ed.Active, &Ed.Other})
+    if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
+  for (TextChannel* ch : {&IoChannel, &OverflowChannel})
+    if (IsOpen(*ch)) CloseText(*ch);
+  IoResult();  // nothing of an earlier session is pending
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the
@@ -104,6 +113,9 @@ void StartEditor(const std::vector<std::string>& args) {
   // heap, the working settings from the configuration block.
   ResetEditor();
   Ed.Args = args;
+  // On SIGTERM and SIGHUP unsaved changes are written beside their files
+  // first, while the overflow files still hold the text.
+  AddExitHook(EmergencySave);
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
   // The budget's blocks are given back on the way out too, so that a leak
   // checker sees a clean end and the exit code stays the program's own.

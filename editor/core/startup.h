@@ -14,10 +14,12 @@ std::string BuildRuler();
 // parameter, not the program) and then the main loop; returns only in tests.
 void StartEditor(const std::vector<std::string>& args);
 // Puts every value that lives between commands back to its start-up value:
-// the editor's state (both files empty, both windows the full editing area,
-// no block, no search), the working settings from the configuration block,
-// a fresh heap of the configured size and the saved-screen stack with its
-// reserve. Start-up begins with it; so does every test.
+// the editor's state (both files empty, their lines given back, both windows
+// the full editing area, no block, no search, no line budget), the screen
+// layer's values, the swap state, the working settings from the
+// configuration block, a fresh heap of the configured size and the
+// saved-screen stack with its reserve. Start-up begins with it; so does
+// every test.
 void ResetEditor();
 // Gives back the line budget's blocks (they are held until the program ends;
 // a test that started the editor calls this when it is done).

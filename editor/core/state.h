@@ -84,6 +84,9 @@ struct ReplaceResult {
 struct ReplaceRun {
   ReplaceResult Last;
   std::unordered_map<const LineRec*, int> SplitIndent;
+  // The last search ended without an answer (a key stopped it, a page was
+  // refused, the overflow file failed): no "not found" message follows.
+  bool SearchStopped = false;
 };
 
 // Editing-area bounds.

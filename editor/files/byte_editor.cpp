@@ -15,7 +15,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/movement.h"
-#include "editor/core/paint.h"
+#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"

@@ -13,6 +13,8 @@
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/files/overflow.h"
+#include "editor/files/overflow_search.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
@@ -82,6 +84,94 @@ bool ReplaceMatches(Search search) {
   return true;
 }
 
+// The line of the search's first match in the lines from l on (forward, the
+// first placement starting at column from) or back from l (the last
+// placement ending at column from); MatchPos is its first column.
+LineRec* SearchLines(LineRec* l, int from, bool forward, bool exact, bool wild) {
+  const int n = static_cast<int>(Ed.SearchText.size());
+  std::string copy;
+  for (LineRec* start = l; l; l = forward ? l->next : l->prev) {
+    copy = LineText(l);
+    if (!exact) copy = Upper(copy);
+    const int len = static_cast<int>(copy.size());
+    if (forward && l != start) {
+      const auto skip = Ed.Replace.SplitIndent.find(l);
+      if (skip != Ed.Replace.SplitIndent.end()) from = skip->second + 1;
+    }
+    if (copy.find(Ed.SearchText) != std::string::npos || (wild && n <= len)) {
+      if (forward) {
+        for (int s = std::max(from, 1); s <= len - n + 1; ++s) {
+          MatchAt(copy, 0, s - 1, n, 1);
+          if (Ed.MatchFound) {
+            Ed.MatchPos = s;
+            break;
+          }
+        }
+      } else {
+        for (int e = std::min(from, len); e - n + 1 >= 1; --e) {
+          MatchAt(copy, n + 1, e + 1, 1, -1);
+          if (Ed.MatchFound) {
+            Ed.MatchPos = e - n + 1;
+            break;
+          }
+        }
+      }
+    }
+    if (Ed.MatchFound) return l;
+    // The next line is searched whole: from column 1, or ending at its last character.
+    from = forward ? 1 : Ed.MaxLineLen;
+  }
+  return nullptr;
+}
+
+LinePattern Pattern() { return LinePattern{Ed.SearchText, Wildcard(), HasOption('C')}; }
+
+// A match found in the overflow file: its line comes into memory, and the
+// search runs over it there. A page refused (the user kept a marked block,
+// or the file could not be read) stops the search where it is.
+LineRec* TakeHit(const OverflowHit& h, int32_t textLine, bool forward) {
+  if (h.stopped) {
+    Ed.Replace.SearchStopped = true;
+    ShowMessage(Attr(), "Search stopped at line " + std::to_string(h.reached) + "!", true, true);
+    return nullptr;
+  }
+  if (h.failed) Ed.Replace.SearchStopped = true;
+  if (h.line == 0) return nullptr;
+  const int32_t before = Ed.Active.LinesBefore;
+  LineRec* l = PageToTextLine(textLine);
+  if (Ed.Active.LinesBefore != before || !l) Ed.Replace.SplitIndent.clear();  // its lines are gone
+  if (!l) {
+    Ed.Replace.SearchStopped = true;
+    PaintActiveWindow();
+    return nullptr;
+  }
+  // The line was out of view: the window's placement rule puts it on the
+  // second row.
+  if (l->prev) Ed.Active.TopLine = l->prev;
+  return SearchLines(l, forward ? 1 : Ed.MaxLineLen, forward, HasOption('C'),
+                     Ed.SearchText.find(Wildcard()) != std::string::npos)
+             ? l
+             : nullptr;
+}
+
+// The lines of the text after memory, held in the overflow file.
+LineRec* SearchAfterMemory() {
+  const FileState& f = Ed.Active;
+  if (!Settings.UseOverflow || !f.LastLine || f.NextFileLine <= 0 || f.NextFileLine > f.TotalLines) return nullptr;
+  const OverflowHit h = FindInOverflow(f, Pattern(), f.NextFileLine, f.TotalLines);
+  return TakeHit(h, h.line ? TextLineAfterMemory(f, h.line) : 0, true);
+}
+
+// The lines of the text ahead of memory: the last match there (searching
+// back), or the first (a search from the text's first line).
+LineRec* SearchBeforeMemory(bool last) {
+  const FileState& f = Ed.Active;
+  if (!Settings.UseOverflow || !f.TopLine || f.LinesBefore <= 0) return nullptr;
+  const OverflowHit h = last ? FindLastInOverflow(f, Pattern(), 1, f.LinesBefore)
+                             : FindInOverflow(f, Pattern(), 1, f.LinesBefore);
+  return TakeHit(h, h.line, !last);
+}
+
 }  // namespace
 
 void MatchAt(const std::string& line, int i, int p, int last, int step) {
@@ -115,6 +205,10 @@ bool FindText(Search search) {
     if (!HasOption('C')) Ed.SearchText = Upper(Ed.SearchText);
     if (HasOption('G')) line = FirstLine(f.TopLine);
   }
+  // G starts at the first line of the whole text, which may lie in the
+  // overflow file ahead of memory.
+  const bool startsAtTextTop = search == Search::New && HasOption('G') && Ed.SearchForward;
+  Ed.Replace.SearchStopped = false;
   if (Ed.SearchText.empty()) {
     ShowMessage(Attr(), "No string specified!        ", false, true);
     GotoXY(x0, y0);
@@ -142,38 +236,9 @@ bool FindText(Search search) {
   }
 
   LineRec* found = nullptr;
-  std::string copy;
-  for (LineRec* l = line; l && !found; l = forward ? l->next : l->prev) {
-    copy = LineText(l);
-    if (!exact) copy = Upper(copy);
-    const int len = static_cast<int>(copy.size());
-    if (forward && l != line) {
-      const auto skip = Ed.Replace.SplitIndent.find(l);
-      if (skip != Ed.Replace.SplitIndent.end()) from = skip->second + 1;
-    }
-    if (copy.find(Ed.SearchText) != std::string::npos || (wild && n <= len)) {
-      if (forward) {
-        for (int s = std::max(from, 1); s <= len - n + 1; ++s) {
-          MatchAt(copy, 0, s - 1, n, 1);
-          if (Ed.MatchFound) {
-            Ed.MatchPos = s;
-            break;
-          }
-        }
-      } else {
-        for (int e = std::min(from, len); e - n + 1 >= 1; --e) {
-          MatchAt(copy, n + 1, e + 1, 1, -1);
-          if (Ed.MatchFound) {
-            Ed.MatchPos = e - n + 1;
-            break;
-          }
-        }
-      }
-    }
-    if (Ed.MatchFound) found = l;
-    // The next line is searched whole: from column 1, or ending at its last character.
-    from = forward ? 1 : Ed.MaxLineLen;
-  }
+  if (forward && startsAtTextTop) found = SearchBeforeMemory(false);
+  if (!found && !Ed.Replace.SearchStopped) found = SearchLines(line, from, forward, exact, wild);
+  if (!found && !Ed.Replace.SearchStopped) found = forward ? SearchAfterMemory() : SearchBeforeMemory(true);
   if (!found) {
     GotoXY(x0, y0);
     return false;
@@ -286,13 +351,13 @@ void NotFoundMessage(NotFoundAfter after) {
 void FindCommand(Search search) {
   if (FindText(search))
     PaintActiveWindow();
-  else
+  else if (!Ed.Replace.SearchStopped)
     NotFoundMessage(NotFoundAfter::Find);
 }
 
 void ReplaceCommand(Search search) {
   if (ReplaceText(search))
     PaintActiveWindow();
-  else
+  else if (!Ed.Replace.SearchStopped)
     NotFoundMessage(NotFoundAfter::Replace);
 }

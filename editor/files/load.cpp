@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dosfile.h"
+#include "common/dosname.h"
 #include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/heap.h"
@@ -42,6 +43,18 @@ bool InputAtEnd(bool& readError) {
   return end;
 }
 
+// The error that opening an existing file for reading meets; 0 when it opens
+// or does not exist.
+int ReadError(const std::string& name) {
+  if (!DosFileExists(name)) return 0;
+  AssignText(IoChannel, name);
+  ResetText(IoChannel);
+  const int error = IoResult();
+  if (error == 0) CloseText(IoChannel);
+  IoResult();
+  return error;
+}
+
 // A line of the current load was cut to MaxLineLen.
 bool Truncated = false;
 
@@ -50,10 +63,8 @@ const std::string EscAnswer(1, '\x1b');
 }  // namespace
 
 bool StoreLine() {
-  ExpandTabs();
-  bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  const bool cut = StoreReadLine(Ed.Active.LastLine);
   if (cut) Truncated = true;
-  SetLineText(Ed.Active.LastLine, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   return cut;
 }
 
@@ -82,7 +93,9 @@ void LoadFile() {
   // that was "access denied"). The file opened becomes the text's file.
   bool opened = false;
   {
-    f.Host = TakeHostFile(f.FileName);
+    // The dialog took the file by the name as typed; a load of a name given
+    // otherwise takes it here.
+    if (UpperCaseName(f.Host.takenAs) != f.FileName) f.Host = TakeHostFile(f.FileName);
     ResetTextFile(IoChannel, f.Host);
     opened = IoResult() == 0;
   }
@@ -138,7 +151,7 @@ void LoadFile() {
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
-    f.DiskStamp = DosFileStamp(f.FileName);
+    f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -172,6 +185,7 @@ bool EnterFileName() {
   f.FileName.clear();
   GotoXY(17, 24);
 
+  std::string typed;
   for (;;) {
     ScrollWindow(1, 24, 80, 25, 0, attr);
     std::string name;
@@ -184,9 +198,12 @@ bool EnterFileName() {
       cancelled = a.end == InputEnd::Esc;
       name = a.AsText();
     }
-    if (name.size() > 64) name.resize(64);
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
+    // A name is never cut: one longer than a name can hold is taken
+    // relative to the current directory when that makes it fit.
+    if (f.FileName.size() > DosNameMax) f.FileName = ShortestDosName(f.FileName);
+    typed = f.FileName;  // its case picks among entries that differ only in case
     f.FileName = UpperCaseName(f.FileName);
 
     if (cancelled) {
@@ -209,12 +226,17 @@ bool EnterFileName() {
       if (f.FileName == EscAnswer) f.FileName.clear();
       if (f.FileName.empty()) continue;
       fromDirectory = true;  // a listed file needs no check of its name
+      typed = f.FileName;
     }
     if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    const HostKind kind = DosKindOf(f.FileName);
+    if (f.FileName.size() > DosNameMax) {
+      ShowMessage(attr, "File name too long!", false, true);
+      continue;
+    }
+    const HostKind kind = DosKindOf(typed);
     if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
       ShowMessage(attr, "Name is a directory!", false, true);
@@ -224,6 +246,12 @@ bool EnterFileName() {
       // A device or a pipe is no text: reading it may never end, and a save
       // would put a plain file in its place.
       ShowMessage(attr, "Name is a device or pipe!", false, true);
+      continue;
+    }
+    // An existing file that cannot be read is no new file: a save would
+    // replace a file the user never saw. Its error is shown instead.
+    if (const int error = ReadError(f.FileName); error != 0) {
+      ShowMessage(attr, IoErrorText(error), false, true);
       continue;
     }
     break;
@@ -237,6 +265,7 @@ bool EnterFileName() {
 
   AssignText(IoChannel, f.FileName);
   const HostFileId previousHost = f.Host;
+  f.Host = TakeHostFile(typed);
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;

@@ -186,7 +186,7 @@ void SpillAtLoad(TextReadTally& tally) {
   StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteLine(OverflowChannel, reinterpret_cast<const char*>(l->text), l->len, ends);
+    WriteMemoryLine(OverflowChannel, l, ends);
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -216,10 +216,11 @@ void SpillAtLoad(TextReadTally& tally) {
       break;
     }
     ++f.TotalLines;
-    ExpandTabs();
-    // Held whole here, the line would be cut once it is read into memory.
+    // Held whole here, the line would be cut once it is read into memory
+    // (its tabs expanded, it is longer than the line length just when it is
+    // so now).
     if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
-    WriteLine(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+    WriteLineAsRead(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
     error = IoResult();
   }
   if (error == 0) {
@@ -334,8 +335,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     Alert("Error reading overflow file -- load terminated!");
   } else {
     if (!gotFirst) Ed.LineBuffer.clear();  // the file ended before the line
-    ExpandTabs();
-    SetLineText(first, Ed.LineBuffer);
+    StoreReadLine(first);
   }
 
   bool atEnd = false;
@@ -349,8 +349,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     if (error != 0) break;
     LineRec* l = NewLineRec();
     if (!l) break;  // cannot happen: target was reckoned from the free memory
-    ExpandTabs();
-    SetLineText(l, Ed.LineBuffer);
+    StoreReadLine(l);
     l->prev = f.LastLine;
     f.LastLine->next = l;
     l->number = f.LastLine->number + 1;

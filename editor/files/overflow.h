@@ -53,12 +53,13 @@ bool InStep(const FileState& f);
 // the same text on the window's top row and under the cursor.
 void PageBack();
 void PageForward();
-// Line n of the whole text made a line in memory of the active file: the one
-// there, or read in from the overflow file with the lines around it (after
-// the block question when a marked block would leave memory). The view is
-// the caller's to set. nullptr when it cannot be had (no such line, the
-// update failed, the user kept the block, the read failed).
-LineRec* BringTextLine(int32_t n);
+// Brings line target of the whole text (counted from its first line, as the
+// status row shows it) into memory, amid the lines read, as the pages do:
+// memory that holds changes is written to the overflow file first, and a
+// marked block that would leave memory asks first. The line becomes TopLine
+// and CurLine (nothing is painted); nullptr when the page was refused or the
+// text has no such line.
+LineRec* PageToTextLine(int32_t target);
 // Drops count lines from memory of the active or the other file to make room
 // (nothing without overflow files, or for an other file not loaded).
 enum class WhichFile { Active, Other };

@@ -194,29 +194,40 @@ void PageForward() {
   FinishPage(p);
 }
 
-LineRec* BringTextLine(int32_t n) {
+LineRec* PageToTextLine(int32_t target) {
   FileState& f = Ed.Active;
-  if (!f.TopLine || n < 1) return nullptr;
-  if (n > f.LinesBefore && n <= f.LinesBefore + f.LastLine->number) return LineAt(n - f.LinesBefore);
-  if (!Settings.UseOverflow || f.WindowLost || (n <= f.LinesBefore ? f.LinesBefore <= 0 : f.NextFileLine <= 0)) return nullptr;
-  if (!OverflowPresent() || !BringInStep()) return nullptr;
+  if (!f.TopLine || target < 1) return nullptr;
+  const int32_t inMemory = target - f.LinesBefore;
+  if (inMemory >= 1 && inMemory <= f.LastLine->number) return LineAt(inMemory);
+  if (!Settings.UseOverflow || !OverflowPresent() || !BringInStep()) return nullptr;
+  // In step, the overflow file holds the whole text line for line.
   PagePlan p = Plan();
-  // Every line in memory gives way, so a marked block leaves memory.
-  if (Ed.Active.BlockMarked) {
-    if (!AskAndFree()) return nullptr;
+  if (target > f.TotalLines) return nullptr;
+  const int32_t skip = std::clamp(target - 1 - p.newCount / 2, int32_t{0}, std::max(f.TotalLines - p.newCount, int32_t{0}));
+  int32_t blockStart = 0, blockEnd = 0;
+  if (f.BlockMarked) {
+    blockStart = f.LinesBefore + p.start;
+    blockEnd = f.LinesBefore + p.end;
+    const bool blockStays = blockStart > skip && blockEnd <= skip + p.newCount;
+    if (!blockStays) {
+      if (!AskAndFree()) return nullptr;
+    } else if (!DiscardWindow()) {
+      return nullptr;
+    }
   } else if (!DiscardWindow()) {
     return nullptr;
   }
-  // A window's height of lines before the line come in with it, and the
-  // refill reaches the end of the text when that is near.
-  const int32_t margin = std::min<int32_t>(EditBottom - EditTop + 1, p.newCount / 2);
-  int32_t skip = std::min(n - 1 - margin, f.TotalLines - p.newCount);
-  skip = std::clamp(skip, int32_t{0}, n - 1);
   ReadWindow(skip, p.newCount);
+  if (f.WindowLost) return nullptr;
+  if (f.BlockMarked) {
+    Ed.BlockStart = LineAt(blockStart - f.LinesBefore);
+    Ed.BlockEnd = LineAt(blockEnd - f.LinesBefore);
+  }
+  LineRec* l = LineAt(target - f.LinesBefore);
+  f.TopLine = f.CurLine = l;
+  // Keys held down during the disk work would page on and on.
   FlushTypeAhead();
-  Repaint(RepaintArea::Command);
-  if (f.WindowLost || n - f.LinesBefore > f.LastLine->number) return nullptr;
-  return LineAt(n - f.LinesBefore);
+  return l->number + f.LinesBefore == target ? l : nullptr;
 }
 
 bool DropLines(int32_t n) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "common/file_identity.h"
+#include "common/filestamp.h"
+#include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/view.h"
@@ -18,6 +21,34 @@ namespace {
 SaveOutcome Last = SaveOutcome::Cancelled;
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
+
+// The text's file was changed on disk since the text was loaded or last
+// saved (another program wrote it, a checkout replaced it, it appeared after
+// a new text was begun): true when the user says it may be replaced.
+// The host file a save under the text's own name replaces: the one it was
+// loaded from, or the one the name names when none was taken.
+std::string OwnFilePath(const FileState& f, const std::string& target) {
+  return f.Host.path.empty() ? TakeHostFile(target).path : f.Host.path;
+}
+
+bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
+  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
+  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
+  FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
+  GotoXY(41, MessageRow);
+  for (;;) {
+    const KeyCode k = GetKey();
+    if (k == 'Y' || k == 'y') return true;
+    if (k == 'N' || k == 'n' || k == Key::Esc) return false;
+    Beep(2000);
+  }
+}
+
+// A save of a text with codes that end or split lines in its lines says so:
+// the file holds every byte, but reads back as other lines.
+void SayWhenLinesReadBackOtherwise() {
+  if (LinesNotReadBackAlike() > 0) Alert("Codes 10/13/26 in lines will split the file!");
+}
 
 }  // namespace
 
@@ -54,6 +85,8 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
       Last = SaveOutcome::Refused;
+    } else if (!MayReplaceChangedFile(f, answer)) {
+      Last = SaveOutcome::Cancelled;
     } else if (!SaveTextAs(f, answer, backupName)) {
       Last = SaveOutcome::Failed;
     } else {
@@ -63,12 +96,21 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       RetakeHostFile(f.Host);
       f.Modified = false;
       f.OverflowChanged = false;
+      f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
       Last = SaveOutcome::Saved;
+      SayWhenLinesReadBackOtherwise();
     }
   } else {
     // A copy under another name: the active file keeps its name and its
-    // unsaved changes.
-    Last = SaveTextAs(f, answer, "") ? SaveOutcome::Copied : SaveOutcome::Failed;
+    // unsaved changes. A file of that name keeps its previous version as
+    // its backup, by the rule of a save under the file's own name, so that
+    // no save destroys a file's only copy.
+    if (SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer)))) {
+      Last = SaveOutcome::Copied;
+      SayWhenLinesReadBackOtherwise();
+    } else {
+      Last = SaveOutcome::Failed;
+    }
   }
   WriteField(1, MessageRow, 1, attr, f.FileName);
 }
@@ -78,22 +120,19 @@ void SaveCommand() {
   PaintActiveWindow();
 }
 
-bool SaveChangesPrompt() {
+SaveChanges SaveChangesPrompt() {
   FileState& f = Ed.Active;
-  if (!f.Modified && !f.OverflowChanged) return true;
+  if (!f.Modified && !f.OverflowChanged) return SaveChanges::GoOn;
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, "Save changes (y/n):         ");
   GotoXY(21, MessageRow);
   for (;;) {
     KeyCode k = GetKey();
     if (k == 'Y' || k == 'y') {
       SaveFile(f.FileName, f.BackupName);
-      return true;
+      return f.Modified ? SaveChanges::NotSaved : SaveChanges::GoOn;
     }
-    if (k == 'N' || k == 'n') {
-      f.Modified = false;
-      return true;
-    }
-    if (k == Key::Esc) return false;
+    if (k == 'N' || k == 'n') return SaveChanges::GoOn;
+    if (k == Key::Esc) return SaveChanges::Cancelled;
     Beep(2000);
   }
 }

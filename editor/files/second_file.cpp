@@ -169,12 +169,12 @@ void PassEqualRun(TextWalk& a, TextWalk& b) {
 }
 
 // Makes line n of the active file's whole text the top line of its window,
-// with the cursor on it at the window's first column.
+// with the cursor on it (read in from the overflow file when it lies beyond
+// memory).
 bool ShowAtTop(int32_t n) {
-  FileState& f = Ed.Active;
-  LineRec* l = BringTextLine(n);
+  LineRec* l = PageToTextLine(n);
   if (!l) return false;
-  f.TopLine = f.CurLine = l;
+  Ed.Active.TopLine = Ed.Active.CurLine = l;
   return true;
 }
 

@@ -81,6 +81,28 @@ size_t CompressBlanks(const char* s, size_t n, char* out) {
   return n - w;
 }
 
+// A hash of a line's text, never 0 (0 marks a line without a record).
+uint32_t TextHash(const uint8_t* s, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ s[i]) * 16777619u;
+  h ^= static_cast<uint32_t>(n);
+  return h ? h : 1;
+}
+
+bool Marked(const uint8_t* marks, size_t i) { return (marks[i / 8] >> (i % 8)) & 1; }
+
+// The expansion of ExpandTabStops, noting in marks the blanks each tab became.
+int ExpandMarking(std::string& line, int maxLineLen, uint8_t* marks) {
+  for (;;) {
+    size_t p = line.find('\t');
+    if (p == std::string::npos) return 0;
+    if (static_cast<int>(line.size()) >= maxLineLen - 8) return static_cast<int>(p) + 1;
+    const size_t n = 8 - p % 8;
+    line.replace(p, 1, std::string(n, ' '));
+    for (size_t i = p; i < p + n && i < 256; ++i) marks[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+  }
+}
+
 // Writes the characters and the line end in one piece.
 void WriteWithEnd(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
   char line[TextLineMax + 3];
@@ -151,6 +173,46 @@ std::string CompressTabs(const std::string& text) {
   return s;
 }
 
+bool StoreReadLine(LineRec* l) {
+  uint8_t marks[sizeof l->readTabs] = {};
+  if (ExpandMarking(Ed.LineBuffer, Ed.MaxLineLen, marks)) Ed.TabsLeft = true;
+  const bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+  SetLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  std::memcpy(l->readTabs, marks, sizeof marks);
+  l->readHash = TextHash(l->text, l->len);
+  return cut;
+}
+
+void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineEnds ends) {
+  const char* text = reinterpret_cast<const char*>(l->text);
+  if (!l->readHash || l->readHash != TextHash(l->text, l->len)) {
+    WriteLine(ch, text, l->len, ends);
+    return;
+  }
+  // Unedited: each run of blanks that a tab became, up to its tab stop, is
+  // the tab again.
+  char line[TextLineMax + 1];
+  size_t n = 0;
+  for (size_t i = 0; i < l->len;) {
+    const size_t stop = (i / 8 + 1) * 8;
+    size_t j = i;
+    while (j < stop && j < l->len && text[j] == ' ' && Marked(l->readTabs, j)) ++j;
+    if (j == stop && j > i) {
+      line[n++] = '\t';
+      i = j;
+    } else {
+      line[n++] = text[i++];
+    }
+  }
+  NoteLine(ch);
+  WriteWithEnd(ch, line, n, ends);
+}
+
+void WriteLineAsRead(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
+  NoteLine(ch);
+  WriteWithEnd(ch, text, n, ends);
+}
+
 void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
   NoteLine(ch);
   if (!Settings.Compression || !HasBlanksToCompress(text, n)) {
@@ -174,7 +236,6 @@ bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends) {
 
 int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnds ends, TextReadTally* tally,
                        size_t maxChars) {
-  const bool compress = Settings.Compression;
   int64_t copied = 0;
   while (copied < limit) {
     const uint8_t* data;
@@ -184,7 +245,7 @@ int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnd
     const int64_t beforeEntry = LinesBeforeIndexEntry(out);
     const int64_t budget = std::min(limit - copied, std::max<int64_t>(beforeEntry, 1));
     int64_t lines = 0;
-    const size_t used = PlainRunLength(data, avail, ends, compress, maxChars, budget, lines);
+    const size_t used = PlainRunLength(data, avail, ends, maxChars, budget, lines);
     if (lines == 0) break;
     if (beforeEntry == 0) {
       NoteLine(out);

@@ -42,14 +42,25 @@ void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally = nullptr
 // then set), 0 if none.
 int ExpandTabs();
 
+// Stores LineBuffer, a line as read from a file, as l's text: tabs expanded
+// as ExpandTabs does, cut to MaxLineLen; l remembers where the tabs were, so
+// that while its text stays the same it is written as it was read. True when
+// the line was cut.
+bool StoreReadLine(LineRec* l);
+
 // Drops trailing blanks and turns runs of blanks that end on a tab stop
 // (columns 8, 16, ...) into tabs, leaving quoted stretches alone.
 std::string CompressTabs(const std::string& text);
 
 // Writes one line and its line end in the given form, through blank
-// compression when FILE_COMPRESSION is on. Every line of a saved or overflow
-// file is written by it (or copied by CopyPlainLines).
+// compression when FILE_COMPRESSION is on.
 void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends);
+// Writes a line of memory: an unedited line with the bytes it was read with,
+// an edited one through WriteLine.
+void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineEnds ends);
+// Writes a line as it is, and its line end: a line read from a file that
+// never came into memory, and so was not changed.
+void WriteLineAsRead(TextChannel& ch, const char* text, size_t n, LineEnds ends);
 // False when a line, written in this form, would not read back as the same
 // one line: an LF or a Ctrl-Z in it, or (LF form) a CR at its end.
 bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends);

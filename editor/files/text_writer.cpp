@@ -25,20 +25,20 @@ enum class OutputKind { None, Safe, Plain };
 struct WriteRun {
   OutputKind output = OutputKind::None;
   int64_t unsound = 0;
+  bool quiet = false;  // no alert: the program is on its way out
 };
 WriteRun Run;
 
 // Where a long write shows how far it has got.
 constexpr int WritePercentCol = 58;
 
-// One line of the overflow file into LineBuffer, tabs expanded.
-void ReadOverflowLine() {
-  ReadLine(OverflowChannel, Ed.LineBuffer);
-  ExpandTabs();
-}
+// One line of the overflow file into LineBuffer, as it stands there.
+void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
 
+// A line of the overflow file that is not in memory is written as it stands:
+// it is unchanged since it was read or last written from memory.
 void WriteOneLine(const FileState& f, const std::string& text) {
-  WriteLine(IoChannel, text.data(), text.size(), f.Ends);
+  WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
 // The lines that the overflow store holds ahead of the lines in memory
@@ -101,9 +101,8 @@ bool WriteText(FileState& f, int32_t& count) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
-    const char* text = reinterpret_cast<const char*>(l->text);
-    if (!LineReadsBackAlike(text, l->len, f.Ends)) ++Run.unsound;
-    WriteLine(IoChannel, text, l->len, f.Ends);
+    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
+    WriteMemoryLine(IoChannel, l, f.Ends);
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
@@ -205,12 +204,31 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   return true;
 }
 
+bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out) {
+  IoResult();
+  AssignText(IoChannel, name);
+  OpenHeldText(IoChannel, out, true);
+  if (IoResult() != 0) {
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
+    IoResult();
+    return false;
+  }
+  Run.output = OutputKind::Plain;
+  Run.quiet = true;
+  int32_t count = 0;
+  const bool failed = WriteText(f, count);
+  Run.output = OutputKind::None;
+  Run.quiet = false;
+  IoResult();
+  return !failed;
+}
+
 int64_t LinesNotReadBackAlike() { return Run.unsound; }
 
 bool CheckWrite(char stage) {
   int r = IoResult();
   if (r == 0) return false;
-  Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  if (!Run.quiet) Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
   switch (Run.output) {
     case OutputKind::Safe:
       // The user's file was never touched: only the new file goes.

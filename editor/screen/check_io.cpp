@@ -14,8 +14,6 @@ namespace {
 // Attribute of plain console output: light grey on black.
 constexpr uint8_t ConsoleAttr = 0x07;
 
-int lastResult = 0;
-
 struct ErrorText {
   int code;
   const char* text;
@@ -58,7 +56,7 @@ std::string IoErrorText(int code) {
   return "Error code unknown to RIX: " + RightField(code, 3);
 }
 
-int LastIoResult() { return lastResult; }
+int LastIoResult() { return ScreenLayer.LastIoResult; }
 
 namespace {
 
@@ -81,12 +79,12 @@ namespace {
 }  // namespace
 
 void CheckIONaming(const std::string& name) {
-  lastResult = IoResult();
-  if (lastResult != 0) EndWithError(lastResult, name);
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (result != 0) EndWithError(result, name);
 }
 
 void CheckIO(IoCheck check) {
-  lastResult = IoResult();
-  if (check == IoCheck::Drop || lastResult == 0) return;
-  EndWithError(lastResult, "");
+  const int result = ScreenLayer.LastIoResult = IoResult();
+  if (check == IoCheck::Drop || result == 0) return;
+  EndWithError(result, "");
 }

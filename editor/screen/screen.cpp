@@ -163,20 +163,12 @@ void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillA
 
 // ---------------------------------------------------------------- cursor
 
-namespace {
-struct KeptCursor {
-  int start = 6;
-  int end = 7;
-};
-KeptCursor KeptShape;
-}  // namespace
-
 void StoreCursorShape(bool save) {
   if (save) {
-    KeptShape.start = Cursor.startLine & 15;
-    KeptShape.end = Cursor.endLine & 15;
+    ScreenLayer.KeptShapeStart = Cursor.startLine & 15;
+    ScreenLayer.KeptShapeEnd = Cursor.endLine & 15;
   } else {
-    SetCursorType(KeptShape.start | (Cursor.startLine & 0x20), KeptShape.end);
+    SetCursorType(ScreenLayer.KeptShapeStart | (Cursor.startLine & 0x20), ScreenLayer.KeptShapeEnd);
   }
 }
 

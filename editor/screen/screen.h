@@ -17,6 +17,9 @@ constexpr int CursorHidden = 100, CursorInsert = 101, CursorOverwrite = 102;
 struct ScreenLayerState {
   std::string StandingText;   // the message row's text between messages (the active file's name)
   bool EditInsert = true;     // the editing cursor is the insert cursor (else the overwrite one)
+  int KeptShapeStart = 6;     // the cursor's shape found at start-up, given back at the end
+  int KeptShapeEnd = 7;
+  int LastIoResult = 0;       // the result the last CheckIO read
   int AsciiPage = 1;          // page 1..18 of the ASCII table
   uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
 };

@@ -87,14 +87,14 @@ bool SelectMacro() {
 
 std::string CommandErrorText(int code) {
   switch (code) {
-    case 1: return "Swap error";
+    case SwapFailure: return "Swap error";
     case 2: return "File not found";
     case 3: return "Path Not Found";
     case 5: return "Access denied";
     case 8: return "Insufficient memory";
     case 10: return "Invalid environment";
     case 11: return "Invalid format";
-    case 12: return "Swap file not allocated";
+    case NoSwapSpace: return "Swap file not allocated";
     default: return "Error code undefined to RIX";
   }
 }
@@ -107,13 +107,15 @@ void DosCommand() {
       ran = CommandPrompt();
     } else {
       Settings.SwapFile = false;  // for the rest of the run
-      Ed.CommandResult = 12;
+      Ed.CommandResult = NoSwapSpace;
       ran = true;
     }
   } else {
     ran = CommandPrompt();
   }
   if (!ran) return;
+  // The terminal stays lent over the pause, so that what the program wrote
+  // is read above it; an alert needs the editor's screen back first.
   if (Ed.CommandResult != 0) {
     TerminalResume();
     Alert("Error " + std::to_string(Ed.CommandResult) + " ---- " + CommandErrorText(Ed.CommandResult));

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Result codes of a command besides 0 (it ran) and the error numbers of
+// starting a program.
+constexpr uint16_t SwapFailure = 1, NoSwapSpace = 12;
+
 // What the shell starts: the host path of the program and its arguments
 // (args[0] is the name it sees as its own). error is the DOS error number
 // found while naming it (3 for a name on another drive), else 0.

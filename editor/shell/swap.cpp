@@ -208,7 +208,7 @@ int SwapExec(const std::string& path, const std::vector<std::string>& args) {
   } else if (Swap.SwapFileOpen) {
     out = SwapOutToFile(image, size);
   }
-  int code = 1;
+  int code = 1;  // a swap failure until the child has run
   if (out && ReleaseImage(image, size)) {
     code = RunChild(path, args);
     if (!TakeImageBack(image, size)) ProgramEndAtOnce(255);

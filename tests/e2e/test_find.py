@@ -41,6 +41,37 @@ class FindInTerminal(unittest.TestCase):
     def wait_cursor(self, s, col, row):
         s.wait_until(lambda: s.cursor()[:2] == (col, row), "the cursor to reach column %d, row %d" % (col, row))
 
+    def test_find_and_replace_far_beyond_memory(self):
+        lines = [b"row %d of a long text" % i for i in range(1, 200001)]
+        lines[198999] = b"the needle is here"
+        with open(os.path.join(self.dir, "long.txt"), "wb") as f:
+            f.write(b"".join(l + b"\r\n" for l in lines))
+        s = start(self, [RIX24, "long.txt"], cwd=self.dir)
+        s.wait_for("LONG.TXT", row=24, timeout=20)
+        s.wait_for("row 1 of", row=1)
+        self.menu(s, "F7", "Option (F,N,P,F1):", "f")
+        self.answer(s, "Find: ", "needle")
+        self.answer(s, "Option (C,A,P,G): ", "")
+        s.wait_for("the needle is here", row=2, timeout=20)
+        # Six digits do not fit the cursor line's field: it takes the top line's room too.
+        s.wait_until(lambda: s.row(25)[49:64] == "Cp=199000      ", "the status row to show line 199000")
+        # F8 R with G: from the text's first line (paged back in) to the same match.
+        self.menu(s, "F8", "Option (R,N,P,F1):", "r")
+        self.answer(s, "Find: ", "needle")
+        self.answer(s, "Option (C,A,P,G): ", "g")
+        self.answer(s, "Replace With: ", "thread")
+        s.wait_for("the thread is here", row=2, timeout=20)
+        s.keys("F3")
+        s.wait_for("Save file: LONG.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("LONG.TXT "), "the save to end", timeout=30)
+        s.escape()
+        self.assertEqual(s.wait_exit(timeout=20), 0)
+        saved = read(os.path.join(self.dir, "long.txt")).split(b"\r\n")
+        self.assertEqual(saved[:-1][:198999], lines[:198999])
+        self.assertEqual(saved[198999], b"the thread is here")
+        self.assertEqual(saved[199000:-1], lines[199000:])
+
     def test_find_next_then_replace_all_and_save(self):
         s = self.start()
         # F7 F from the top left: the apple under the cursor is passed over,

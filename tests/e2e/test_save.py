@@ -1,5 +1,6 @@
 """Saving in a real terminal: F3 writes the text with CR LF line ends and
-blanks compressed to tabs, the previous version becomes the backup, the quit
+blanks of edited lines compressed to tabs (a line not edited keeps its bytes),
+the previous version becomes the backup, the quit
 command asks "Save changes (y/n):" after a change, and a save into a full
 file system shows the alert and leaves the old file as it was.
 
@@ -48,15 +49,15 @@ class SaveInTerminal(unittest.TestCase):
         s.wait_for("a       hello", row=1)
         self.save(s)
         s.wait_until(lambda: os.path.exists(os.path.join(self.dir, "notes.bck")), "the backup to appear")
-        self.assertEqual(read(path), b"a\thello\r\nworld\r\n")
+        self.assertEqual(read(path), b"a\thello\r\nworld   \r\n")
         self.assertEqual(read(os.path.join(self.dir, "notes.bck")), ORIGINAL)
 
         # A second save: the backup is now the version of the first save.
         s.type("x")
         s.wait_for("a       xhello", row=1)
         self.save(s)
-        s.wait_until(lambda: read(path) == b"a\txhello\r\nworld\r\n", "the second save")
-        self.assertEqual(read(os.path.join(self.dir, "notes.bck")), b"a\thello\r\nworld\r\n")
+        s.wait_until(lambda: read(path) == b"a\txhello\r\nworld   \r\n", "the second save")
+        self.assertEqual(read(os.path.join(self.dir, "notes.bck")), b"a\thello\r\nworld   \r\n")
 
         # Nothing changed since: Esc quits without a question.
         s.escape()
@@ -83,7 +84,7 @@ class SaveInTerminal(unittest.TestCase):
     def test_save_changes_question(self):
         cases = [
             # answer, then keys, the file afterwards, the backup afterwards
-            ("y", b"zhello\r\nworld\r\n", ORIGINAL),
+            ("y", b"zhello\r\nworld   \r\n", ORIGINAL),
             ("n", ORIGINAL, None),
             ("esc", ORIGINAL, None),
         ]

@@ -163,6 +163,25 @@ class ShellInTmux(unittest.TestCase):
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
 
+    def test_a_stop_and_go_on_while_the_child_runs_leaves_the_terminal_to_the_child(self):
+        s = self.start()
+        self.command(s, "%sleep 2; echo after")
+        s.wait_for("Releasing memory...", row=2)
+        editor = s.program_pid()
+        os.kill(editor, signal.SIGTSTP)
+        time.sleep(0.2)
+        os.kill(editor, signal.SIGCONT)
+        time.sleep(0.3)
+        # The terminal stays in the normal modes the child runs in.
+        modes = s.terminal_modes().split()
+        self.assertIn("icanon", modes)
+        self.assertIn("echo", modes)
+        rows = s.wait_for(PAUSE)
+        self.assertEqual(rows[0].rstrip(), "Type EXIT to return to RIX!")
+        self.assertEqual(rows[2].rstrip(), "after")
+        s.keys("Enter")
+        self.assertEditorScreen(s)
+
     def test_a_swap_file_cut_short_ends_the_editor_with_254_and_the_terminal_back(self):
         s = self.start()
         self.command(s, "%truncate -s 0 'swap.$$$'")

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -449,6 +452,65 @@ TEST_F(CommandsTest, QuitAndLoadStopWhenTheChangesWereNotSaved) {
     EXPECT_EQ(ScreenText(24, 1, 8), "TEST.TXT");
     EXPECT_EQ(ScreenText(25, 1, 7), "F1-Help");  // repainted
     SetPresenter(&HeadlessPresenter());
+  }
+}
+
+// F2 after an edit: N at "Save changes (y/n):" gives the changes up only when
+// another file is loaded; a load given up keeps the edited text with its
+// changes marked, so that the next quit asks again.
+TEST_F(CommandsTest, ChangesGivenUpAtTheQuestionAreDroppedOnlyWhenTheLoadGoesAhead) {
+  EnterTempDir();
+  struct Case {
+    const char* what;
+    KeyCode answer;
+    std::vector<std::string> atPrompt;  // typed at "Enter Filename: ", each then Enter; "" is Esc
+    bool modified;
+    std::vector<std::string> text;
+    bool quitAsks;  // Esc afterwards asks "Save changes (y/n):"
+  };
+  const std::vector<Case> cases = {
+      {"Y, then Esc at the name", 'y', {""}, false, {"XYZtext"}, false},
+      {"Y, then an invalid name and Esc", 'y', {"a*b", ""}, false, {"XYZtext"}, false},
+      {"Y, then another file", 'y', {"other.txt"}, false, {""}, false},
+      {"N, then Esc at the name", 'n', {""}, true, {"XYZtext"}, true},
+      {"N, then an invalid name and Esc", 'n', {"a*b", ""}, true, {"XYZtext"}, true},
+      {"N, then another file", 'n', {"other.txt"}, false, {""}, false},
+      {"Esc at the question", Key::Esc, {}, true, {"XYZtext"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreeActiveText();
+    HeadlessStart();
+    std::filesystem::remove("test.txt");
+    MakeText({"text"});
+    HeadlessKeys({'X', 'Y', 'Z', Key::F2, c.answer});
+    if (c.answer == 'y') HeadlessKeys({Key::Enter});  // "Save file: " under the name proposed
+    for (const std::string& typed : c.atPrompt) {
+      if (typed.empty()) {
+        HeadlessKeys({Key::Esc});
+      } else {
+        HeadlessType(typed);
+        HeadlessKeys({Key::Enter});
+      }
+    }
+    RunScript();
+    EXPECT_EQ(Ed.Active.Modified, c.modified);
+    EXPECT_EQ(Texts(), c.text);
+    EXPECT_EQ(ScreenText(1, 1, static_cast<int>(c.text[0].size())), c.text[0]);
+    if (c.answer == 'y') {
+      std::ifstream in("test.txt", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "XYZtext\r\n");
+    }
+    HeadlessKeys({Key::Esc});
+    if (c.quitAsks) {
+      EXPECT_THROW(RunScript(), HeadlessScriptDry);
+      EXPECT_EQ(ScreenText(24, 1, 28), "Save changes (y/n):         ");
+      EXPECT_FALSE(Ed.QuitRequested);
+    } else {
+      RunScript();
+      EXPECT_TRUE(Ed.QuitRequested);
+    }
+    Ed.QuitRequested = false;
   }
 }
 

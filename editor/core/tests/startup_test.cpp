@@ -12,6 +12,7 @@
 #include "config/config_block.h"
 #include "editor/core/startup.h"
 #include "editor/core/tests/editor_fixture.h"
+#include "editor/files/text_io.h"
 
 namespace {
 
@@ -68,6 +69,59 @@ class StartupTest : public EditorTest {
     }
   }
 };
+
+// Whatever a session left between commands, the reset gives the editor of a
+// fresh start: the one the start-up and every test begin from.
+TEST_F(StartupTest, ResetEditorPutsBackEverythingBetweenCommands) {
+  const uint32_t freshFree = HeapFreeBytes();
+  MakeText({"other 1", "other 2"}, "OTHER.TXT");
+  Ed.Other = Ed.Active;
+  Ed.Active = FileState{};
+  MakeText({"one", "two", "three"}, "ONE.TXT");
+  Ed.Active.Win = WindowGeom{1, 23, 40, 80};
+  Ed.Active.Modified = Ed.Active.BlockMarked = true;
+  Ed.BlockStart = Ed.BlockEnd = Ed.Active.TopLine;
+  Ed.ScreenMode = Mode::Vertical;
+  Ed.SearchText = Ed.LastSearch = "two";
+  Ed.LinkWindows = true;
+  Ed.KeyRing[3] = 317;
+  Ed.KeyRingNext = 4;
+  Ed.BudgetBlocks.push_back(HeapGet(4096));
+  Ed.BudgetBlockSize = 4096;
+  Settings.TabSpacing = 3;
+  SetStandingText("ONE.TXT");
+  SetEditCursorShape(false);
+  ASSERT_LT(HeapFreeBytes(), freshFree);
+  ASSERT_TRUE(SaveScreen(1, 1, 10, 10));
+  AssignText(IoChannel, "HALF.TXT");
+  RewriteText(IoChannel);
+  ASSERT_TRUE(IsOpen(IoChannel));
+
+  ResetEditor();
+  EXPECT_EQ(Ed.Active.TopLine, nullptr);
+  EXPECT_EQ(Ed.Other.TopLine, nullptr);
+  EXPECT_EQ(Ed.Active.FileName, "");
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
+  EXPECT_EQ(Ed.Active.Win.Left, EditLeft);
+  EXPECT_EQ(Ed.Active.Win.Right, EditRight);
+  EXPECT_EQ(Ed.BlockStart, nullptr);
+  EXPECT_EQ(Ed.ScreenMode, Mode::Full);
+  EXPECT_EQ(Ed.SearchText, "");
+  EXPECT_FALSE(Ed.LinkWindows);
+  EXPECT_EQ(Ed.KeyRing[3], 0);
+  EXPECT_EQ(Ed.KeyRingNext, 1);
+  EXPECT_TRUE(Ed.BudgetBlocks.empty());
+  EXPECT_EQ(Ed.Ruler, BuildRuler());
+  EXPECT_EQ(Ed.PadCells, std::string(80, '\0'));
+  EXPECT_EQ(Settings.TabSpacing, ParamWord(6));  // the working value from the block again
+  EXPECT_EQ(ScreenLayer.StandingText, "");
+  EXPECT_TRUE(ScreenLayer.EditInsert);
+  EXPECT_EQ(SaveDepth(), 0);
+  EXPECT_TRUE(ScreenReserveHeld());
+  EXPECT_EQ(HeapFreeBytes(), freshFree);  // the lines, the budget and the saved screen were all given back
+  EXPECT_FALSE(IsOpen(IoChannel));
+}
 
 TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
   const struct {

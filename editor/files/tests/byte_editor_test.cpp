@@ -491,3 +491,18 @@ TEST_F(ByteEditorTest, CodesInAFileWithLfLineEnds) {
   EXPECT_EQ(Bytes("test.txt"), std::string("x\0\xFF\xCDyz\nsecond\n", 14));
   EXPECT_EQ(Reloaded(), (std::vector<std::string>{std::string("x\0\xFF\xCDyz", 6), "second"}));
 }
+
+// Only cells of the active window join a stroke: on the window's last row
+// the status row below (which shows the character under the cursor, here a
+// vertical line) is no neighbour.
+TEST_F(ByteEditorTest, TheStatusRowIsNoNeighbour) {
+  std::vector<std::string> lines(22, "");
+  lines.push_back(std::string(13, ' ') + "\xB3\xC4");
+  Text(lines, 14, 23);
+  GiveWhenDry({{Key::Up}, {Key::Esc}});
+  HeadlessKeys({Key::F3, Key::F3});
+  ByteEditor();
+  ASSERT_EQ(DrySeen.size(), 2u);
+  EXPECT_EQ(CharOf(DrySeen[0], 14, 24), 0xB3) << "the status row shows the vertical line under the cursor";
+  EXPECT_EQ(Texts().back(), std::string(13, ' ') + "\xC0\xC4");
+}

@@ -579,49 +579,4 @@ TEST_F(FindTest, ReplaceAllWithoutAQuestionPaintsTheWindowOnlyAtItsEnd) {
   }
 }
 
-// A text larger than memory: the search covers the lines in memory only.
-class FindPastMemoryTest : public FilesTest {
- protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    UseOverflowStore();
-  }
-  void TearDown() override {
-    ReleaseFiller();
-    if (IsOpen(OverflowChannel)) CloseText(OverflowChannel);
-    DeleteOverflowFiles();
-    FilesTest::TearDown();
-  }
-};
-
-TEST_F(FindPastMemoryTest, ASearchEndsAtTheLastLineInMemory) {
-  WriteFile("big.txt", Joined(Numbered(900)));
-  // Room for 200 lines: the rest of the text stays in the overflow file.
-  ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
-  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
-  FileState& f = Ed.Active;
-  ASSERT_EQ(f.TotalLines, 900);
-  ASSERT_LT(f.LastLine->number, 900);
-  const int inMemory = f.LastLine->number;
-  const int32_t next = f.NextFileLine;
-
-  HeadlessKeys({Key::F7, 'F'});
-  HeadlessType("line 899");
-  HeadlessKeys({Key::Enter, Key::Enter});
-  while (HeadlessKeysLeft() > 0) MainLoopStep();
-  EXPECT_EQ(f.CurLine->number, 1);  // not found: the cursor stays
-  EXPECT_EQ(f.LinesBefore, 0);
-  EXPECT_EQ(f.NextFileLine, next);
-  EXPECT_EQ(f.LastLine->number, inMemory);
-
-  // The last line in memory is found.
-  const std::string last = LineText(f.LastLine);
-  HeadlessKeys({Key::F7, 'F'});
-  HeadlessType(last);
-  HeadlessKeys({Key::Enter, Key::Enter});
-  while (HeadlessKeysLeft() > 0) MainLoopStep();
-  EXPECT_EQ(f.CurLine, f.LastLine);
-  EXPECT_EQ(f.LinesBefore, 0);
-}
-
 }  // namespace

@@ -1,6 +1,9 @@
 // Loading files into the active window and the file-name dialog.
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,7 +243,7 @@ TEST_F(LoadTest, TheLargestHeapNumbersEveryLineOfALongText) {
   EXPECT_EQ(LineText(Ed.Active.CurLine), "39000");
   EXPECT_EQ(ScreenText(1, 1, 5), "39000");
   ShowPosition(Ed.Active);
-  EXPECT_EQ(ScreenText(25, 61, 64), "3900");  // the position field keeps its four places
+  EXPECT_EQ(ScreenText(25, 50, 64), "T=39000 C=39000");  // five digits: shorter labels, whole numbers
 
   // Deleting the first line renumbers all the others.
   Press({Key::CtrlPgUp, 25});  // Ctrl-PgUp, Ctrl-Y
@@ -335,7 +338,7 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
 TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
-  HeadlessType("C:\\MY_DIR\\A.TXT");
+  HeadlessType("C:\\MY*DIR\\A.TXT");
   // Invalid; then empty, which opens the directory window, left at its mask prompt.
   HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");
@@ -403,3 +406,40 @@ TEST_F(LoadTest, AReadErrorKeepsTheLinesReadSoFarAndMarksTheTextPartial) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs f with the file system's permission checks made for another user, so
+// that root too meets a file it may not read.
+template <class F>
+void AsAnotherUser(F f) {
+  const uid_t uid = geteuid();
+  if (uid == 0) setfsuid(65534);
+  f();
+  if (uid == 0) setfsuid(0);
+}
+
+}  // namespace
+
+// A file that exists but cannot be read is not a new file: its error is
+// shown and the name asked again, so that a save cannot replace it.
+TEST_F(LoadTest, AnExistingFileThatCannotBeReadIsNotANewFile) {
+  WriteFile("first.txt", "first\r\n");
+  ASSERT_TRUE(LoadFromCommandLine("first.txt"));
+  WriteFile("secret.txt", "not yours\r\n");
+  std::filesystem::permissions("secret.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec);
+  CaptureMessages();
+  HeadlessType("secret.txt");
+  HeadlessKeys({Key::Enter, Key::Esc});
+  bool loaded = true;
+  AsAnotherUser([&] { loaded = EnterFileName(); });
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(RowsAtDelay.size(), 1u);
+  EXPECT_EQ(RowsAtDelay[0].substr(0, 18), "File access denied");
+  EXPECT_EQ(HeadlessBeeps(), 1);
+  EXPECT_EQ(Ed.Active.FileName, "FIRST.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"first"});
+}

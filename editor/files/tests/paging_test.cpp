@@ -381,7 +381,7 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   HeadlessKeys({Key::Enter});
   SaveCommand();
   EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
-  EXPECT_EQ(Bytes("COPY.TXT"), Joined(expanded));
+  EXPECT_EQ(Bytes("COPY.TXT"), Joined(text));  // lines never in memory are copied as they were read
 
   // Paged into memory: the long line is cut to 80, the tabs expanded.
   while (f.NextFileLine != 0) {
@@ -396,18 +396,19 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   EXPECT_EQ(LineText(f.LastLine), "no line end");
 }
 
-TEST_F(PagingTest, CompressedOverflowLinesAreExpandedWhenReadBack) {
+TEST_F(PagingTest, OverflowLinesWithTabsAreExpandedWhenReadBack) {
   Settings.Compression = true;
   std::vector<std::string> text = Numbered(400);
-  text[350] = "x               y";
+  text[350] = "x\t\ty";
   LoadBig(text, 150);
   FileState& f = Ed.Active;
-  // The overflow file holds the compressed form.
-  EXPECT_NE(Bytes(f.OverflowName).find("x\t\ty\r\n"), std::string::npos);
+  // The overflow file holds the line as the file had it.
+  EXPECT_NE(Bytes(f.OverflowName).find("\r\nx\t\ty\r\n"), std::string::npos);
   while (f.NextFileLine != 0) {
     while (f.LastLine->number != f.CurLine->number + 1) LineDown();
     CursorDown();
   }
+  text[350] = "x               y";
   ExpectWindowOf(text);
 }
 
@@ -643,3 +644,67 @@ TEST_F(PagingTest, WithRoomForFewLinesPagesKeepTheCursorOnItsLineAndFillTheRows)
 }
 
 }  // namespace
+
+// A text larger than memory saves in the line ends of its file, with the
+// lines that were not edited as the file had them, also after its lines have
+// been through memory and the overflow file has been rewritten.
+TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
+  Settings.Compression = true;
+  std::vector<std::string> text = Numbered(900);
+  for (int i = 0; i < 900; i += 7) text[static_cast<size_t>(i)] += "\ttab  \t x   ";
+  std::string bytes;
+  for (const std::string& l : text) bytes += l + "\n";
+  WriteFile("big.txt", bytes);
+  LeaveRoomFor(150);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  FileState& f = Ed.Active;
+  ASSERT_GT(f.NextFileLine, 0);
+  EXPECT_EQ(f.Ends, LineEnds::Lf);
+  SaveUnderOwnName();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Bytes("BIG.TXT"), bytes);
+
+  // One line edited, then paged past (the overflow file is rewritten), and
+  // saved: that line alone differs.
+  SetLineText(f.TopLine, "edited   line");
+  f.Modified = true;
+  while (f.NextFileLine != 0) {
+    while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+    CursorDown();
+  }
+  ASSERT_GT(f.LinesBefore, 0);
+  SaveUnderOwnName();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  std::string want = bytes;
+  want.replace(0, text[0].size(), "edited\t line");  // compressed: it was edited
+  EXPECT_EQ(Bytes("BIG.TXT"), want);
+}
+
+// A mixed file whose lines in memory end in CR LF while most of the file
+// ends in LF saves all in LF, and the load says so once.
+TEST_F(PagingTest, AMixedTextLargerThanMemorySavesInTheFormOfMostOfItsLines) {
+  const std::vector<std::string> text = Numbered(900);
+  std::string bytes, want;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bytes += text[i] + (i < 200 ? "\r\n" : "\n");
+    want += text[i] + "\n";
+  }
+  WriteFile("big.txt", bytes);
+  LeaveRoomFor(150);
+  static std::vector<std::string> alerts;
+  alerts.clear();
+  HeadlessOnDry([] {
+    alerts.push_back(ScreenRow(8));  // the warning box's text row
+    HeadlessKeys({Key::Esc});
+    return true;
+  });
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  HeadlessOnDry(nullptr);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Mixed line ends -- saving with LF!"), std::string::npos) << alerts[0];
+  ASSERT_GT(Ed.Active.NextFileLine, 0);
+  EXPECT_EQ(Ed.Active.Ends, LineEnds::Lf);
+  SaveUnderOwnName();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Bytes("BIG.TXT"), want);
+}

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/dosfile.h"
+#include "common/filestamp.h"
 #include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "editor/files/load.h"
@@ -64,12 +65,13 @@ class SaveTest : public FilesTest {
     Ed.Active.TopLine = Ed.Active.CurLine = Ed.Active.LastLine = nullptr;
   }
 
-  // A text loaded from name, changed, with its backup name set as a load
-  // sets it.
+  // A text loaded from name, changed, with its backup name and the file's
+  // stamp on disk set as a load sets them.
   void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
     FreeText();
     MakeText(lines, name);
     Ed.Active.BackupName = MakeBackupName(name);
+    Ed.Active.DiskStamp = DosFileStamp(name);
     Ed.Active.Modified = true;
   }
 
@@ -209,8 +211,9 @@ TEST_F(SaveTest, CopyUnderAnotherName) {
   SaveCommand();
   EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
   EXPECT_EQ(ReadBytes("copy.txt"), "edited\r\ntext\r\n");
+  EXPECT_EQ(ReadBytes("copy.bck"), "old copy\r\n");  // the file written over keeps its backup
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
-  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "copy.txt"}));
+  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "copy.txt", "copy.bck"}));
   EXPECT_TRUE(Ed.Active.Modified);
   EXPECT_EQ(Ed.Active.FileName, "TEST.TXT");
   EXPECT_EQ(Ed.Active.BackupName, "TEST.BCK");
@@ -244,7 +247,7 @@ TEST_F(SaveTest, EscAtTheDialogWritesNothing) {
 // the same proposed name.
 TEST_F(SaveTest, InvalidNameAsksAgain) {
   ChangedText({"edited"});
-  HeadlessType("bad name.txt");
+  HeadlessType("bad*name.txt");
   HeadlessKeys({Key::Enter});
   EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
   EXPECT_EQ(ScreenText(24, 1, 19), "Save file: TEST.TXT");
@@ -252,7 +255,7 @@ TEST_F(SaveTest, InvalidNameAsksAgain) {
   EXPECT_TRUE(Entries(dir_).empty());
 
   HeadlessStart();
-  HeadlessType("my_dir\\a.txt");
+  HeadlessType("my?dir\\a.txt");
   HeadlessKeys({Key::Enter});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
@@ -398,7 +401,7 @@ TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
 }
 
 // With overflow files in use, the lines ahead of memory and after it come
-// from the overflow file (tabs expanded, compressed again on the way out).
+// from the overflow file, as they stand there (they were never edited).
 TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   Settings.UseOverflow = true;
   Settings.Compression = true;
@@ -412,7 +415,7 @@ TEST_F(SaveTest, LinesAroundMemoryComeFromTheOverflowFile) {
   f.TotalLines = 6;
   HeadlessKeys({Key::Enter});
   SaveCommand();
-  EXPECT_EQ(ReadBytes("test.txt"), "before 1\r\n\tbefore 2\r\nmemory 3\r\nmemory 4\r\nafter\t5\r\nafter 6\r\n");
+  EXPECT_EQ(ReadBytes("test.txt"), "before 1\r\n\tbefore 2\r\nmemory 3\r\nmemory 4\r\nafter\t5\r\nafter 6   \r\n");
   EXPECT_FALSE(f.Modified);
 
   // The same text as the overflow update writes it: a new overflow file,
@@ -456,18 +459,22 @@ TEST_F(SaveTest, SaveChangesPromptAnswers) {
   struct Case {
     const char* what;
     std::vector<KeyCode> keys;
-    bool result, modified;
+    SaveChanges result;
+    bool modified;
     std::string bytes;  // of test.txt afterwards
     int beeps;
   };
+  // N lets the command go on; the command drops the changes once it does, so
+  // the question leaves them marked.
   const Case cases[] = {
-      {"Y saves", {'Y', Key::Enter}, true, false, "edited\r\n", 0},
-      {"y saves", {'y', Key::Enter}, true, false, "edited\r\n", 0},
-      {"Y then Esc at Save file: goes on with the changes kept", {'Y', Key::Esc}, true, true, "original\r\n", 0},
-      {"N drops the changes", {'N'}, true, false, "original\r\n", 0},
-      {"n drops the changes", {'n'}, true, false, "original\r\n", 0},
-      {"Esc cancels", {Key::Esc}, false, true, "original\r\n", 0},
-      {"other keys beep", {'x', Key::Enter, 'n'}, true, false, "original\r\n", 2},
+      {"Y saves", {'Y', Key::Enter}, SaveChanges::GoOn, false, "edited\r\n", 0},
+      {"y saves", {'y', Key::Enter}, SaveChanges::GoOn, false, "edited\r\n", 0},
+      {"Y then Esc at Save file: stops with the changes kept", {'Y', Key::Esc}, SaveChanges::NotSaved, true,
+       "original\r\n", 0},
+      {"N goes on without saving", {'N'}, SaveChanges::GoOn, true, "original\r\n", 0},
+      {"n goes on without saving", {'n'}, SaveChanges::GoOn, true, "original\r\n", 0},
+      {"Esc cancels", {Key::Esc}, SaveChanges::Cancelled, true, "original\r\n", 0},
+      {"other keys beep", {'x', Key::Enter, 'n'}, SaveChanges::GoOn, true, "original\r\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -498,14 +505,143 @@ TEST_F(SaveTest, SaveChangesPromptShowsTheQuestion) {
 TEST_F(SaveTest, NoQuestionWithoutChanges) {
   MakeText({"same"});
   std::string row = ScreenRow(24);
-  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_EQ(SaveChangesPrompt(), SaveChanges::GoOn);
   EXPECT_EQ(ScreenRow(24), row);
   EXPECT_TRUE(Entries(dir_).empty());
 
   // Changes that live only in the overflow file still ask.
   Ed.Active.OverflowChanged = true;
   HeadlessKeys({'n'});
-  EXPECT_TRUE(SaveChangesPrompt());
+  EXPECT_EQ(SaveChangesPrompt(), SaveChanges::GoOn);
   EXPECT_TRUE(Ed.Active.OverflowChanged);
   EXPECT_FALSE(Ed.Active.Modified);
+}
+
+// Files as they come, loaded and saved with and without an edit of their
+// first line: each saves in its own line ends; what the load could not hold
+// is never saved over the file, and a copy under another name holds what is
+// shown.
+TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int alerts;               // at the end of the load
+    std::string saved;        // the file after F3 without an edit; "" = refused, the file unchanged
+    std::string savedEdited;  // after an X typed in front of line 1 ("" = refused)
+    std::string copy;         // a copy under another name, after the edit
+  };
+  const std::string k1000(1000, 'k');
+  const std::string binary("\x7f" "ELF\x02\x01\0\0\n\x1a\x03\0>\0\n\xff\xfe", 18);
+  const std::vector<Case> cases = {
+      {"LF", "one\ntwo\n", 0, "one\ntwo\n", "Xone\ntwo\n", "Xone\ntwo\n"},
+      {"CR LF", "one\r\ntwo\r\n", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
+      {"mixed, most LF", "one\r\ntwo\nsix\n", 1, "one\ntwo\nsix\n", "Xone\ntwo\nsix\n", "Xone\ntwo\nsix\n"},
+      {"mixed, most CR LF", "one\ntwo\r\nsix\r\n", 1, "one\r\ntwo\r\nsix\r\n", "Xone\r\ntwo\r\nsix\r\n",
+       "Xone\r\ntwo\r\nsix\r\n"},
+      {"no final line end", "one\ntwo", 0, "one\ntwo\n", "Xone\ntwo\n", "Xone\ntwo\n"},
+      {"Ctrl-Z at the end", "one\r\ntwo\r\n\x1a", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
+      {"Ctrl-Z in the middle", "one\nt\x1awo\n", 1, "", "", "Xone\nt\n"},
+      {"a 1000-character line", "one\n" + k1000 + "\n", 1, "", "", "Xone\n" + k1000.substr(0, 120) + "\n"},
+      {"a binary", binary, 1, "", "", std::string("X\x7f" "ELF\x02\x01\0\0\n", 10)},
+      // Compression would turn the first line into "sgi-cad \t17004/tcp..."
+      // and drop the trailing blanks: lines not edited keep their bytes, the
+      // edited one is compressed.
+      {"tabs and blanks as the file had them", "sgi-cad\t\t17004/tcp\t\t\t# C\n \tx  \n", 0,
+       "sgi-cad\t\t17004/tcp\t\t\t# C\n \tx  \n", "Xsgi-cad\t 17004/tcp\t\t\t # C\n \tx  \n",
+       "Xsgi-cad\t 17004/tcp\t\t\t # C\n \tx  \n"},
+  };
+  Settings.Compression = true;
+  for (const Case& c : cases) {
+    for (bool edit : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (edit ? ", edited" : ""));
+      FreeText();
+      HeadlessStart();
+      fs::remove("test.bck");
+      WriteBytes("test.txt", c.bytes);
+      for (int i = 0; i < c.alerts; ++i) HeadlessKeys({Key::Esc});
+      Ed.Args = {"TEST.TXT"};
+      Ed.UseCommandLineName = true;
+      ASSERT_TRUE(EnterFileName());
+      ASSERT_EQ(HeadlessKeysLeft(), 0);
+      if (edit) {
+        SetLineText(Ed.Active.TopLine, "X" + LineText(Ed.Active.TopLine));
+        Ed.Active.Modified = true;
+      }
+      const std::string want = edit ? c.savedEdited : c.saved;
+      HeadlessKeys({Key::Enter});
+      if (want.empty()) HeadlessKeys({Key::Esc});  // "Partial file: save under another name!"
+      SaveCommand();
+      EXPECT_EQ(HeadlessKeysLeft(), 0);
+      EXPECT_EQ(LastSaveOutcome(), want.empty() ? SaveOutcome::Refused : SaveOutcome::Saved);
+      EXPECT_EQ(ReadBytes("test.txt"), want.empty() ? c.bytes : want);
+      if (!edit) continue;
+      fs::remove("copy.txt");
+      HeadlessType("copy.txt");
+      HeadlessKeys({Key::Enter});
+      SaveCommand();
+      EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+      EXPECT_EQ(ReadBytes("copy.txt"), c.copy);
+    }
+  }
+}
+
+// Another program changed the file since it was loaded: F3 asks before
+// replacing it; the editor's own saves do not count as changes.
+TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    const char* what;
+    KeyCode answer;
+    bool saved;
+  };
+  const Case cases[] = {{"y", 'y', true}, {"Y", 'Y', true}, {"n", 'n', false}, {"Esc", Key::Esc, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessStart();
+    WriteBytes("test.txt", "original\r\n");
+    ChangedText({"edited"});
+    // The change behind the editor's back: same size, and a new file in its
+    // place, as a checkout writes it.
+    WriteBytes("other.txt", "ORIGINAL\r\n");
+    fs::rename("other.txt", "test.txt");
+    HeadlessKeys({Key::Enter});
+    HeadlessKeys({});
+    EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
+    EXPECT_EQ(ScreenText(24, 1, 40), "File changed on disk - overwrite (y/n): ");
+    EXPECT_EQ(WhereX(), 41);
+
+    HeadlessStart();
+    HeadlessKeys({Key::Enter, 'x', c.answer});  // another key only beeps
+    SaveCommand();
+    EXPECT_EQ(HeadlessBeeps(), 1);
+    EXPECT_EQ(LastSaveOutcome(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
+    EXPECT_EQ(ReadBytes("test.txt"), c.saved ? "edited\r\n" : "ORIGINAL\r\n");
+    EXPECT_EQ(Ed.Active.Modified, !c.saved);
+    if (!c.saved) continue;
+    // Saved: the next save asks nothing.
+    Ed.Active.Modified = true;
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+  // A new text whose file appeared since it was begun asks too.
+  FreeText();
+  fs::remove("new.txt");
+  MakeText({"mine"}, "NEW.TXT");
+  Ed.Active.BackupName = "NEW.BCK";
+  WriteBytes("new.txt", "theirs\n");
+  HeadlessKeys({Key::Enter, 'n'});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(ReadBytes("new.txt"), "theirs\n");
+}
+
+// Codes that end or split lines, put into a line, are saved as they are,
+// and the save says so.
+TEST_F(SaveTest, LinesThatWillNotReadBackAlikeAreSavedAndReported) {
+  ChangedText({std::string("a\nb", 3), "plain"});
+  HeadlessKeys({Key::Enter});
+  const std::string row = AlertWhenStuck([] { SaveCommand(); });
+  EXPECT_NE(row.find("Codes 10/13/26 in lines will split the file!"), std::string::npos) << row;
+  EXPECT_EQ(ReadBytes("test.txt"), "a\nb\r\nplain\r\n");
 }

@@ -28,59 +28,92 @@ const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8
 
 struct ScanCase {
   const char* what;
-  std::string line;  // followed by plenty of plain bytes in the test
+  std::string line;  // between plain lines of the form
   LineEnds ends;
-  bool compress;
   size_t maxChars;
-  size_t length;     // PlainLineLength's answer
+  bool plain;        // the run goes on past it
 };
 
-// Both forms of the scanner give the answer of the table, also for lines
-// whose bytes of interest fall on either side of a 16-byte block.
-TEST(TextScanTest, PlainLinesAreThoseThatComeOutAsTheyWentIn) {
-  const std::string w16(16, 'w'), w255(255, 'w');
+// A bulk run takes whole lines that end in the text's form and are short
+// enough, and stops at the first other line; both forms of the scanner agree.
+TEST(TextScanTest, BulkRunsStopAtTheFirstLineThatCannotBeCopiedAsItIs) {
+  const std::string w255(255, 'w');
   const std::vector<ScanCase> cases = {
-      {"a CR LF line in CR LF", "abc def\r\n", CrLf, true, 255, 9},
-      {"an LF line in LF", "abc def\n", Lf, true, 255, 8},
-      {"an LF line is not plain in CR LF", "abc def\n", CrLf, true, 255, 0},
-      {"a CR LF line is not plain in LF", "abc def\r\n", Lf, true, 255, 0},
-      {"an empty CR LF line", "\r\n", CrLf, true, 255, 2},
-      {"an empty LF line", "\n", Lf, true, 255, 1},
-      {"an empty LF line in CR LF", "\n", CrLf, true, 255, 0},
-      {"a CR inside the line is a character", "a\rb\r\n", CrLf, true, 255, 5},
-      {"a CR inside an LF line", "a\rb\n", Lf, true, 255, 4},
-      {"a tab", "a\tb\r\n", CrLf, false, 255, 0},
-      {"a tab after 16 bytes", w16 + "\tb\n", Lf, false, 255, 0},
-      {"two blanks with compression", "a  b\r\n", CrLf, true, 255, 0},
-      {"two blanks without compression", "a  b\r\n", CrLf, false, 255, 6},
-      {"two blanks across a block", std::string(15, 'w') + "  x\n", Lf, true, 255, 0},
-      {"a trailing blank with compression", "ab \r\n", CrLf, true, 255, 0},
-      {"a trailing blank in LF", "ab \n", Lf, true, 255, 0},
-      {"a trailing blank without compression", "ab \n", Lf, false, 255, 4},
-      {"255 characters", w255 + "\r\n", CrLf, true, 255, 257},
-      {"255 characters in LF", w255 + "\n", Lf, true, 255, 256},
-      {"256 characters", w255 + "w\r\n", CrLf, true, 255, 0},
-      {"256 characters in LF", w255 + "w\n", Lf, true, 255, 0},
-      {"longer than maxChars", std::string(81, 'w') + "\n", Lf, true, 80, 0},
-      {"as long as maxChars", std::string(80, 'w') + "\n", Lf, true, 80, 81},
-      {"no line end in reach", std::string(300, 'w'), Lf, true, 255, 0},
+      {"a CR LF line in CR LF", "abc def\r\n", CrLf, 255, true},
+      {"an LF line in LF", "abc def\n", Lf, 255, true},
+      {"an LF line in CR LF", "abc def\n", CrLf, 255, false},
+      {"a CR LF line in LF", "abc def\r\n", Lf, 255, false},
+      {"an empty CR LF line", "\r\n", CrLf, 255, true},
+      {"an empty LF line", "\n", Lf, 255, true},
+      {"an empty LF line in CR LF", "\n", CrLf, 255, false},
+      {"a CR inside the line is a character", "a\rb\r\n", CrLf, 255, true},
+      {"a CR inside an LF line", "a\rb\n", Lf, 255, true},
+      {"tabs and blanks pass as they are", "a\t  b  \r\n", CrLf, 255, true},
+      {"255 characters", w255 + "\r\n", CrLf, 255, true},
+      {"255 characters in LF", w255 + "\n", Lf, 255, true},
+      {"256 characters", w255 + "w\r\n", CrLf, 255, false},
+      {"256 characters in LF", w255 + "w\n", Lf, 255, false},
+      {"longer than maxChars", std::string(81, 'w') + "\n", Lf, 80, false},
+      {"as long as maxChars", std::string(80, 'w') + "\n", Lf, 80, true},
+      {"a CR LF split over two blocks", std::string(14, 'w') + "\r\n", CrLf, 255, true},
+      {"an LF first in a block", std::string(12, 'w') + "\n", Lf, 255, true},
   };
-  const std::string after = std::string(64, 'z') + "\n";
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string bytes = c.line + after;
-    EXPECT_EQ(PlainLineLengthPortable(Bytes(bytes), bytes.size(), c.ends, c.compress, c.maxChars), c.length);
-    EXPECT_EQ(PlainLineLength(Bytes(bytes), bytes.size(), c.ends, c.compress, c.maxChars), c.length);
+    const std::string end = c.ends == CrLf ? "\r\n" : "\n";
+    std::string bytes;
+    for (int i = 0; i < 3; ++i) bytes += "plain " + std::to_string(i) + end;
+    const size_t before = bytes.size();
+    bytes += c.line;
+    const size_t through = bytes.size();
+    for (int i = 0; i < 5; ++i) bytes += "after " + std::to_string(i) + end;
+    const size_t five = bytes.size();
+    for (int i = 0; i < 5; ++i) bytes += "more " + std::to_string(i) + end;
+    const int64_t limit = 9;  // lines well before the end of the bytes
+    int64_t lines = -1;
+    EXPECT_EQ(PlainRunLengthPortable(Bytes(bytes), bytes.size(), c.ends, c.maxChars, limit, lines),
+              c.plain ? five : before);
+    EXPECT_EQ(lines, c.plain ? 9 : 3);
 #if defined(__SSE2__)
-    EXPECT_EQ(PlainLineLengthSse2(Bytes(bytes), bytes.size(), c.ends, c.compress, c.maxChars), c.length);
+    EXPECT_EQ(PlainRunLengthSse2(Bytes(bytes), bytes.size(), c.ends, c.maxChars, limit, lines),
+              c.plain ? five : before);
+    EXPECT_EQ(lines, c.plain ? 9 : 3);
+    EXPECT_EQ(PlainRunLengthWide(Bytes(bytes), bytes.size(), c.ends, c.maxChars, limit, lines),
+              c.plain ? five : before);
+    EXPECT_EQ(lines, c.plain ? 9 : 3);
 #endif
-    // The line alone: the portable form still finds it, the SSE2 form may
-    // leave a line that ends in the last partial block to the line reader.
-    if (c.line.find('\n') != std::string::npos && c.length > 0) {
-      EXPECT_EQ(PlainLineLengthPortable(Bytes(c.line), c.line.size(), c.ends, c.compress, c.maxChars), c.length);
-    }
+    EXPECT_EQ(PlainLineLength(Bytes(bytes) + before, bytes.size() - before, c.ends, c.maxChars),
+              c.plain ? through - before : 0);
   }
 }
+
+#if defined(__SSE2__)
+// Texts made of the bytes that matter, in every mixture: the SSE2 run, the
+// wide run and the portable run give the same bytes and lines.
+TEST(TextScanTest, TheSse2RunAgreesWithThePortableOne) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  const char alphabet[] = {'a', ' ', '\t', '\r', '\n', '\n', 'b'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t n = next() % 900;
+    const uint32_t sparse = round % 3 == 0 ? 5 : round % 3 == 1 ? 40 : 150;  // short lines to long ones
+    for (size_t i = 0; i < n; ++i) text += next() % sparse ? 'x' : alphabet[next() % sizeof alphabet];
+    text += std::string(32, '\x01');  // no line end: both stop before it
+    for (LineEnds ends : {CrLf, Lf})
+      for (size_t maxChars : {size_t{10}, size_t{80}, size_t{255}}) {
+        int64_t a = 0, b = 0;
+        const size_t pa = PlainRunLengthPortable(Bytes(text), text.size(), ends, maxChars, INT64_MAX, a);
+        const size_t pb = PlainRunLengthSse2(Bytes(text), text.size(), ends, maxChars, INT64_MAX, b);
+        ASSERT_EQ(pa, pb) << round;
+        ASSERT_EQ(a, b) << round;
+        int64_t c = 0;  // 32 bytes at a time where the processor can
+        ASSERT_EQ(PlainRunLengthWide(Bytes(text), text.size(), ends, maxChars, INT64_MAX, c), pa) << round;
+        ASSERT_EQ(c, a) << round;
+      }
+  }
+}
+#endif
 
 TEST(TextScanTest, BlanksToCompressAreATrailingBlankOrTwoInARow) {
   struct Case {
@@ -206,8 +239,9 @@ TEST(LineReadsBackAlikeTest, CodesThatWouldSplitOrEndTheFileAreFound) {
   for (const Case& c : cases) EXPECT_EQ(LineReadsBackAlike(c.s.data(), c.s.size(), c.ends), c.alike) << c.s;
 }
 
-// The bulk copy takes only lines that come out exactly as they went in and
-// leaves every other line, at the point where it stands, to the line reader.
+// The bulk copy takes only lines that come out exactly as they went in (in
+// the line ends of the text, whole) and leaves every other line, at the
+// point where it stands, to the line reader.
 TEST_F(TextIoTest, BulkCopyStopsAtEveryLineThatNeedsTheLineByLinePath) {
   struct Case {
     const char* what;
@@ -223,10 +257,8 @@ TEST_F(TextIoTest, BulkCopyStopsAtEveryLineThatNeedsTheLineByLinePath) {
       {"a plain LF line", Lf, true, "x y\n", false, "x y"},
       {"an LF line in a CR LF text", CrLf, true, "x y\n", true, "x y"},
       {"a CR LF line in an LF text", Lf, true, "x y\r\n", true, "x y"},
-      {"a tab", CrLf, true, "a\tb\r\n", true, "a\tb"},
-      {"two blanks with compression", CrLf, true, "a  b\r\n", true, "a  b"},
-      {"two blanks without compression", CrLf, false, "a  b\r\n", false, "a  b"},
-      {"a trailing blank with compression", Lf, true, "ab \n", true, "ab "},
+      {"a tab passes as it is", CrLf, true, "a\tb\r\n", false, "a\tb"},
+      {"blanks pass as they are", CrLf, true, "a  b  \r\n", false, "a  b  "},
       {"a CR without LF is a character", CrLf, true, "a\rb\r\n", false, "a\rb"},
       {"255 characters", CrLf, true, std::string(255, 'w') + "\r\n", false, std::string(255, 'w')},
       {"256 characters", CrLf, true, std::string(256, 'w') + "\r\n", true, std::string(255, 'w')},

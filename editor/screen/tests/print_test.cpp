@@ -190,9 +190,11 @@ TEST_F(PrintTest, APrinterFailureStopsThePrintWithItsErrorNumber) {
       {"|head -c 5 >/dev/null", "Error 160 writing to print - terminating!"},
       {"/dev/full", "Error 101 writing to print - terminating!"},
       {"missing/listing", "Error 3 writing to print - terminating!"},
+      {"fifo", "Error 152 writing to print - terminating!"},  // nobody reads it: not ready
   };
   std::vector<std::string> text(1000, std::string(100, 'x'));  // more than a pipe holds
   MakeText(text);
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.printer);
     HeadlessStart();

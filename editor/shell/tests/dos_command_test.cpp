@@ -176,7 +176,7 @@ TEST_F(ShellTest, RealChildrenGiveTheHostsErrorNumbers) {
   mkdir("subdir", 0755);
   const std::pair<std::string, int> cases[] = {
       {"NOSUCH", 2},        {"NOSUCH.EXE", 2},         {"SUBDIR", 5}, {"PLAIN.TXT", 5}, {"NOFORMAT", 11},
-      {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0}};
+      {"PLAIN.TXT\\X", 3},  {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0}};
   for (const auto& [command, code] : cases) {
     SCOPED_TRACE(command);
     RunDosCommand(command, {{Key::Esc}});

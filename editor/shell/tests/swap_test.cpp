@@ -2,6 +2,7 @@
 // pieces, a taken name, too little room, faults while the child runs) and the
 // expanded-memory branch against a stand-in of its interface.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -247,6 +248,22 @@ TEST_F(SwapTest, ASwapFileRemovedWhileTheChildRunsStillGivesTheImageBack) {
   RunDosCommand("%true");
   EXPECT_EQ(Ed.CommandResult, 0);
   EXPECT_EQ(Texts(), Numbered(50));
+}
+
+TEST_F(SwapTest, AHangUpWhileTheChildRunsEndsTheEditorWithItsTextBackAndTheSwapFileGone) {
+  MakeText(Numbered(100));
+  WhileChildRuns = [] { TerminationSignal = SIGHUP; };
+  // The signal ends the editor at its next wait for a key (the pause), after
+  // the image came back; the exit hooks delete the swap file.
+  int code = -1;
+  try {
+    code = ExitCodeOf([&] { RunDosCommand("%true", {{' '}}); });
+  } catch (...) {
+  }
+  TerminationSignal = 0;
+  EXPECT_EQ(code, 128 + SIGHUP);
+  EXPECT_EQ(Texts(), Numbered(100));
+  EXPECT_EQ(FileSize("swap.$$$"), -1);
 }
 
 TEST_F(SwapTest, AFailedSwapOutRunsNothingAndTheEditorGoesOn) {
