@@ -106,6 +106,45 @@ TEST_F(SecondFileTest, InVerticalModeTheActiveWindowChangesSides) {
   EXPECT_EQ(CellChar(40, 1), 0xBA);
 }
 
+// Closing the active file of two (Esc): the other one takes the whole
+// editing area in Full mode, its cursor on the same text as before.
+TEST_F(SecondFileTest, ClosingTheActiveFileLeavesTheOtherInFullMode) {
+  const struct {
+    const char* name;
+    int activeLeft, activeRight, otherLeft, otherRight;
+    int otherX, otherY;  // the other file's kept cursor
+    int x, y;            // where it stands afterwards
+  } cases[] = {
+      {"the other file on the left", 40, 80, 0, 39, 3, 2, 3, 2},
+      {"the other file on the right", 0, 39, 40, 80, 45, 3, 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeText(Ed.Active);
+    FreeText(Ed.Other);
+    Ed.Active.Win = WindowGeom{};
+    TwoFiles(c.otherX, c.otherY);
+    Ed.ScreenMode = Mode::Vertical;
+    Ed.SplitCol = 40;
+    Ed.Active.Win = WindowGeom{1, 23, c.activeLeft, c.activeRight};
+    Ed.Other.Win = WindowGeom{1, 23, c.otherLeft, c.otherRight};
+    GotoXY(c.activeLeft + 2, 1);
+
+    Press({Key::Esc});
+    EXPECT_FALSE(Ed.QuitRequested);
+    EXPECT_EQ(Ed.Other.TopLine, nullptr);  // no second file remains
+    EXPECT_EQ(Ed.Active.FileName, "OTHER.TXT");
+    EXPECT_EQ(Ed.ScreenMode, Mode::Full);
+    EXPECT_EQ(Ed.Active.Win.Left, EditLeft);
+    EXPECT_EQ(Ed.Active.Win.Right, EditRight);
+    EXPECT_EQ(Ed.Active.RightCol, Ed.Active.LeftCol + 80);
+    EXPECT_EQ(WhereX(), c.x);
+    EXPECT_EQ(WhereY(), c.y);
+    EXPECT_EQ(ScreenText(1, 1, 8), "other 1 ");
+    EXPECT_EQ(ScreenText(24, 1, 9), "OTHER.TXT");
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- F5, closing, compare
