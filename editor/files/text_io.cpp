@@ -17,8 +17,9 @@ namespace {
 constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 
 // With the channels' own 12000-byte buffers a 1 GB save spends about half its
-// time in system calls; a megabyte per call brings a load to the first screen
-// and a save close to the time of copying the file.
+// time in system calls. 64 KB per call is the measured best: larger buffers
+// no longer stay in the processor's cache while a block is read, scanned and
+// written, and a load of 1 GB became four times slower with 1 MB.
 uint8_t IoBuffer[TextIoBufferSize];
 uint8_t OverflowBuffer[TextIoBufferSize];
 const bool BuffersSet = (SetTextBuffer(IoChannel, IoBuffer, sizeof IoBuffer),
