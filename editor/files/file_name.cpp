@@ -6,7 +6,7 @@
 
 #include "common/dosname.h"
 #include "config/config_block.h"
-#include "editor/files/load.h"
+#include "editor/files/file_name.h"
 
 namespace {
 

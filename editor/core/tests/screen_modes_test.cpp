@@ -40,6 +40,17 @@ class ScreenModesTest : public EditorTest {
     EXPECT_EQ(RowAtCursor().substr(0, LineText(Ed.Active.CurLine).size()), LineText(Ed.Active.CurLine).substr(0, 5));
     EXPECT_EQ(OtherRowAtCursor().substr(0, LineText(Ed.Other.CurLine).size()), LineText(Ed.Other.CurLine).substr(0, 5));
   }
+  // Both cursors on line 1 at their windows' top left.
+  void CursorsToTop() {
+    for (FileState* f : {&Ed.Active, &Ed.Other}) {
+      f->TopLine = f->CurLine = FirstLine(f->TopLine);
+      SetLeftCol(*f, 1);
+    }
+    Ed.Other.CursorX = Ed.Other.Win.Left + 1;
+    Ed.Other.CursorY = Ed.Other.Win.Top;
+    GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+    Repaint(RepaintArea::Text);
+  }
   void Menu(KeyCode letter) {
     HeadlessKeys({letter});
     PerformCommand(Key::F6);
@@ -243,6 +254,50 @@ TEST_F(ScreenModesTest, ACursorOnTheColumnThatBecomesTheDividerMovesOffIt) {
   EXPECT_EQ(CellChar(29, 4), 27);
   // The right window gained a column: it shows from column 30 now.
   EXPECT_EQ(ScreenText(1, 30, 32), "b 1");
+}
+
+// With the windows linked every linked move is made in the other window too,
+// on the other file's own lines: a shorter file stops at its own end.
+TEST_F(ScreenModesTest, LinkedMovesActInBothWindows) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    int activeLine, activeCol;  // CurLine number and text column afterwards
+    int otherLine, otherCol;
+  } cases[] = {
+      {"down past the short file's end", {Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down}, 7, 1, 5, 1},
+      {"right and left", {Key::Right, Key::Right, Key::Right, Key::Left}, 1, 3, 1, 3},
+      {"end and home", {Key::Down, Key::End}, 2, 4, 2, 4},
+      {"end then home", {Key::End, Key::Home}, 1, 1, 1, 1},
+      {"page down", {Key::PgDn}, 23, 1, 5, 1},
+      {"page down and up", {Key::PgDn, Key::PgUp}, 1, 1, 1, 1},
+      {"window bottom", {Key::CtrlEnd}, 22, 1, 5, 1},
+      {"window bottom then top", {Key::CtrlEnd, Key::CtrlHome}, 1, 1, 1, 1},
+      {"file bottom", {Key::CtrlPgDn}, 38, 1, 1, 1},
+      {"file bottom then top", {Key::CtrlPgDn, Key::CtrlPgUp}, 1, 1, 1, 1},
+      {"up on the first line", {Key::Up}, 1, 1, 1, 1},
+      {"tab is not linked", {Key::Tab}, 1, 1 + Settings.TabSpacing, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEditor();
+    TwoFiles(60, 5);
+    Menu('V');
+    CursorsToTop();
+    PerformCommand(Key::CtrlF10);
+    EXPECT_EQ(ScreenText(25, 79, 80), "Lk");
+    for (KeyCode k : c.keys) PerformCommand(k);
+    EXPECT_EQ(Ed.Active.CurLine->number, c.activeLine);
+    EXPECT_EQ(CurrentColumn(), c.activeCol);
+    EXPECT_EQ(Ed.Other.CurLine->number, c.otherLine);
+    EXPECT_EQ(Ed.Other.LeftCol - 1 + Ed.Other.CursorX - Ed.Other.Win.Left, c.otherCol);
+    EXPECT_EQ(Ed.Active.FileName, "A.TXT");
+    ExpectCursorLinesShown();
+  }
+  PerformCommand(Key::CtrlF10);
+  EXPECT_EQ(ScreenText(25, 79, 80), "  ");
+  PerformCommand(Key::Down);
+  EXPECT_EQ(Ed.Other.CurLine->number, 1);  // unlinked: the other stays
 }
 
 }  // namespace

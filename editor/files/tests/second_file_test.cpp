@@ -145,6 +145,82 @@ TEST_F(SecondFileTest, ClosingTheActiveFileLeavesTheOtherInFullMode) {
   }
 }
 
+// A block marked in the other file, acted on from the active one, in a
+// vertical split: copy leaves the other text alone, move and delete change
+// it (through the switch to it) and its window shows the change.
+TEST_F(SecondFileTest, BlocksOfTheOtherFileAreCopiedMovedAndDeleted) {
+  struct Case {
+    KeyCode op;
+    std::vector<std::string> mine, other;
+    bool otherModified;
+  } cases[] = {
+      {'C', {"merine 1", "mine 2"}, {"other 1", "other 2", "other 3"}, false},
+      {'M', {"merine 1", "mine 2"}, {"oth 1", "other 2", "other 3"}, true},
+      {'D', {"mine 1", "mine 2"}, {"oth 1", "other 2", "other 3"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.op));
+    FreshEditor();
+    TwoFiles(1, 1);
+    HeadlessKeys({'V'});
+    PerformCommand(Key::F6);
+    // In the other file: "er" of "other 1", columns 4..5.
+    PerformCommand(Key::F5);
+    GotoXY(Ed.Active.Win.Left + 4, Ed.Active.Win.Top);
+    Ed.Active.CurLine = Ed.Active.TopLine;
+    HeadlessKeys({'S'});
+    PerformCommand(Key::F9);
+    GotoXY(Ed.Active.Win.Left + 6, Ed.Active.Win.Top);
+    HeadlessKeys({'E'});
+    PerformCommand(Key::F9);
+    ASSERT_TRUE(Ed.Active.BlockMarked);
+    PerformCommand(Key::F5);
+    ASSERT_TRUE(Ed.Other.BlockMarked);
+    // The cursor in the active file on column 2 of its first line.
+    Ed.Active.CurLine = Ed.Active.TopLine;
+    GotoXY(2, 1);
+    HeadlessKeys({c.op});
+    PerformCommand(Key::F9);
+    std::vector<std::string> mine, other;
+    for (LineRec* l = FirstLine(Ed.Active.TopLine); l; l = l->next) mine.push_back(LineText(l));
+    for (LineRec* l = FirstLine(Ed.Other.TopLine); l; l = l->next) other.push_back(LineText(l));
+    EXPECT_EQ(mine, c.mine);
+    EXPECT_EQ(other, c.other);
+    EXPECT_EQ(Ed.Other.Modified, c.otherModified);
+    EXPECT_EQ(Ed.Active.Modified, c.op != 'D');
+    EXPECT_EQ(Ed.Active.FileName, "MINE.TXT");  // the switches came back
+    EXPECT_FALSE(Ed.Other.BlockMarked);
+    EXPECT_EQ(Ed.Active.BlockMarked, c.op != 'D');
+    // Both windows show their texts as they are now.
+    EXPECT_EQ(ScreenText(1, 1, static_cast<int>(c.mine[0].size())), c.mine[0]);
+    EXPECT_EQ(ScreenText(1, Ed.SplitCol + 1, Ed.SplitCol + static_cast<int>(c.other[0].size())), c.other[0]);
+    EXPECT_EQ(ScreenText(1, Ed.SplitCol + 1 + static_cast<int>(c.other[0].size()), Ed.SplitCol + 8), std::string(8 - c.other[0].size(), ' '));
+    FreeText(Ed.Active);
+    FreeText(Ed.Other);
+  }
+}
+
+// A start marked in one file and an end in the other mark no block.
+TEST_F(SecondFileTest, ABlockAcrossBothFilesIsNotMarked) {
+  TwoFiles(1, 1);
+  HeadlessKeys({'S'});
+  PerformCommand(Key::F9);
+  PerformCommand(Key::F5);
+  GotoXY(5, 2);
+  HeadlessKeys({'E'});
+  PerformCommand(Key::F9);
+  EXPECT_FALSE(Ed.Active.BlockMarked);
+  EXPECT_FALSE(Ed.Other.BlockMarked);
+  for (KeyCode k : {'C', 'M', 'D'}) {
+    HeadlessKeys({k});
+    PerformCommand(Key::F9);
+  }
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "other 1");
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "mine 1");
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_FALSE(Ed.Other.Modified);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- F5, closing, compare
@@ -435,6 +511,133 @@ TEST_F(TwoFilesTest, CompareWithOneFileSaysSo) {
   EXPECT_EQ(MessageAt(0).substr(0, 28), "Secondary file not loaded!  ");
   EXPECT_EQ(HeadlessBeeps(), 1);
   EXPECT_EQ(Ed.Active.TopLine->number, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two texts larger than memory at once, each on its own overflow file.
+class TwoBigFilesTest : public TwoFilesTest {
+ protected:
+  void SetUp() override {
+    TwoFilesTest::SetUp();
+    UseOverflowStore();
+    Settings.FileLineNumbers = false;
+    Settings.Compression = false;
+  }
+  static std::vector<std::string> Lines(int n, const std::string& last = "") {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i) + std::string(i % 29, '.'));
+    if (!last.empty()) v.back() = last;
+    return v;
+  }
+  // first.txt and second.txt loaded with room for `room` lines in all, the
+  // first made active again, both cursors on the first lines.
+  void LoadBig(const std::vector<std::string>& a, const std::vector<std::string>& b, int room) {
+    WriteFile("first.txt", Joined(a));
+    WriteFile("second.txt", Joined(b));
+    LeaveRoomFor(room);
+    ASSERT_TRUE(LoadFromCommandLine("first.txt"));
+    HeadlessKeys({Key::F5});
+    HeadlessType("second.txt");
+    HeadlessKeys({Key::Enter});
+    MainLoopStep();
+    ASSERT_EQ(Ed.Active.FileName, "SECOND.TXT");
+    PerformCommand(Key::F5);
+    ASSERT_EQ(Ed.Active.FileName, "FIRST.TXT");
+    for (const FileState* f : {&Ed.Active, &Ed.Other}) {
+      ASSERT_GT(f->NextFileLine, 0) << f->FileName << " is not larger than memory";
+      ASSERT_EQ(f->LinesBefore, 0);
+    }
+    CaptureMessages();
+  }
+  int32_t TextNumber(const FileState& f, const LineRec* l) { return f.LinesBefore + l->number; }
+};
+
+// A compare that reached only the lines in memory would call these texts
+// equal, or stop at the end of memory; the whole texts are compared.
+TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
+  struct Case {
+    const char* name;
+    int linesA, linesB;
+    const char* lastB;
+    const char* message;
+    int differs;  // line shown at both tops, 0 when nothing moves
+  } cases[] = {
+      {"only the last line differs", 900, 900, "the very last line", "Record not equal", 900},
+      {"equal", 900, 900, "", "Files equal!", 0},
+      {"one is longer", 900, 950, "", "EOF reached - not equal", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEditor();
+    UseOverflowStore();
+    Settings.Compression = false;
+    std::vector<std::string> a = Lines(c.linesA), b = Lines(c.linesB, c.lastB);
+    LoadBig(a, b, 400);
+    LineRec* topA = Ed.Active.TopLine;
+    LineRec* topB = Ed.Other.TopLine;
+    RowsAtDelay.clear();
+    PerformCommand(Key::CtrlF3);
+    ASSERT_FALSE(RowsAtDelay.empty());
+    EXPECT_EQ(RowsAtDelay.back().substr(0, strlen(c.message)), c.message);
+    if (c.differs) {
+      EXPECT_EQ(TextNumber(Ed.Active, Ed.Active.TopLine), c.differs);
+      EXPECT_EQ(TextNumber(Ed.Other, Ed.Other.TopLine), c.differs);
+      EXPECT_EQ(LineText(Ed.Active.TopLine), a.back());
+      EXPECT_EQ(LineText(Ed.Other.TopLine), c.lastB);
+      EXPECT_EQ(Ed.Active.CurLine, Ed.Active.TopLine);
+      EXPECT_EQ(ScreenText(1, 1, static_cast<int>(a.back().size())), a.back());
+      // Each text's memory still numbers its own lines from its own file.
+      for (const FileState* f : {&Ed.Active, &Ed.Other}) {
+        const std::vector<std::string>& text = f == &Ed.Active ? a : b;
+        for (LineRec* l = FirstLine(f->TopLine); l; l = l->next)
+          ASSERT_EQ(LineText(l), text[static_cast<size_t>(TextNumber(*f, l) - 1)].substr(0, 80));
+      }
+    } else {
+      EXPECT_EQ(Ed.Active.TopLine, topA);
+      EXPECT_EQ(Ed.Other.TopLine, topB);
+      EXPECT_EQ(Ed.Active.LinesBefore, 0);
+      EXPECT_EQ(Ed.Other.LinesBefore, 0);
+    }
+    EXPECT_EQ(ScreenText(24, 1, 9), "FIRST.TXT");
+    SetPresenter(&HeadlessPresenter());
+    DeleteOverflowFiles();
+    FreeText(Ed.Active);
+    FreeText(Ed.Other);
+    ReleaseFiller();
+  }
+}
+
+// Lines changed in memory and not yet in the overflow file are compared as
+// they stand in memory; the pages of one text leave the other as it was.
+TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  LoadBig(a, b, 400);
+  Run({Key::Down, Key::Down, 'Q'});
+  ASSERT_TRUE(Ed.Active.Modified);
+  Run({Key::Home, Key::Up, Key::Up});  // the cursor back on line 1
+  RowsAtDelay.clear();
+  PerformCommand(Key::CtrlF3);
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 16), "Record not equal");
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "Q" + a[2]);
+  EXPECT_EQ(Ed.Other.TopLine->number, 3);
+
+  // To the end of the first text with the cursor: it pages, the second
+  // text's memory and overflow file stay untouched.
+  const std::string otherOverflow = Ed.Other.OverflowName;
+  LineRec* otherTop = Ed.Other.TopLine;
+  const int32_t otherNext = Ed.Other.NextFileLine;
+  for (int i = 0; i < 1000; ++i) PerformCommand(Key::Down);
+  EXPECT_EQ(Ed.Active.NextFileLine, 0);
+  EXPECT_GT(Ed.Active.LinesBefore, 0);
+  EXPECT_EQ(Ed.Other.TopLine, otherTop);
+  EXPECT_EQ(Ed.Other.NextFileLine, otherNext);
+  EXPECT_EQ(Ed.Other.OverflowName, otherOverflow);
+  EXPECT_TRUE(HostExists(otherOverflow));
+  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
+  EXPECT_NE(Ed.Active.OverflowName, otherOverflow);
 }
 
 }  // namespace
