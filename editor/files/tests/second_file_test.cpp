@@ -415,13 +415,69 @@ TEST_F(TwoFilesTest, ClosingTheActiveFileOfTwoAsksAndLeavesTheOtherAlone) {
   }
 }
 
-TEST_F(TwoFilesTest, NamingTheFileOfTheOtherWindowSaysSo) {
+// Both windows on one file: the load says so, and the save of the second
+// copy after the first asks before it replaces what the first saved.
+TEST_F(TwoFilesTest, TheSameFileInBothWindowsSaysSoAndItsSavesDoNotOverwriteSilently) {
   WriteFile("same.txt", Joined({"one"}));
   ASSERT_TRUE(LoadFromCommandLine("same.txt"));
+  HeadlessKeys({Key::F5});
   HeadlessType("SAME.TXT");
   HeadlessKeys({Key::Enter});
-  const std::string screen = ScreenWhileWaiting([] { PerformCommand(Key::F5); });
+  const std::string screen = ScreenWhileWaiting([] { MainLoopStep(); });
   EXPECT_NE(screen.find("File also loaded in the other window!"), std::string::npos);
+
+  FreeText(Ed.Active);
+  FreeText(Ed.Other);
+  DeleteOverflowFiles();
+  FreshEditor();
+  ASSERT_TRUE(LoadFromCommandLine("same.txt"));
+  HeadlessKeys({Key::F5});
+  HeadlessType("same.txt");
+  Run({Key::Enter, Key::Esc});  // the alert
+  ASSERT_EQ(Ed.Other.FileName, "SAME.TXT");
+  Run({'A', Key::F3, Key::Enter});
+  std::ifstream first(dir_ / "same.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>()), "Aone\r\n");
+  Run({Key::F5, 'B'});
+  const std::string question = ScreenWhileWaiting([] {
+    HeadlessKeys({Key::F3, Key::Enter});
+    MainLoopStep();
+  });
+  EXPECT_NE(question.find("File changed on disk - overwrite (y/n):"), std::string::npos);
+  std::ifstream second(dir_ / "same.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>()), "Aone\r\n");
+}
+
+// F5 with memory full: the first text gives room from its overflow file; with
+// overflow files off, the memory alert, and the first file stays alone.
+TEST_F(TwoFilesTest, F5WithMemoryFull) {
+  UseOverflowStore();
+  WriteFile("big.txt", Joined(Numbered(2000)));
+  WriteFile("small.txt", Joined({"s 1", "s 2"}));
+  LeaveRoomFor(300);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  const int32_t inMemory = Ed.Active.LastLine->number;
+  HeadlessKeys({Key::F5});
+  HeadlessType("small.txt");
+  Run({Key::Enter});
+  EXPECT_EQ(Ed.Active.FileName, "SMALL.TXT");
+  EXPECT_LT(Ed.Other.LastLine->number, inMemory);  // lines went back to the overflow file
+  EXPECT_EQ(Ed.Other.LinesBefore + Ed.Other.LastLine->number + 1, Ed.Other.NextFileLine);
+  FreeText(Ed.Active);
+  FreeText(Ed.Other);
+  DeleteOverflowFiles();
+  ReleaseFiller();
+
+  FreshEditor();
+  Settings.UseOverflow = false;
+  WriteFile("few.txt", Joined({"f 1", "f 2"}));
+  ASSERT_TRUE(LoadFromCommandLine("few.txt"));
+  LeaveFree(static_cast<uint32_t>(Ed.LineRecSize / 2));
+  const std::string screen = ScreenWhileWaiting([] { PerformCommand(Key::F5); });
+  EXPECT_NE(screen.find("Memory full -- editing partial file!"), std::string::npos);
+  EXPECT_EQ(Ed.Other.TopLine, nullptr);
+  EXPECT_EQ(Ed.Active.FileName, "FEW.TXT");
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "f 1");
 }
 
 // The compare from the lines after both cursors' lines: the message, where
