@@ -70,12 +70,28 @@ long PeakRssKb() {
 
 // Pages forward and back from where the window stands, `rounds` times each;
 // the median milliseconds of one page.
+// The window and the cursor where a page is asked for: the cursor on the
+// last line but one in memory (forward), or on the first line (back).
+void WindowAtEdge(bool forward) {
+  FileState& f = Ed.Active;
+  if (forward) {
+    LineRec* top = f.LastLine;
+    for (int k = 0; k < 22 && top->prev; ++k) top = top->prev;
+    f.TopLine = top;
+    f.CurLine = f.LastLine->prev ? f.LastLine->prev : f.LastLine;
+  } else {
+    f.TopLine = f.CurLine = FirstLine(f.TopLine);
+  }
+}
+
 double PageMs(int rounds) {
   std::vector<double> t;
   for (int i = 0; i < rounds; ++i) {
+    WindowAtEdge(true);
     auto t0 = Clock::now();
     PageForward();
     t.push_back(Seconds(t0) * 1000);
+    WindowAtEdge(false);
     t0 = Clock::now();
     PageBack();
     t.push_back(Seconds(t0) * 1000);

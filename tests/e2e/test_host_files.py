@@ -12,6 +12,7 @@ budget (a sanitized build sees them too).
 import os
 import signal
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -69,6 +70,31 @@ class HostFilesInTerminal(unittest.TestCase):
         self.assertEqual(s.wait_exit(timeout=20), 128 + signal.SIGTERM)
         self.assertEqual(sorted(os.listdir(self.dir)), ["notes.txt"])
 
+    def test_files_left_by_kill_9_go_at_the_next_start(self):
+        tmp = temp_directory(self, "rix-e2e-register-")
+        env = {"TMPDIR": tmp}
+        s = start(self, [RIX24, "notes.txt", "120", "300"], cwd=self.dir, env=env)
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        left = [n for n in os.listdir(self.dir) if n.endswith(".tmp")]
+        self.assertEqual(len(left), 1, left)
+        s.signal(signal.SIGKILL)
+        self.assertEqual(s.wait_exit(timeout=10), 128 + signal.SIGKILL)
+        s.kill()
+        self.assertTrue(os.path.exists(os.path.join(self.dir, left[0])))
+        # A file of the user's that merely looks like an overflow file stays.
+        with open(os.path.join(self.dir, "t999999.tmp"), "wb") as f:
+            f.write(b"mine\r\n")
+        time.sleep(1.1)  # the next overflow file gets the name of another second
+        s = start(self, [RIX24, "notes.txt", "120", "300"], cwd=self.dir, env=env)
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        now = sorted(n for n in os.listdir(self.dir) if n.endswith(".tmp"))
+        self.assertNotIn(left[0], now)
+        self.assertIn("t999999.tmp", now)
+        self.assertEqual(len(now), 2, now)
+        s.keys("F4")
+        self.assertEqual(s.wait_exit(timeout=20), 0)
+        self.assertEqual(sorted(n for n in os.listdir(self.dir) if n.endswith(".tmp")), ["t999999.tmp"])
+
     def test_a_pipe_or_a_device_is_refused_at_the_prompt(self):
         os.mkfifo(os.path.join(self.dir, "pipe"))
         for name in ("pipe", "/dev/zero"):
@@ -85,13 +111,14 @@ class HostFilesInTerminal(unittest.TestCase):
         path = os.path.join(self.dir, "notes.txt")
         s = start(self, [RIX24, path, "120", "300"], cwd="/proc/self", env={"TMPDIR": tmp})
         s.wait_for(KEY_BAR, row=25, timeout=20)
-        names = os.listdir(tmp)
+        # Beside it only the register of the editor's temporary files.
+        names = [n for n in os.listdir(tmp) if not n.startswith("rix24-")]
         self.assertEqual(len(names), 1, names)
         self.assertRegex(names[0], r"^t\d{6}\.tmp$")
         self.assertEqual(os.path.getsize(os.path.join(tmp, names[0])), os.path.getsize(path))
         s.keys("F4")
         self.assertEqual(s.wait_exit(timeout=20), 0)
-        self.assertEqual(os.listdir(tmp), [])
+        self.assertEqual([n for n in os.listdir(tmp) if not n.startswith("rix24-")], [])
 
 
 if __name__ == "__main__":

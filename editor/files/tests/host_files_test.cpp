@@ -232,7 +232,11 @@ TEST_F(HostFilesTest, TheOverflowFileGoesToTheTemporaryDirectoryWhenTheCurrentOn
   EXPECT_EQ(fs::path(Ed.Active.Overflow.path).parent_path(), fs::canonical(dir_ / "tmp"));
   EXPECT_TRUE(fs::exists(Ed.Active.Overflow.path));
   DeleteOverflowFiles();
-  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+  // Only the (empty) register of temporary files is left there.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_ / "tmp")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"rix24-" + std::to_string(geteuid())});
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp" / left.front()));
 }
 
 // A file with other names is written where it is, after its backup, so that
@@ -476,6 +480,58 @@ TEST_F(HostFilesTest, LongNamesAreTakenRelativeOrRefusedNeverCut) {
   EXPECT_EQ(Ed.Active.FileName, "A.TXT");
   EXPECT_EQ(HeadlessBeeps(), 1);  // "File name too long!"
   fs::current_path(dir_);
+}
+
+}  // namespace
+
+namespace {
+
+// Temporary files left by an editor killed with kill -9 go at the next
+// start: exactly the files its register lists (same inode), never a file
+// that took such a name since, never those of a running editor.
+TEST_F(HostFilesTest, StaleTemporaryFilesGoOnesInUseStay) {
+  fs::create_directory(dir_ / "tmp");
+  const char* old = getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+
+  // This editor's own overflow file is listed while held.
+  UseOverflowStore();
+  MakeText({"a"}, "A.TXT");
+  NewOverflowFile();
+  const std::string mine = Ed.Active.Overflow.path;
+
+  // A killed editor's register: one file still its own, one whose name
+  // another file took since.
+  WriteFile("t000001.tmp", "stale");
+  WriteFile("t000002.tmp", "someone's new file");
+  struct stat s1, s2;
+  ASSERT_EQ(stat((dir_ / "t000001.tmp").c_str(), &s1), 0);
+  ASSERT_EQ(stat((dir_ / "t000002.tmp").c_str(), &s2), 0);
+  const fs::path reg = dir_ / "tmp" / ("rix24-" + std::to_string(geteuid()));
+  ASSERT_TRUE(fs::is_directory(reg));
+  std::ofstream(reg / "999999") << s1.st_dev << " " << s1.st_ino << " " << (dir_ / "t000001.tmp").string() << "\n"
+                                << s2.st_dev << " " << s2.st_ino + 1 << " " << (dir_ / "t000002.tmp").string() << "\n";
+  // A running editor's register (its lock is held) with a file of its own.
+  WriteFile("t000003.tmp", "in use");
+  struct stat s3;
+  ASSERT_EQ(stat((dir_ / "t000003.tmp").c_str(), &s3), 0);
+  std::ofstream(reg / "999998") << s3.st_dev << " " << s3.st_ino << " " << (dir_ / "t000003.tmp").string() << "\n";
+  int busy = open((reg / "999998").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+
+  RemoveStaleTempFiles();
+  close(busy);
+  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_FALSE(fs::exists(dir_ / "t000001.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "t000002.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "t000003.tmp"));
+  EXPECT_FALSE(fs::exists(reg / "999999"));
+  EXPECT_TRUE(fs::exists(reg / "999998"));
+  EXPECT_TRUE(fs::exists(mine));  // this editor's own file stays
+  DeleteOverflowFiles();
+  EXPECT_FALSE(fs::exists(reg / std::to_string(getpid())));  // nothing held: no register
 }
 
 }  // namespace
