@@ -666,6 +666,28 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
   }
 }
 
+// Lines added in memory and not yet in the overflow file shift the numbers of
+// the lines after memory: the pair that differs there is still the one shown.
+TEST_F(TwoBigFilesTest, LinesAddedInMemoryKeepTheNumbersOfTheLinesBeyondIt) {
+  std::vector<std::string> a = Lines(900), b = Lines(900);
+  b[799] = "this line differs";
+  LoadBig(a, b, 400);
+  for (int i = 0; i < 2; ++i) {
+    Run({Key::End, Key::Enter, 'X', Key::CtrlPgUp});
+    ASSERT_TRUE(Ed.Active.Modified);
+    PerformCommand(Key::F5);
+  }
+  ASSERT_EQ(LineText(Ed.Active.TopLine->next), "X");
+  RowsAtDelay.clear();
+  PerformCommand(Key::CtrlF3);
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 16), "Record not equal");
+  EXPECT_EQ(LineText(Ed.Active.TopLine), a[799]);
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "this line differs");
+  // The added lines went to the overflow files on the way.
+  EXPECT_EQ(Ed.Active.LinesBefore + Ed.Active.TopLine->number, 801);
+  EXPECT_EQ(Ed.Other.LinesBefore + Ed.Other.TopLine->number, 801);
+}
+
 // Lines changed in memory and not yet in the overflow file are compared as
 // they stand in memory; the pages of one text leave the other as it was.
 TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
