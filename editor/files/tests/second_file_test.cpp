@@ -688,6 +688,32 @@ TEST_F(TwoBigFilesTest, LinesAddedInMemoryKeepTheNumbersOfTheLinesBeyondIt) {
   EXPECT_EQ(Ed.Other.LinesBefore + Ed.Other.TopLine->number, 801);
 }
 
+// A cursor on the last line of its whole text: "EOF reached" at once, and the
+// compare leaves nothing open behind it.
+TEST_F(TwoBigFilesTest, EofReachedAtTheEndOfOneWholeText) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  LoadBig(a, b, 400);
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  LineRec* last = PageToTextLine(900);
+  ASSERT_NE(last, nullptr);
+  Ed.Active.TopLine = Ed.Active.CurLine = last;
+  // The other cursor on the last line in memory: what follows it is in the
+  // overflow file.
+  Ed.Other.CurLine = Ed.Other.LastLine;
+  for (int i = 0; i < 2; ++i) {
+    RowsAtDelay.clear();
+    PerformCommand(Key::CtrlF3);
+    EXPECT_EQ(RowsAtDelay.back().substr(0, 12), "EOF reached ");
+    EXPECT_EQ(RowsAtDelay.back().find("not equal"), std::string::npos);
+    EXPECT_EQ(Ed.Active.TopLine, last);
+    EXPECT_EQ(Ed.Other.LinesBefore, 0);
+    EXPECT_EQ(openFiles(), before);
+  }
+}
+
 // Lines changed in memory and not yet in the overflow file are compared as
 // they stand in memory; the pages of one text leave the other as it was.
 TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
