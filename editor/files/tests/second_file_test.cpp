@@ -714,6 +714,26 @@ TEST_F(TwoBigFilesTest, EofReachedAtTheEndOfOneWholeText) {
   }
 }
 
+// Room made in the other file drops its lines, through its own store; the
+// active file and the screen stay as they were.
+TEST_F(TwoBigFilesTest, MakeRoomInTheOtherFileLeavesTheActiveOne) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  LoadBig(a, b, 400);
+  Repaint(RepaintArea::Both);
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(ScreenRow(r));
+  const int32_t otherLast = Ed.Other.LastLine->number, activeLast = Ed.Active.LastLine->number;
+  const uint32_t freeBefore = HeapFreeBytes();
+  MakeRoom(50, WhichFile::Other);
+  EXPECT_EQ(Ed.Other.LastLine->number, otherLast - 50);
+  EXPECT_EQ(Ed.Other.NextFileLine, otherLast - 50 + 1);
+  EXPECT_EQ(Ed.Active.LastLine->number, activeLast);
+  EXPECT_EQ(Ed.Active.FileName, "FIRST.TXT");
+  EXPECT_GE(HeapFreeBytes(), freeBefore + 50u * static_cast<uint32_t>(Ed.LineRecSize));
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(ScreenRow(r), rows[static_cast<size_t>(r - 1)]) << "row " << r;
+  EXPECT_EQ(ScreenText(24, 1, 9), "FIRST.TXT");
+}
+
 // Lines changed in memory and not yet in the overflow file are compared as
 // they stand in memory; the pages of one text leave the other as it was.
 TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
