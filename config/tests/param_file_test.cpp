@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -252,6 +253,20 @@ TEST_F(ParamFileTest, UnreadableFileIsSilent) {
   EXPECT_TRUE(Warned.empty());
   EXPECT_EQ(ParamWord(4), 999);
   EXPECT_EQ(Settings.MessageDelay, 1998);
+}
+
+// A RIX.PRM that is a FIFO (no writer: an open that waits would hang the
+// start) or a device (endless) is skipped like a missing one.
+TEST_F(ParamFileTest, APipeOrADeviceIsSkipped) {
+  ASSERT_EQ(mkfifo((dir / "RIX.PRM").c_str(), 0600), 0);
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "F1");
+  std::filesystem::remove(dir / "RIX.PRM");
+  std::filesystem::create_symlink("/dev/zero", dir / "RIX.PRM");
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "F1");
 }
 
 }  // namespace

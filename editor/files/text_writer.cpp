@@ -11,7 +11,7 @@
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/files/load.h"
+#include "editor/files/file_name.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
@@ -25,6 +25,7 @@ enum class OutputKind { None, Safe, Plain };
 struct WriteRun {
   OutputKind output = OutputKind::None;
   int64_t unsound = 0;
+  bool quiet = false;  // no alert: the program is on its way out
 };
 WriteRun Run;
 
@@ -203,12 +204,31 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   return true;
 }
 
+bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out) {
+  IoResult();
+  AssignText(IoChannel, name);
+  OpenHeldText(IoChannel, out, true);
+  if (IoResult() != 0) {
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
+    IoResult();
+    return false;
+  }
+  Run.output = OutputKind::Plain;
+  Run.quiet = true;
+  int32_t count = 0;
+  const bool failed = WriteText(f, count);
+  Run.output = OutputKind::None;
+  Run.quiet = false;
+  IoResult();
+  return !failed;
+}
+
 int64_t LinesNotReadBackAlike() { return Run.unsound; }
 
 bool CheckWrite(char stage) {
   int r = IoResult();
   if (r == 0) return false;
-  Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  if (!Run.quiet) Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
   switch (Run.output) {
     case OutputKind::Safe:
       // The user's file was never touched: only the new file goes.
