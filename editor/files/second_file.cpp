@@ -234,10 +234,10 @@ void CompareFilesCommand() {
         break;
       }
     }
-    EndWalk(wa);
-    EndWalk(wb);
     if (longWork) WorkEnd();
   }
+  EndWalk(wa);
+  EndWalk(wb);
   if (diffA > 0) {
     // The pair that differs goes to the tops of both windows (read in from
     // the overflow files when it lies beyond memory).
