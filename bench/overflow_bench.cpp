@@ -2,7 +2,9 @@
 // screen beside the time `cp` takes for the same file, and save beside `cp`
 // followed by an fsync of the copy (a save flushes its new file to disk, as a
 // safe save must), with the ratios; the cost of a page at the start and at the
-// end of the text; the peak resident memory.
+// end of the text; the peak resident memory. Each time is the best of a few
+// runs, each beside a run of cp, so that other work on the machine weighs on
+// both alike.
 // Makes its own texts (lines of 60..100 characters with CR LF) in a temporary
 // directory: 10 MB and 100 MB, and 1 GB with the argument "1g". A second
 // argument names the directory to work in (default: $TMPDIR or /tmp).
@@ -68,12 +70,28 @@ long PeakRssKb() {
 
 // Pages forward and back from where the window stands, `rounds` times each;
 // the median milliseconds of one page.
+// The window and the cursor where a page is asked for: the cursor on the
+// last line but one in memory (forward), or on the first line (back).
+void WindowAtEdge(bool forward) {
+  FileState& f = Ed.Active;
+  if (forward) {
+    LineRec* top = f.LastLine;
+    for (int k = 0; k < 22 && top->prev; ++k) top = top->prev;
+    f.TopLine = top;
+    f.CurLine = f.LastLine->prev ? f.LastLine->prev : f.LastLine;
+  } else {
+    f.TopLine = f.CurLine = FirstLine(f.TopLine);
+  }
+}
+
 double PageMs(int rounds) {
   std::vector<double> t;
   for (int i = 0; i < rounds; ++i) {
+    WindowAtEdge(true);
     auto t0 = Clock::now();
     PageForward();
     t.push_back(Seconds(t0) * 1000);
+    WindowAtEdge(false);
     t0 = Clock::now();
     PageBack();
     t.push_back(Seconds(t0) * 1000);
@@ -81,18 +99,36 @@ double PageMs(int rounds) {
   return Median(t);
 }
 
-void Run(const std::string& dir, uint64_t bytes, const char* label) {
-  const std::string src = dir + "/text.txt";
-  MakeText(src, bytes);
-  const double cpLoad = CpSeconds(src, dir + "/copy.txt");
-
+// Loads the text as at start-up, with overflow files on; the seconds to the
+// first screen.
+double LoadSeconds() {
   FreshEditor();
   Settings.UseOverflow = true;
   Ed.Args = {"TEXT.TXT"};
   Ed.UseCommandLineName = true;
   auto t0 = Clock::now();
   EnterFileName();
-  const double load = Seconds(t0);
+  return Seconds(t0);
+}
+
+void DropText() {
+  FileState& f = Ed.Active;
+  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  f.TopLine = nullptr;
+  DeleteOverflowFiles();
+}
+
+// Each figure is the best of `rounds` runs, each run of the editor beside a
+// run of cp, so that other work on the machine weighs on both alike.
+void Run(const std::string& dir, uint64_t bytes, const char* label, int rounds) {
+  const std::string src = dir + "/text.txt";
+  MakeText(src, bytes);
+  double cpLoad = 1e9, load = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    if (r > 0) DropText();
+    cpLoad = std::min(cpLoad, CpSeconds(src, dir + "/copy.txt"));
+    load = std::min(load, LoadSeconds());
+  }
   FileState& f = Ed.Active;
 
   const double startPage = PageMs(5);
@@ -103,13 +139,17 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
   f.CurLine = f.TopLine;
   const double endPage = PageMs(5);
 
-  const double cpSave = CpSeconds(src, dir + "/copy.txt", true);
-  HeadlessKeys({Key::Enter});
-  t0 = Clock::now();
-  SaveFile(f.FileName, f.BackupName);
-  const double save = Seconds(t0);
-  const bool saved = LastSaveOutcome() == SaveOutcome::Saved &&
-                     std::filesystem::file_size(src) == std::filesystem::file_size(dir + "/text.bck");
+  double cpSave = 1e9, save = 1e9;
+  bool saved = true;
+  for (int r = 0; r < rounds; ++r) {
+    cpSave = std::min(cpSave, CpSeconds(src, dir + "/copy.txt", true));
+    const uint64_t before = std::filesystem::file_size(src);
+    HeadlessKeys({Key::Enter});
+    auto t0 = Clock::now();
+    SaveFile(f.FileName, f.BackupName);
+    save = std::min(save, Seconds(t0));
+    saved = saved && LastSaveOutcome() == SaveOutcome::Saved && std::filesystem::file_size(src) == before;
+  }
 
   std::printf("%-6s lines %9d  load to first screen %7.3f s (cp %6.3f s, %4.2fx)  save %7.3f s (cp+fsync %6.3f s, "
               "%4.2fx)%s\n",
@@ -119,9 +159,7 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
               PeakRssKb());
   std::fflush(stdout);
 
-  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
-  f.TopLine = nullptr;
-  DeleteOverflowFiles();
+  DropText();
   std::filesystem::remove(src);
   std::filesystem::remove(dir + "/text.bck");
 }
@@ -138,9 +176,9 @@ int main(int argc, char** argv) {
   }
   const std::string dir = templ;
   std::filesystem::current_path(dir);
-  Run(dir, 10ull << 20, "10MB");
-  Run(dir, 100ull << 20, "100MB");
-  if (big) Run(dir, 1ull << 30, "1GB");
+  Run(dir, 10ull << 20, "10MB", 5);
+  Run(dir, 100ull << 20, "100MB", 3);
+  if (big) Run(dir, 1ull << 30, "1GB", 3);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
   return 0;

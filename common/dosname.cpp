@@ -105,13 +105,6 @@ std::string HostCwd() {
   return buf;
 }
 
-// The DOS form of an absolute host path.
-std::string DosFromHostPath(const std::string& host) {
-  std::string s = "C:";
-  for (char c : host) s += c == '/' ? '\\' : c;
-  if (s == "C:") s += '\\';
-  return Upper(s);
-}
 
 // "?" matches one character or the end; "*" the rest of the part.
 bool PartMatch(const std::string& mask, const std::string& part) {
@@ -156,6 +149,13 @@ std::string DosFromHostArg(const std::string& hostName) {
   std::string s = hostName;
   std::replace(s.begin(), s.end(), '/', '\\');
   return s;
+}
+
+std::string DosFromHostPath(const std::string& host) {
+  std::string s = "C:";
+  for (char c : host) s += c == '/' ? '\\' : c;
+  if (s == "C:") s += '\\';
+  return Upper(s);
 }
 
 std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }

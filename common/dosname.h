@@ -21,6 +21,8 @@ std::string HostPath(const std::string& dosName);
 bool OtherDrive(const std::string& dosName);
 // A command-line file name in host syntax given to the editor: "/" become "\".
 std::string DosFromHostArg(const std::string& hostName);
+// An absolute host path in DOS form: "/home/ann/a.txt" is "C:\\HOME\\ANN\\A.TXT".
+std::string DosFromHostPath(const std::string& hostPath);
 // The current directory in DOS form: "/home/ann" is "C:\HOME\ANN", "/" is "C:\".
 std::string DosCurrentDir();
 // True when new files can be made in the current directory.

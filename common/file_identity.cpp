@@ -1,6 +1,7 @@
 // The host file of a text, taken once, and temporary files held open.
 #include "common/file_identity.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -9,6 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "common/dosname.h"
 #include "common/host_file.h"
@@ -47,6 +52,7 @@ HostKind DosKindOf(const std::string& dosName) { return HostKindOf(HostPath(dosN
 
 HostFileId TakeHostFile(const std::string& dosName) {
   HostFileId id;
+  id.takenAs = dosName;
   std::string host = HostPath(dosName);
   if (host.empty()) return id;
   char real[PATH_MAX];
@@ -101,25 +107,146 @@ bool StillSameFile(const HostFileId& id) {
          st.st_ino == id.ino;
 }
 
-bool CreateHeldFile(HeldFile& held, const std::string& dosName) {
-  std::string host = HostPathOrError(dosName);
-  if (host.empty()) return false;
-  host = Absolute(host);
+namespace {
+
+// The register of temporary files: while a program holds temporary files,
+// a file named by its process number in a private directory of the user
+// ($TMPDIR or /tmp, "rix24-UID", mode 0700) lists them (device, inode,
+// path), and the program keeps it locked. A later start that finds a list
+// unlocked knows that the program that made those files is gone, and which
+// files they were; the users' own directories get nothing extra.
+struct Register {
+  int fd = -1;
+  std::string path;
+  std::vector<HeldFile> files;
+};
+Register Reg;
+
+std::string RegisterDir() {
+  const char* t = getenv("TMPDIR");
+  struct stat st;
+  std::string base = (t && t[0] == '/' && stat(t, &st) == 0 && S_ISDIR(st.st_mode)) ? t : "/tmp";
+  std::string dir = base + "/rix24-" + std::to_string(geteuid());
+  mkdir(dir.c_str(), 0700);
+  // Only a directory of this user that no one else may write is trusted.
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 077) != 0)
+    return "";
+  return dir;
+}
+
+// Writes the list out (or removes it once empty).
+void WriteRegister() {
+  if (Reg.files.empty()) {
+    if (Reg.fd >= 0) {
+      unlink(Reg.path.c_str());
+      close(Reg.fd);
+    }
+    Reg.fd = -1;
+    return;
+  }
+  if (Reg.fd < 0) {
+    const std::string dir = RegisterDir();
+    if (dir.empty()) return;  // without a register the files are simply never taken for stale
+    Reg.path = dir + "/" + std::to_string(getpid());
+    Reg.fd = open(Reg.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Reg.fd < 0) return;
+    if (flock(Reg.fd, LOCK_EX | LOCK_NB) != 0) {
+      close(Reg.fd);
+      Reg.fd = -1;
+      return;
+    }
+  }
+  std::string text;
+  for (const HeldFile& h : Reg.files)
+    text += std::to_string(h.dev) + " " + std::to_string(h.ino) + " " + h.path + "\n";
+  if (ftruncate(Reg.fd, 0) != 0 || pwrite(Reg.fd, text.data(), text.size(), 0) < 0) return;
+}
+
+void Enter(const HeldFile& held) {
+  Reg.files.push_back(held);
+  WriteRegister();
+}
+
+void Leave(const HeldFile& held) {
+  for (size_t i = 0; i < Reg.files.size(); ++i)
+    if (Reg.files[i].dev == held.dev && Reg.files[i].ino == held.ino && Reg.files[i].path == held.path) {
+      Reg.files.erase(Reg.files.begin() + static_cast<std::ptrdiff_t>(i));
+      WriteRegister();
+      return;
+    }
+}
+
+bool CreateHeld(HeldFile& held, const std::string& hostPath, bool temporary) {
+  const std::string host = Absolute(hostPath);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     SetIoError(HostPathError(host, errno, true));
     return false;
   }
-  // Held for as long as the file is open: a start that finds the file
-  // unlocked knows that the program that made it is gone.
-  flock(fd, LOCK_EX | LOCK_NB);
   struct stat st;
   fstat(fd, &st);
   held.fd = fd;
   held.path = host;
   held.dev = st.st_dev;
   held.ino = st.st_ino;
+  held.temporary = temporary;
+  if (temporary) Enter(held);
   return true;
+}
+
+}  // namespace
+
+bool CreateHeldFile(HeldFile& held, const std::string& dosName) {
+  std::string host = HostPathOrError(dosName);
+  return !host.empty() && CreateHeld(held, host, true);
+}
+
+bool CreateHeldHostFile(HeldFile& held, const std::string& hostPath) { return CreateHeld(held, hostPath, false); }
+
+void RemoveStaleTempFiles() {
+  const std::string dir = RegisterDir();
+  if (dir.empty()) return;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> lists;
+  while (dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (!n.empty() && n.find_first_not_of("0123456789") == std::string::npos && n != std::to_string(getpid()))
+      lists.push_back(dir + "/" + n);
+  }
+  closedir(d);
+  for (const std::string& list : lists) {
+    int fd = open(list.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat ls;
+    // A list no running program holds.
+    if (fstat(fd, &ls) != 0 || !S_ISREG(ls.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      continue;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(r));
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      unsigned long long dev = 0, ino = 0;
+      int used = 0;
+      if (std::sscanf(line.c_str(), "%llu %llu %n", &dev, &ino, &used) != 2 || used <= 0) continue;
+      const std::string file = line.substr(static_cast<size_t>(used));
+      struct stat fs;
+      // The very file that program made, and no other.
+      if (!file.empty() && file[0] == '/' && lstat(file.c_str(), &fs) == 0 && S_ISREG(fs.st_mode) &&
+          fs.st_uid == geteuid() && fs.st_dev == dev && fs.st_ino == ino)
+        unlink(file.c_str());
+    }
+    unlink(list.c_str());
+    close(fd);
+  }
 }
 
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing) {
@@ -155,11 +282,13 @@ void DeleteHeldFile(HeldFile& held) {
   if (lstat(held.path.c_str(), &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino) {
     if (unlink(held.path.c_str()) != 0) SetIoError(HostPathError(held.path, errno, false));
   }
+  if (held.temporary) Leave(held);
   close(held.fd);
   held = HeldFile{};
 }
 
 void ReleaseHeldFile(HeldFile& held) {
+  if (held.temporary) Leave(held);  // a file kept for the user is never taken for stale
   if (held.fd >= 0) close(held.fd);
   held = HeldFile{};
 }

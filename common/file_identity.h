@@ -16,6 +16,7 @@ HostKind HostKindOf(const std::string& hostPath);
 HostKind DosKindOf(const std::string& dosName);
 
 struct HostFileId {
+  std::string takenAs;    // the DOS name it was taken for
   std::string path;       // absolute host path, fixed when the file was taken
   uint64_t dev = 0, ino = 0;
   bool present = false;   // a file was there (dev and ino are its identity)
@@ -41,13 +42,21 @@ struct HeldFile {
   int fd = -1;
   std::string path;  // absolute host path at creation
   uint64_t dev = 0, ino = 0;
+  bool temporary = false;  // listed in the register of temporary files (RemoveStaleTempFiles)
 };
 inline bool IsHeld(const HeldFile& h) { return h.fd >= 0; }
-// Creates a new file for a DOS name: exclusively, never through a symbolic
-// link, readable and writable by the owner only, opened for reading and
-// writing, and locked so that a later start can tell it from a stale one.
-// False with the error pending (5 when the name is taken).
+// Creates a new temporary file for a DOS name: exclusively, never through a
+// symbolic link, readable and writable by the owner only, opened for reading
+// and writing, and listed in the register of this program's temporary files
+// so that a later start can tell it from a stale one. False with the error
+// pending (5 when the name is taken).
 bool CreateHeldFile(HeldFile& held, const std::string& dosName);
+// The same for a host path, not listed: a file made to be kept.
+bool CreateHeldHostFile(HeldFile& held, const std::string& hostPath);
+// Deletes the temporary files that programs killed without their clean-up
+// (kill -9) left behind: those of registers that no running program holds
+// locked, and only the very files (device and inode) each lists.
+void RemoveStaleTempFiles();
 // Opens a channel on the held file (a descriptor of its own that the channel
 // closes), at the file's start.
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
@@ -56,5 +65,6 @@ int64_t HeldFileSize(const HeldFile& held);
 // Closes the held file and removes its name, but only while the name still
 // names this file; nothing is left pending when it is gone already.
 void DeleteHeldFile(HeldFile& held);
-// Closes the held file and keeps its name on disk (a file kept for the user).
+// Closes the held file and keeps it on disk, taken off the register (a file
+// kept for the user).
 void ReleaseHeldFile(HeldFile& held);

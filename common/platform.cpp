@@ -66,6 +66,8 @@ void AddExitHook(ExitHook hook) {
   if (hookCount < MaxHooks) hooks[hookCount++] = hook;
 }
 
+bool ProgramEnding() { return exiting; }
+
 void ProgramExit(int code) {
   if (!exiting) {
     exiting = true;

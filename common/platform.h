@@ -65,3 +65,12 @@ void AddExitHook(ExitHook hook);
 [[noreturn]] void ProgramEndAtOnce(int code);
 // Set when SIGTERM or SIGHUP arrived; the key wait then ends the program.
 extern volatile std::sig_atomic_t TerminationSignal;
+// True while ProgramExit runs the exit hooks.
+bool ProgramEnding();
+// Ends the program as the key wait would (exit code 128 + the signal) when
+// SIGTERM or SIGHUP has arrived; long work that waits for no key calls it,
+// so that no loop outlives the signal. Nothing while the program is ending
+// already (the exit hooks' own work runs to its end).
+inline void EndIfTerminated() {
+  if (TerminationSignal && !ProgramEnding()) ProgramExit(128 + TerminationSignal);
+}

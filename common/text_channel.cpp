@@ -15,6 +15,7 @@
 
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/platform.h"
 #include "common/work_meter.h"
 
 namespace {
@@ -79,6 +80,7 @@ void OpenedFor(TextChannel& ch, int fd, bool writing) {
 // Writes out the buffer; a failure marks the channel and is left pending.
 void WriteBuffer(TextChannel& ch) {
   if (ch.len == 0) return;
+  EndIfTerminated();  // a save or a spill of any size ends with the signal
   bool ok = HostWriteAll(ch.fd, ch.buf, ch.len);
   int err = errno;
   ch.base += ch.len;
@@ -108,6 +110,7 @@ bool Fill(TextChannel& ch) {
   if (ch.ended) return false;
   ch.base += ch.len;
   ch.pos = ch.len = 0;
+  EndIfTerminated();  // so does a load or a read of the overflow file
   ssize_t r = HostRead(ch.fd, ch.buf, ch.bufSize);
   if (r < 0) {
     SetIoError(DosErrorFromErrno(errno, false));
@@ -174,17 +177,20 @@ void ResetText(TextChannel& ch) {
   if (ch.fd >= 0) CloseText(ch);
   std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO with no writer must not hang the open. Only a
+  // regular file is read; a directory, a device or a FIFO could never end.
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     SetIoError(HostPathError(host, errno, false));
     return;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     SetIoError(5);
     return;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   OpenedFor(ch, fd, false);
 }
 
@@ -251,25 +257,28 @@ bool EofText(TextChannel& ch) {
 void ReadTextLine(TextChannel& ch, std::string& line) {
   line.clear();
   if (!ReadyForInput(ch)) return;
+  bool crLast = false;  // the last byte taken was a CR (it may stand before the LF)
   while (Fill(ch)) {
-    // The line ends at the first CR before the buffered data's end, which a
-    // Ctrl-Z brings forward.
+    // The line ends at the first LF before the buffered data's end, which a
+    // Ctrl-Z brings forward; a CR right before that LF belongs to the line
+    // end, a CR elsewhere is a character.
     const uint8_t* start = ch.buf + ch.pos;
     const size_t avail = ch.stop - ch.pos;
-    const void* cr = std::memchr(start, CR, avail);
-    const size_t n = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - start) : avail;
+    const void* lf = std::memchr(start, LF, avail);
+    const size_t n = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - start) : avail;
     const size_t room = TextLineMax - line.size();
     line.append(reinterpret_cast<const char*>(start), std::min(room, n));
+    if (n > 0) crLast = start[n - 1] == CR;
     ch.pos += n;
-    if (!cr) {
+    if (!lf) {
       if (ch.pos < ch.len) {  // at the Ctrl-Z: the file ends here
         ch.ended = true;
         return;
       }
       continue;  // the line goes on in the next block
     }
-    ++ch.pos;  // the CR
-    if (Fill(ch) && ch.buf[ch.pos] == LF) ++ch.pos;
+    ++ch.pos;  // the LF
+    if (crLast && !line.empty() && static_cast<uint8_t>(line.back()) == CR) line.pop_back();
     return;
   }
 }

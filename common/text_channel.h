@@ -51,7 +51,8 @@ int ReleaseTextDescriptor(TextChannel& ch);
 // TextBufferSize bytes, living as long as the channel): every system call
 // then moves up to size bytes.
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
-// Opens for reading; a directory is refused (5).
+// Opens for reading, without blocking; anything but a regular file (a
+// directory, a device, a FIFO) is refused (5).
 void ResetText(TextChannel& ch);
 // Opens for reading every byte of a regular file (a program, say): a Ctrl-Z
 // is data. Anything else (a directory, a FIFO, a device) is refused (5)

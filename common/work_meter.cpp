@@ -50,6 +50,7 @@ void WorkBegin(uint64_t total, int col, int row, uint8_t attr) {
 
 void work_meter_detail::Check(uint64_t done) {
   countdown = WorkCheckEvery;
+  EndIfTerminated();  // no long work outlives SIGTERM or SIGHUP
   if (M.depth == 0) return;
   const uint32_t now = Now();
   if (now - M.lastSent < WorkSendMs) return;

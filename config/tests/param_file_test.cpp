@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -220,7 +221,7 @@ TEST_F(ParamFileTest, GarbageGivesOnlyWarnings) {
   for (int i = 0; i < 10; ++i) bytes += std::string(300, static_cast<char>(0x80 + i)) + "\r\n";
   bytes += std::string("\0\x01\x02 garbage", 12) + "\r\n";  // parameter 1
   bytes += "\xFF\r\n";                                     // 2
-  bytes += "\n\n\r\n";                                     // 3: LF is a character
+  bytes += "\r\r\n";                                       // 3: a lone CR is a character
   bytes += std::string(400, '7') + "\r\n";                 // 4: 777
   bytes += "  9\x1Aignored\r\n";                           // 5, then the end
   bytes += "  1\r\n";
@@ -231,6 +232,19 @@ TEST_F(ParamFileTest, GarbageGivesOnlyWarnings) {
   EXPECT_EQ(ParamWord(4), 777);
   EXPECT_EQ(ParamWord(5), 9);
   EXPECT_EQ(ParamWord(6), 5);  // after the Ctrl-Z: kept
+}
+
+TEST_F(ParamFileTest, LinesEndedByLfAloneAreLinesToo) {
+  std::vector<std::string> p(51, "  8");
+  p[5] = " 12";  // parameter 6
+  std::string s;
+  for (const std::string& l : Lines({"first macro"}, p)) s += l + "\n";
+  WriteFile(s);
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "first macro");
+  EXPECT_EQ(ParamWord(6), 12);
+  EXPECT_EQ(ParamWord(51), 8);
 }
 
 TEST_F(ParamFileTest, SixtyTwoAndMoreLinesStopAtParameter51) {
@@ -252,6 +266,20 @@ TEST_F(ParamFileTest, UnreadableFileIsSilent) {
   EXPECT_TRUE(Warned.empty());
   EXPECT_EQ(ParamWord(4), 999);
   EXPECT_EQ(Settings.MessageDelay, 1998);
+}
+
+// A RIX.PRM that is a FIFO (no writer: an open that waits would hang the
+// start) or a device (endless) is skipped like a missing one.
+TEST_F(ParamFileTest, APipeOrADeviceIsSkipped) {
+  ASSERT_EQ(mkfifo((dir / "RIX.PRM").c_str(), 0600), 0);
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "F1");
+  std::filesystem::remove(dir / "RIX.PRM");
+  std::filesystem::create_symlink("/dev/zero", dir / "RIX.PRM");
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "F1");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 #include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/commands_later.h"
+#include "editor/core/screen_modes.h"
+#include "editor/files/second_file.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/dosfile.h"
+#include "common/dosname.h"
+#include "common/file_identity.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/numbers.h"
@@ -17,6 +20,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
@@ -112,6 +116,13 @@ void StartEditor(const std::vector<std::string>& args) {
   // heap, the working settings from the configuration block.
   ResetEditor();
   Ed.Args = args;
+  // On SIGTERM and SIGHUP unsaved changes are written beside their files
+  // first, while the overflow files still hold the text.
+  AddExitHook(EmergencySave);
+  // What an editor killed without its clean-up (kill -9) left here goes;
+  // nothing of a running editor is touched.
+  RemoveStaleTempFiles();
+  RemoveStaleSaveFiles(".");
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
   // The budget's blocks are given back on the way out too, so that a leak
   // checker sees a clean end and the exit code stays the program's own.

@@ -1,31 +1,19 @@
 // The rules for the names the editor accepts and derives: which names are
-// valid DOS file names, the backup name of a file, and the directory mask the
+// valid file names (any the host can hold, with the drive rule of DOS), the backup name of a file, and the directory mask the
 // file-name dialog proposes to the directory window.
 #include <cctype>
 #include <string>
 
 #include "common/dosname.h"
 #include "config/config_block.h"
-#include "editor/files/load.h"
+#include "editor/files/file_name.h"
 
 namespace {
 
 bool IsLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Characters a directory name may hold: the PC tools of the time accepted
-// nothing but letters, digits and dots in directory names.
-bool DirectoryChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == ':' || c == '\\'; }
-
-bool NameChar(unsigned char c) {
-  if (IsLetter(c) || IsDigit(c)) return true;
-  switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '-': case '.': case ':': case '@': case '_':
-      return true;
-    default:
-      return false;
-  }
-}
+// The longest component a host directory entry can hold.
+constexpr size_t HostComponentMax = 255;
 
 }  // namespace
 
@@ -44,21 +32,21 @@ bool ValidFileName(const std::string& name) {
     if (colon != 1 || !IsLetter(static_cast<unsigned char>(s[0]))) return false;
     rest = s.substr(2);
   }
-
-  std::string last = rest;
-  size_t slash = s.rfind('\\');
-  if (slash != std::string::npos) {
-    for (size_t i = 0; i <= slash; ++i)
-      if (!DirectoryChar(static_cast<unsigned char>(s[i]))) return false;
-    last = s.substr(slash + 1);
-  }
-
+  // Any name this host can hold: long components, blanks, signs and a
+  // leading "." are all fine; what no file name may hold is refused.
+  for (unsigned char c : s)
+    if (c < 32 || c == 127 || c == '*' || c == '?') return false;
+  size_t slash = rest.find_last_of("\\/");
+  const std::string last = slash == std::string::npos ? rest : rest.substr(slash + 1);
   if (last.empty()) return false;
-  size_t dot = last.find('.');
-  if (dot != std::string::npos && (dot == 0 || dot > 8)) return false;
   if (last.size() == 2 && last[1] == ':') return false;
-  for (unsigned char c : last)
-    if (!NameChar(c)) return false;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos) end = rest.size();
+    if (end - start > HostComponentMax) return false;
+    start = end + 1;
+  }
   return true;
 }
 
@@ -85,7 +73,6 @@ void TakeDirMask(std::string& fileName, std::string& dirMask) {
       fileName += '\\';
     else if (fileName[2] != '\\')
       fileName.insert(2, 1, '\\');
-    if (fileName.size() > 64) fileName.resize(64);
   }
   size_t slash = fileName.rfind('\\');
   if (slash != std::string::npos) dirMask = fileName.substr(0, slash + 1);

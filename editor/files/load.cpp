@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dosfile.h"
+#include "common/dosname.h"
 #include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/heap.h"
@@ -92,7 +93,9 @@ void LoadFile() {
   // that was "access denied"). The file opened becomes the text's file.
   bool opened = false;
   {
-    f.Host = TakeHostFile(f.FileName);
+    // The dialog took the file by the name as typed; a load of a name given
+    // otherwise takes it here.
+    if (UpperCaseName(f.Host.takenAs) != f.FileName) f.Host = TakeHostFile(f.FileName);
     ResetTextFile(IoChannel, f.Host);
     opened = IoResult() == 0;
   }
@@ -182,6 +185,7 @@ bool EnterFileName() {
   f.FileName.clear();
   GotoXY(17, 24);
 
+  std::string typed;
   for (;;) {
     ScrollWindow(1, 24, 80, 25, 0, attr);
     std::string name;
@@ -194,9 +198,12 @@ bool EnterFileName() {
       cancelled = a.end == InputEnd::Esc;
       name = a.AsText();
     }
-    if (name.size() > 64) name.resize(64);
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
+    // A name is never cut: one longer than a name can hold is taken
+    // relative to the current directory when that makes it fit.
+    if (f.FileName.size() > DosNameMax) f.FileName = ShortestDosName(f.FileName);
+    typed = f.FileName;  // its case picks among entries that differ only in case
     f.FileName = UpperCaseName(f.FileName);
 
     if (cancelled) {
@@ -219,12 +226,17 @@ bool EnterFileName() {
       if (f.FileName == EscAnswer) f.FileName.clear();
       if (f.FileName.empty()) continue;
       fromDirectory = true;  // a listed file needs no check of its name
+      typed = f.FileName;
     }
     if (!fromDirectory && !ValidFileName(f.FileName)) {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    const HostKind kind = DosKindOf(f.FileName);
+    if (f.FileName.size() > DosNameMax) {
+      ShowMessage(attr, "File name too long!", false, true);
+      continue;
+    }
+    const HostKind kind = DosKindOf(typed);
     if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
       ShowMessage(attr, "Name is a directory!", false, true);
@@ -253,6 +265,7 @@ bool EnterFileName() {
 
   AssignText(IoChannel, f.FileName);
   const HostFileId previousHost = f.Host;
+  f.Host = TakeHostFile(typed);
   f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;

@@ -10,7 +10,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/view.h"
-#include "editor/files/load.h"
+#include "editor/files/file_name.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/input_line.h"

@@ -1,4 +1,5 @@
-// The second file: switching the active file with the other one.
+// The second file: loading it (F5), switching the active file with the other
+// one, and comparing the two texts line by line (Ctrl-F3).
 #pragma once
 
 // Exchanges the active file's state and window with the other file's (the
@@ -8,3 +9,11 @@
 // other file loaded it says "Secondary file not loaded!  " instead. Either
 // way the message row shows the active file's name afterwards.
 void SwitchWindows();
+// F5: with two files loaded, SwitchWindows; with one, the active file is
+// parked as the other file and the file-name dialog loads a new active one
+// (Esc there puts everything back).
+void SecondFileCommand();
+// Ctrl-F3: compares the two texts from the lines after the cursors' lines
+// on, through the whole texts (lines held in the overflow files included),
+// and shows the first pair of lines that differ at the tops of both windows.
+void CompareFilesCommand();

@@ -17,8 +17,9 @@ namespace {
 constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 
 // With the channels' own 12000-byte buffers a 1 GB save spends about half its
-// time in system calls; a megabyte per call brings a load to the first screen
-// and a save close to the time of copying the file.
+// time in system calls. 64 KB per call is the measured best: larger buffers
+// no longer stay in the processor's cache while a block is read, scanned and
+// written, and a load of 1 GB became four times slower with 1 MB.
 uint8_t IoBuffer[TextIoBufferSize];
 uint8_t OverflowBuffer[TextIoBufferSize];
 const bool BuffersSet = (SetTextBuffer(IoChannel, IoBuffer, sizeof IoBuffer),
@@ -81,12 +82,24 @@ size_t CompressBlanks(const char* s, size_t n, char* out) {
   return n - w;
 }
 
-// A hash of a line's text, never 0 (0 marks a line without a record).
+// A hash of a line's text, never 0 (0 marks a line without a record). It
+// takes 8 bytes a step: it is computed for every line read into memory and
+// every line of memory written.
 uint32_t TextHash(const uint8_t* s, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ s[i]) * 16777619u;
-  h ^= static_cast<uint32_t>(n);
-  return h ? h : 1;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, s + i, n - i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  const uint32_t r = static_cast<uint32_t>(h);
+  return r ? r : 1;
 }
 
 bool Marked(const uint8_t* marks, size_t i) { return (marks[i / 8] >> (i % 8)) & 1; }

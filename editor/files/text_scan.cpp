@@ -5,6 +5,7 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "common/text_channel.h"
@@ -85,8 +86,13 @@ bool HasBlanksToCompressSse2(const char* s, size_t n) {
   return false;
 }
 
-size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
-                          int64_t& lines) {
+namespace {
+
+// The run of plain lines, the masks of each 64-byte block given by masks64
+// (bit k of the LF and CR masks: byte i + k is an LF, a CR).
+template <class Masks64>
+size_t PlainRun(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines, int64_t& lines,
+                Masks64 masks64) {
   // One pass over the bytes, 64 at a time, looking only at the line ends;
   // then 16 at a time. A line that the blocks do not reach to its end is
   // left to the caller.
@@ -98,8 +104,8 @@ size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxC
   size_t lineStart = 0;
   uint64_t crBefore = 0;  // the byte before the block is a CR
 
-  // Takes the line ends of a block of width bits at p + i one by one; false
-  // when the run ends in it.
+  // Takes the line ends of a block at p + i one by one; false when the run
+  // ends in it.
   auto oneByOne = [&](size_t i, uint64_t mlf, uint64_t crBeforeLf) {
     while (mlf) {
       const unsigned k = static_cast<unsigned>(__builtin_ctzll(mlf));
@@ -115,12 +121,8 @@ size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxC
 
   size_t i = 0;
   for (; i + 64 <= n; i += 64) {
-    uint64_t mlf = 0, mcr = 0;
-    for (int q = 0; q < 4; ++q) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
-      mlf |= static_cast<uint64_t>(Mask(v, LF)) << (16 * q);
-      mcr |= static_cast<uint64_t>(Mask(v, CR)) << (16 * q);
-    }
+    uint64_t mlf, mcr;
+    masks64(p + i, mlf, mcr);
     const uint64_t crBeforeLf = (mcr << 1) | crBefore;  // bit k: the byte before byte k is a CR
     if (mlf) {
       // The usual block: every line end in the form asked for, the line that
@@ -148,6 +150,46 @@ size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxC
   }
   return lineStart;
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RIX_HAVE_AVX2_SCAN 1
+__attribute__((target("avx2"))) size_t PlainRunLengthAvx2(const uint8_t* p, size_t n, LineEnds ends,
+                                                           size_t maxChars, int64_t maxLines, int64_t& lines) {
+  return PlainRun(p, n, ends, maxChars, maxLines, lines,
+                  [](const uint8_t* q, uint64_t& mlf, uint64_t& mcr) __attribute__((target("avx2"))) {
+                    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+                    const __m256i lf = _mm256_set1_epi8(static_cast<char>(LF)), cr = _mm256_set1_epi8(static_cast<char>(CR));
+                    mlf = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf))) |
+                          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))) << 32;
+                    mcr = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr))) |
+                          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)))) << 32;
+                  });
+}
+#endif
+
+}  // namespace
+
+size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
+                          int64_t& lines) {
+  return PlainRun(p, n, ends, maxChars, maxLines, lines, [](const uint8_t* q, uint64_t& mlf, uint64_t& mcr) {
+    mlf = mcr = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * k));
+      mlf |= static_cast<uint64_t>(Mask(v, LF)) << (16 * k);
+      mcr |= static_cast<uint64_t>(Mask(v, CR)) << (16 * k);
+    }
+  });
+}
+
+size_t PlainRunLengthWide(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
+                          int64_t& lines) {
+#if defined(RIX_HAVE_AVX2_SCAN)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return PlainRunLengthAvx2(p, n, ends, maxChars, maxLines, lines);
+#endif
+  return PlainRunLengthSse2(p, n, ends, maxChars, maxLines, lines);
+}
 #endif
 
 bool HasBlanksToCompress(const char* s, size_t n) {
@@ -160,7 +202,7 @@ bool HasBlanksToCompress(const char* s, size_t n) {
 
 size_t PlainRunLength(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines, int64_t& lines) {
 #if defined(__SSE2__)
-  return PlainRunLengthSse2(p, n, ends, maxChars, maxLines, lines);
+  return PlainRunLengthWide(p, n, ends, maxChars, maxLines, lines);
 #else
   return PlainRunLengthPortable(p, n, ends, maxChars, maxLines, lines);
 #endif

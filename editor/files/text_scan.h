@@ -29,5 +29,9 @@ size_t PlainRunLengthPortable(const uint8_t* p, size_t n, LineEnds ends, size_t 
 #if defined(__SSE2__)
 size_t PlainRunLengthSse2(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
                           int64_t& lines);
+// The SSE2 run, or the same run 32 bytes at a time where the processor has
+// AVX2 (asked at run time).
+size_t PlainRunLengthWide(const uint8_t* p, size_t n, LineEnds ends, size_t maxChars, int64_t maxLines,
+                          int64_t& lines);
 bool HasBlanksToCompressSse2(const char* s, size_t n);
 #endif

@@ -2,16 +2,16 @@
 // a safe save of the user's file and a new overflow file.
 #include "editor/files/text_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/dosfile.h"
 #include "common/file_identity.h"
-#include "common/filestamp.h"
 #include "common/ioresult.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/files/load.h"
+#include "editor/files/file_name.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
@@ -25,6 +25,7 @@ enum class OutputKind { None, Safe, Plain };
 struct WriteRun {
   OutputKind output = OutputKind::None;
   int64_t unsound = 0;
+  bool quiet = false;  // no alert: the program is on its way out
 };
 WriteRun Run;
 
@@ -130,7 +131,7 @@ bool WriteText(FileState& f, int32_t& count, const LinesAfterWriter* after = nul
 // the lines in memory when it has none (near enough for a share).
 void BeginWriteMeter(const FileState& f) {
   uint64_t total = 0;
-  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = DosFileStamp(f.OverflowName).size;
+  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = static_cast<uint64_t>(std::max<int64_t>(HeldFileSize(f.Overflow), 0));
   if (total == 0)
     for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
       total += l->len + 2u;
@@ -205,12 +206,31 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   return true;
 }
 
+bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out) {
+  IoResult();
+  AssignText(IoChannel, name);
+  OpenHeldText(IoChannel, out, true);
+  if (IoResult() != 0) {
+    if (IsOpen(IoChannel)) CloseText(IoChannel);
+    IoResult();
+    return false;
+  }
+  Run.output = OutputKind::Plain;
+  Run.quiet = true;
+  int32_t count = 0;
+  const bool failed = WriteText(f, count);
+  Run.output = OutputKind::None;
+  Run.quiet = false;
+  IoResult();
+  return !failed;
+}
+
 int64_t LinesNotReadBackAlike() { return Run.unsound; }
 
 bool CheckWrite(char stage) {
   int r = IoResult();
   if (r == 0) return false;
-  Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  if (!Run.quiet) Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
   DiscardOutput();
   return true;
 }

@@ -31,6 +31,11 @@ using LinesAfterWriter = std::function<bool(TextChannel& in, TextChannel& out, i
 bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next,
                          const LinesAfterWriter* after = nullptr);
 
+// Writes the whole text of f into the held file out (just created, named
+// name) without a word on the screen: the emergency save on the way out.
+// False when it failed.
+bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out);
+
 // Lines of the last write that will not read back as they were written (a
 // code 10 or 26 in them, or a CR at the end in the LF form).
 int64_t LinesNotReadBackAlike();

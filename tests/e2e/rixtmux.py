@@ -129,9 +129,40 @@ class Session:
         self._tmux("send-keys", "-t", "0", "-H", *("%02x" % b for b in data))
 
     def escape(self):
-        """A lone Esc: sent on its own, then a pause longer than the Esc delay."""
+        """A lone Esc: sent on its own; once the program (or a child of it)
+        has read it, a pause longer than the Esc delay. A busy program would
+        otherwise find the Esc and the next key together, which is an Alt key."""
+        before = self._bytes_read()
         self._tmux("send-keys", "-t", "0", "Escape")
+        if before is not None:
+            deadline = time.monotonic() + 3.0
+            while time.monotonic() < deadline:
+                now = self._bytes_read()
+                if now is None or now > before:
+                    break
+                time.sleep(0.005)
         time.sleep(ESC_PAUSE)
+
+    def _bytes_read(self):
+        """The bytes read so far by the program and its children (rchar of
+        /proc/PID/io), or None when no program runs any more."""
+        total, found, pending = 0, False, [self.shell_pid]
+        while pending:
+            pid = pending.pop()
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    kids = [int(k) for k in f.read().split()]
+            except OSError:
+                continue
+            for kid in kids:
+                try:
+                    with open("/proc/%d/io" % kid) as f:
+                        total += int(next(l for l in f if l.startswith("rchar:")).split()[1])
+                    found = True
+                except (OSError, StopIteration, ValueError):
+                    pass
+                pending.append(kid)
+        return total if found else None
 
     # --- the screen ---------------------------------------------------------
     def screen(self):

@@ -40,6 +40,20 @@ class OverflowInTerminal(unittest.TestCase):
         self.assertIsNotNone(m, s.dump())
         return int(m.group(1))
 
+    def last_page_in_memory(self, s):
+        """Ctrl-PgDn, and waits until it has moved the window (it cannot when
+        the window already shows the end of the text)."""
+        top = self.top_number(s)
+        s.keys("C-NPage")
+        s.wait_until(lambda: (self.top_number(s) != top or "line %06d" % LINES in "\n".join(s.screen()))
+                     and not s.row(24).startswith("Reading"), "the last page in memory")
+
+    def save_done(self):
+        """The backup made and the new file in the text's place: no save
+        file of the editor is left beside it."""
+        names = os.listdir(self.dir)
+        return "big.bck" in names and "big.txt" in names and not any(n.startswith(".rix-save-") for n in names)
+
     def test_large_file_pages_edits_saves_and_cleans_up(self):
         s = start(self, [RIX24, "big.txt"], cwd=self.dir)
         s.wait_for("BIG.TXT", row=24, timeout=30)
@@ -54,8 +68,7 @@ class OverflowInTerminal(unittest.TestCase):
         # one page of the text each time, never jumps.
         crossings = 0
         while True:
-            s.keys("C-NPage")
-            s.wait_until(lambda: not s.row(24).startswith("Reading"), "the window")
+            self.last_page_in_memory(s)
             before = self.top_number(s)
             s.keys("NPage")
             s.wait_until(lambda: self.top_number(s) != before or before + 22 > LINES, "the page")
@@ -73,8 +86,9 @@ class OverflowInTerminal(unittest.TestCase):
         self.assertEqual(len(overflow_files(self.dir)), 1)
 
         # Back across the edge once: Ctrl-PgUp to the first line in memory, PgUp.
+        top = self.top_number(s)
         s.keys("C-PPage")
-        s.wait_until(lambda: "Reading" not in s.row(24), "the window")
+        s.wait_until(lambda: self.top_number(s) != top and "Reading" not in s.row(24), "the first page in memory")
         first = self.top_number(s)
         s.keys("PPage")
         s.wait_until(lambda: self.top_number(s) == first - 22, "the page back")
@@ -88,8 +102,7 @@ class OverflowInTerminal(unittest.TestCase):
         s.keys("F3")
         s.wait_for("Save file: BIG.TXT", row=24)
         s.keys("Enter")
-        s.wait_until(lambda: os.path.exists(os.path.join(self.dir, "big.bck")), "the backup", timeout=30)
-        s.wait_for("BIG.TXT", row=24, timeout=30)
+        s.wait_until(lambda: self.save_done(), "the save", timeout=30)
         saved = read(self.path).decode().split("\r\n")
         self.assertEqual(saved[-1], "")
         saved = saved[:-1]

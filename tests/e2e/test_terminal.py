@@ -271,16 +271,20 @@ def last_shape(out):
 class CursorShapeBytes(unittest.TestCase):
     """The cursor's shape is not visible through tmux; read the bytes sent."""
 
-    def run_probe(self, option):
+    def run_probe(self, option, shown):
+        """Runs the probe in a pseudo-terminal of 80 x 25 until it has drawn
+        its screen and sent shown, then ends it with Ctrl-Q twice; returns the
+        bytes before the Ctrl-Qs, the bytes after them, and the wait status."""
         pid, fd = pty.fork()
         if pid == 0:
+            # The size is set on the child's own side before the probe starts,
+            # so that it never sees the new terminal's 0 x 0.
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="tmux-256color")
             os.execv(PROBE, [PROBE, option])
-        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.kill(pid, signal.SIGWINCH)
         out = b""
 
-        def read_until(marker, timeout=5):
+        def read_until(marker, timeout=10):
             nonlocal out
             deadline = time.monotonic() + timeout
             while marker not in out and time.monotonic() < deadline:
@@ -292,12 +296,13 @@ class CursorShapeBytes(unittest.TestCase):
             return marker in out
 
         self.assertTrue(read_until(b"probe"), out[-200:])
-        time.sleep(0.1)
+        self.assertTrue(read_until(shown), out[-200:])
+        # Anything sent after it (a later shape would be a fault) is taken too.
         read_until(b"\x00", timeout=0.2)
         started = out
         os.write(fd, b"\x11\x11")
         read_until(b"probe ended")
-        read_until(b"\x1b[0 q", timeout=2)
+        read_until(b"\x1b[0 q", timeout=5)
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         return started, out[len(started):], status
@@ -305,14 +310,14 @@ class CursorShapeBytes(unittest.TestCase):
     def test_shapes_and_reset(self):
         for option, sent in (("--cursor=insert", b"\x1b[4 q"), ("--cursor=overwrite", b"\x1b[2 q")):
             with self.subTest(option=option):
-                started, ended, status = self.run_probe(option)
+                started, ended, status = self.run_probe(option, sent)
                 # The last shape sent is the one asked for.
                 self.assertEqual(last_shape(started), sent)
                 self.assertIn(b"\x1b[0 q", ended)
                 self.assertEqual(os.waitstatus_to_exitcode(status), 0)
                 # Whatever the terminfo entry does, the program ends on the normal screen.
                 self.assertGreater(started.rfind(b"\x1b[?1049l"), started.rfind(b"\x1b[?1049h"))
-        started, _, _ = self.run_probe("--cursor=hidden")
+        started, _, _ = self.run_probe("--cursor=hidden", b"\x1b[?25l")
         self.assertGreater(started.rfind(b"\x1b[?25l"), started.rfind(b"\x1b[?25h"))
 
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,11 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
+#include "editor/core/movement.h"
 #include "editor/files/directory.h"
 #include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -497,6 +502,36 @@ TEST_F(DirectoryTest, NoRoomForOneEntryShowsTheAlertAndListsNothing) {
 }
 
 // ---------------------------------------------------------------- callers
+
+TEST_F(DirectoryTest, DeletingTheLoadedFileAndItsOverflowFileLeavesTheEditorWorking) {
+  UseOverflowStore();
+  const std::vector<std::string> text = ::Numbered(800);
+  WriteFile("big.txt", Joined(text));
+  LeaveRoomFor(200);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  const std::string overflow = Ed.Active.OverflowName;
+  ASSERT_FALSE(overflow.empty());
+  for (const std::string& mask : {overflow, std::string("BIG.TXT")}) {
+    HeadlessType(mask);
+    HeadlessKeys({Key::Enter, Key::CtrlD, KeyCode('y')});  // the only entry: the window closes
+    Press({Key::CtrlD});
+    EXPECT_FALSE(HostExists(mask)) << mask;
+    EXPECT_EQ(SaveDepth(), 0);
+  }
+  // Paging on past memory still reads the text, and a save writes all of it
+  // to the deleted file's place.
+  FileState& f = Ed.Active;
+  while (f.LastLine->number != f.CurLine->number + 1) LineDown();
+  PageForward();
+  EXPECT_GT(f.LinesBefore, 0);
+  EXPECT_EQ(LineText(FirstLine(f.TopLine)), text[static_cast<size_t>(f.LinesBefore)]);
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  std::ifstream in(dir_ / "big.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined(text));
+}
+
 
 TEST_F(DirectoryTest, AnEmptyFileNameOpensTheWindowAndLoadsThePickedFile) {
   std::filesystem::create_directory(dir_ / "docs");

@@ -13,7 +13,7 @@
 namespace {
 
 struct NameCase {
-  const char* name;
+  std::string name;
   bool valid;
 };
 
@@ -25,26 +25,33 @@ TEST(ValidFileName, AcceptsAndRefusesByTheRules) {
       {"C:A.TXT", true},               // drive without a directory
       {"\\A.TXT", true},
       {"DOCS\\V1.0\\A.TXT", true},     // dots and digits in directory names
-      {"ABCDEFGH.TXT", true},          // eight characters before the dot
-      {"ABCDEFGHI.TXT", false},        // the dot at position 10
-      {"ABCDEFGHIJ", true},            // no dot: any length
-      {"A.TOOLONGEXT", true},          // the extension's length is not tested
+      // Any name the host can hold: long names, signs, blanks, a leading dot.
+      {"ABCDEFGHI.TXT", true},
+      {"ABCDEFGHIJ", true},
       {"A.B.C", true},
-      {".PROFILE", false},
-      {"C:\\DOCS\\.X", false},
-      {"!#$%&-@_.TXT", true},          // every sign a name may hold
-      {"A+B.TXT", false},
-      {"A B.TXT", false},
+      {".PROFILE", true},
+      {"C:\\DOCS\\.X", true},
+      {"!#$%&-@_.TXT", true},
+      {"A+B.TXT", true},
+      {"A B.TXT", true},
+      {"\x82" "A.TXT", true},
+      {"C:\\MY_DIR\\A.TXT", true},
+      {"\\SRV\\TEST-DATA\\BIG.TXT", true},
+      {"C:\\MY DIR\\A.TXT", true},
+      {"MY-APP/CMAKELISTS.TXT", true},   // "/" separates components too
+      {std::string(255, 'N'), true},     // the longest component a host entry holds
+      {std::string(256, 'N'), false},
+      {"DIR\\" + std::string(256, 'D') + "\\A", false},
+      // What no name may hold.
       {"A*.TXT", false},
       {"A?.TXT", false},
-      {"\x82" "A.TXT", false},        // a character above 127
-      {"C:\\MY_DIR\\A.TXT", false},    // an underscore in a directory name
-      {"C:\\MY-DIR\\A.TXT", false},
-      {"C:\\MY DIR\\A.TXT", false},
+      {"A\x01" "B.TXT", false},          // a control character
+      {"A\x7f" "B.TXT", false},
       {"", false},
       {"C:", false},
       {"C:\\", false},
       {"C:\\DOCS\\", false},           // nothing after the last backslash
+      {"DOCS/", false},
       {"1:A.TXT", false},              // a drive must be a letter
       {"AB:C", false},                 // a colon elsewhere than at position 2
       {"\\DIR\\A:B", false},
@@ -108,10 +115,11 @@ TEST(DirMask, TakesTheDriveOrDirectoryAndGivesTheDriveItsRoot) {
     EXPECT_EQ(name, c.name) << c.answer;
     EXPECT_EQ(mask, c.mask) << c.answer;
   }
-  // A 64-character answer stays at 64 characters after the inserted backslash.
+  // A 64-character answer is not cut after the inserted backslash (the
+  // dialog then sees that it is too long).
   std::string name = "A:" + std::string(62, 'X'), mask;
   TakeDirMask(name, mask);
-  EXPECT_EQ(name, "A:\\" + std::string(61, 'X'));
+  EXPECT_EQ(name, "A:\\" + std::string(62, 'X'));
 }
 
 class ExpandTabsTest : public EditorTest {};

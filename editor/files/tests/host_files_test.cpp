@@ -3,9 +3,11 @@
 // the store made, devices and pipes are never taken for texts nor replaced,
 // and new files are never made through a link.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +25,8 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
+#include "common/platform.h"
+#include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
@@ -188,6 +192,19 @@ TEST_F(HostFilesTest, DevicesAndPipesAreNeitherLoadedNorReplaced) {
   struct stat st;
   ASSERT_EQ(lstat((dir_ / "pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A device node (as root a save over /dev/null would replace the
+  // system's): refused, the node stays.
+  if (mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    screen = ScreenWhileWaiting([] {
+      HeadlessType("null");
+      HeadlessKeys({Key::Enter});
+      SaveCommand();
+    });
+    EXPECT_NE(screen.find("Not a regular file -- save refused!"), std::string::npos) << screen;
+    ASSERT_EQ(lstat((dir_ / "null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 }
 
 // Every overflow file is made new, never through a link; once the names of
@@ -229,7 +246,11 @@ TEST_F(HostFilesTest, TheOverflowFileGoesToTheTemporaryDirectoryWhenTheCurrentOn
   EXPECT_EQ(fs::path(Ed.Active.Overflow.path).parent_path(), fs::canonical(dir_ / "tmp"));
   EXPECT_TRUE(fs::exists(Ed.Active.Overflow.path));
   DeleteOverflowFiles();
-  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+  // Only the (empty) register of temporary files is left there.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_ / "tmp")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"rix24-" + std::to_string(geteuid())});
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp" / left.front()));
 }
 
 // A file with other names is written where it is, after its backup, so that
@@ -281,6 +302,250 @@ TEST_F(HostFilesTest, StaleSaveFilesGoOnesInUseStay) {
   EXPECT_TRUE(fs::exists(dir_ / ".rix-save-999998-busy01"));
   EXPECT_TRUE(fs::exists(dir_ / ".rix-save-notes"));
   EXPECT_EQ(Read(dir_ / "a.txt"), "b\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the program by a signal's code when a test sets TerminationSignal;
+// puts the flag back afterwards.
+class SignalTest : public HostFilesTest {
+ protected:
+  void SetUp() override {
+    HostFilesTest::SetUp();
+    // As start-up sets them: the emergency save before the overflow files go.
+    AddExitHook(EmergencySave);
+    AddExitHook(DeleteOverflowFiles);
+  }
+  void TearDown() override {
+    TerminationSignal = 0;
+    HostFilesTest::TearDown();
+  }
+  // Runs f and returns the exit code it ended the program with (-1: it did not).
+  template <class F>
+  int ExitCodeOf(F f) {
+    try {
+      f();
+    } catch (const HeadlessExit& e) {
+      return e.code;
+    }
+    return -1;
+  }
+};
+
+// Long work that waits for no key still ends with the signal: loading,
+// spilling into the overflow file, saving, reading the overflow file back.
+TEST_F(SignalTest, LongWorkEndsWithTheSignal) {
+  UseOverflowStore();
+  const std::vector<std::string> text = Numbered(3000);
+  WriteFile("big.txt", Joined(text));
+  struct Case {
+    const char* what;
+    int signal;
+    void (*work)();
+  };
+  const Case cases[] = {
+      {"load", SIGTERM, [] { LoadFile(); }},
+      {"save", SIGHUP, [] {
+         HeadlessKeys({Key::Enter});
+         SaveCommand();
+       }},
+      {"page", SIGTERM, [] { PageDown(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseFiller();
+    FreeText(Ed.Active);
+    LeaveRoomFor(200);
+    ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+    Ed.Active.Modified = true;
+    for (int i = 0; i < 8; ++i) PageDown();  // the window well inside the text
+    if (std::string(c.what) == "load") {
+      FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
+      DeleteOverflowFiles();
+    }
+    TerminationSignal = c.signal;
+    EXPECT_EQ(ExitCodeOf(c.work), 128 + c.signal);
+    TerminationSignal = 0;
+    InitScreenStack();
+    for (TextChannel* ch : {&IoChannel, &OverflowChannel})
+      if (IsOpen(*ch)) {
+        if (!ch->tempPath.empty()) AbortSafeSave(*ch); else CloseText(*ch);
+      }
+    IoResult();
+    Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
+    DeleteOverflowFiles();
+  }
+  EXPECT_EQ(Read(dir_ / "big.txt"), Joined(text));  // the cut save left the file alone
+}
+
+// On the signal's way out, a changed text goes whole (overflow file and
+// memory) into a new NAME.SAV beside its file; the file stays as it was.
+TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
+  UseOverflowStore();
+  std::vector<std::string> text = Numbered(1200);
+  WriteFile("notes.txt", Joined(text));
+  LeaveRoomFor(300);
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  for (int i = 0; i < 30; ++i) PageDown();
+  FileState& f = Ed.Active;
+  ASSERT_GT(f.LinesBefore, 0);
+  SetLineText(f.CurLine, "changed");
+  f.Modified = true;
+  std::vector<std::string> edited = text;
+  edited[f.LinesBefore + f.CurLine->number - 1] = "changed";
+  WriteFile("notes.sav", "someone else's\r\n");  // taken: the next name is used
+
+  TerminationSignal = SIGHUP;
+  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGHUP); }), 128 + SIGHUP);
+  EXPECT_EQ(Read(dir_ / "notes.sa1"), Joined(edited));
+  EXPECT_EQ(Read(dir_ / "notes.sav"), "someone else's\r\n");
+  EXPECT_EQ(Read(dir_ / "notes.txt"), Joined(text));
+  EXPECT_EQ(ScreenRow(1).substr(0, 25), "Changes to NOTES.TXT save");
+  EXPECT_NE(ScreenRow(1).find("NOTES.SA1"), std::string::npos) << ScreenRow(1);
+
+  // A normal end saves nothing.
+  TerminationSignal = 0;
+  fs::remove(dir_ / "notes.sa1");
+  EmergencySave();
+  EXPECT_FALSE(fs::exists(dir_ / "notes.sa1"));
+}
+
+// A text whose emergency save fails keeps its overflow file, and the closing
+// text says where it is.
+TEST_F(SignalTest, AFailedEmergencySaveKeepsTheOverflowFile) {
+  UseOverflowStore();
+  WriteFile("notes.txt", Joined(Numbered(1200)));
+  LeaveRoomFor(300);
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  FileState& f = Ed.Active;
+  f.Modified = true;
+  const std::string overflow = f.Overflow.path;
+  // No new file can be made beside the text.
+  f.Host.path = "/proc/self/notes.txt";
+  TerminationSignal = SIGTERM;
+  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGTERM); }), 128 + SIGTERM);
+  EXPECT_TRUE(fs::exists(overflow));
+  EXPECT_NE(ScreenRow(1).find("NOT saved; overflow file kept: "), std::string::npos) << ScreenRow(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Names as this host holds them: signs, blanks, a leading dot, "/" between
+// components, absolute paths through such directories; an entry whose case
+// matches the name as typed is the one taken.
+TEST_F(HostFilesTest, HostNamesOpenTheFilesTheyName) {
+  fs::create_directories(dir_ / "my-app" / "test data");
+  WriteFile("my-app/CMakeLists.txt", "cmake\r\n");
+  WriteFile("my-app/test data/big_1.txt", "big\r\n");
+  WriteFile(".bashrc", "rc\n");
+  WriteFile("dup.txt", "lower\r\n");
+  WriteFile("DUP.TXT", "upper\r\n");
+  const struct {
+    std::string name;
+    std::vector<std::string> text;
+  } cases[] = {
+      {"my-app/CMakeLists.txt", {"cmake"}},
+      {(dir_ / "my-app" / "test data" / "big_1.txt").string(), {"big"}},
+      {".bashrc", {"rc"}},
+      {"dup.txt", {"lower"}},
+      {"DUP.TXT", {"upper"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessStart();
+    ASSERT_TRUE(LoadFromCommandLine(DosFromHostArg(c.name)));
+    EXPECT_EQ(Texts(), c.text);
+    EXPECT_EQ(HeadlessBeeps(), 0);
+  }
+  // The save of the lower-case one goes to it, not to its upper-case twin.
+  HeadlessStart();
+  ASSERT_TRUE(LoadFromCommandLine("dup.txt"));
+  EditFirstLine("saved");
+  SaveUnderOwnName();
+  EXPECT_EQ(Read(dir_ / "dup.txt"), "saved\r\n");
+  EXPECT_EQ(Read(dir_ / "DUP.TXT"), "upper\r\n");
+}
+
+// A name longer than the 64 characters a name holds is never cut: it is
+// taken relative to the current directory when that fits, and refused with
+// a message (the question comes again) when even that is too long.
+TEST_F(HostFilesTest, LongNamesAreTakenRelativeOrRefusedNeverCut) {
+  fs::path deep = dir_;
+  for (int i = 0; i < 4; ++i) deep /= std::string(14, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  WriteFile((deep / "a.txt").lexically_relative(dir_).string(), "deep\r\n");
+  const std::string absolute = (deep / "a.txt").string();
+  ASSERT_GT(absolute.size(), 64u);
+  ASSERT_TRUE(LoadFromCommandLine(DosFromHostArg(absolute)));
+  EXPECT_EQ(Ed.Active.FileName, "A.TXT");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"deep"});
+
+  // Too long even relative: refused, and the next answer is taken.
+  const std::string far = "/" + std::string(70, 'z') + "/b.txt";
+  HeadlessStart();
+  HeadlessType("a.txt");
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(LoadFromCommandLine(DosFromHostArg(far)));
+  EXPECT_EQ(Ed.Active.FileName, "A.TXT");
+  EXPECT_EQ(HeadlessBeeps(), 1);  // "File name too long!"
+  fs::current_path(dir_);
+}
+
+}  // namespace
+
+namespace {
+
+// Temporary files left by an editor killed with kill -9 go at the next
+// start: exactly the files its register lists (same inode), never a file
+// that took such a name since, never those of a running editor.
+TEST_F(HostFilesTest, StaleTemporaryFilesGoOnesInUseStay) {
+  fs::create_directory(dir_ / "tmp");
+  const char* old = getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+
+  // This editor's own overflow file is listed while held.
+  UseOverflowStore();
+  MakeText({"a"}, "A.TXT");
+  NewOverflowFile();
+  const std::string mine = Ed.Active.Overflow.path;
+
+  // A killed editor's register: one file still its own, one whose name
+  // another file took since.
+  WriteFile("t000001.tmp", "stale");
+  WriteFile("t000002.tmp", "someone's new file");
+  struct stat s1, s2;
+  ASSERT_EQ(stat((dir_ / "t000001.tmp").c_str(), &s1), 0);
+  ASSERT_EQ(stat((dir_ / "t000002.tmp").c_str(), &s2), 0);
+  const fs::path reg = dir_ / "tmp" / ("rix24-" + std::to_string(geteuid()));
+  ASSERT_TRUE(fs::is_directory(reg));
+  std::ofstream(reg / "999999") << s1.st_dev << " " << s1.st_ino << " " << (dir_ / "t000001.tmp").string() << "\n"
+                                << s2.st_dev << " " << s2.st_ino + 1 << " " << (dir_ / "t000002.tmp").string() << "\n";
+  // A running editor's register (its lock is held) with a file of its own.
+  WriteFile("t000003.tmp", "in use");
+  struct stat s3;
+  ASSERT_EQ(stat((dir_ / "t000003.tmp").c_str(), &s3), 0);
+  std::ofstream(reg / "999998") << s3.st_dev << " " << s3.st_ino << " " << (dir_ / "t000003.tmp").string() << "\n";
+  int busy = open((reg / "999998").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+
+  RemoveStaleTempFiles();
+  close(busy);
+  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_FALSE(fs::exists(dir_ / "t000001.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "t000002.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "t000003.tmp"));
+  EXPECT_FALSE(fs::exists(reg / "999999"));
+  EXPECT_TRUE(fs::exists(reg / "999998"));
+  EXPECT_TRUE(fs::exists(mine));  // this editor's own file stays
+  DeleteOverflowFiles();
+  EXPECT_FALSE(fs::exists(reg / std::to_string(getpid())));  // nothing held: no register
 }
 
 }  // namespace

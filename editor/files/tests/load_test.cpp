@@ -338,7 +338,7 @@ TEST_F(LoadTest, EscAtALaterPromptKeepsTheOldTextAsItWas) {
 TEST_F(LoadTest, AnInvalidAnswerOrEscFromTheDirectoryWindowAsksAgain) {
   WriteFile("good.txt", "g\r\n");
   Ed.UseCommandLineName = false;
-  HeadlessType("C:\\MY_DIR\\A.TXT");
+  HeadlessType("C:\\MY*DIR\\A.TXT");
   // Invalid; then empty, which opens the directory window, left at its mask prompt.
   HeadlessKeys({Key::Enter, Key::Enter, Key::Esc});
   HeadlessType("good.txt");

@@ -348,7 +348,9 @@ TEST_F(ReplaceWholeTextTest, AFaultOrAKeyDuringThePassLeavesTheLinesAfterMemoryA
     TypedAhead.clear();
     ClearFileFaults();
     EXPECT_EQ(AlertsSeen, c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
-    if (!c.message.empty()) EXPECT_TRUE(Said(c.message + std::to_string(edge) + "!"));
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Said(c.message + std::to_string(edge) + "!"));
+    }
     EXPECT_FALSE(Said("Text Not Replaced"));
     // The old overflow file stays the text's; the replacements in memory stay.
     EXPECT_EQ(Ed.Active.OverflowName, overflow);

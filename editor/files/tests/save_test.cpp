@@ -247,7 +247,7 @@ TEST_F(SaveTest, EscAtTheDialogWritesNothing) {
 // the same proposed name.
 TEST_F(SaveTest, InvalidNameAsksAgain) {
   ChangedText({"edited"});
-  HeadlessType("bad name.txt");
+  HeadlessType("bad*name.txt");
   HeadlessKeys({Key::Enter});
   EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
   EXPECT_EQ(ScreenText(24, 1, 19), "Save file: TEST.TXT");
@@ -255,7 +255,7 @@ TEST_F(SaveTest, InvalidNameAsksAgain) {
   EXPECT_TRUE(Entries(dir_).empty());
 
   HeadlessStart();
-  HeadlessType("my_dir\\a.txt");
+  HeadlessType("my?dir\\a.txt");
   HeadlessKeys({Key::Enter});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});

@@ -78,6 +78,9 @@ TEST(TextScanTest, BulkRunsStopAtTheFirstLineThatCannotBeCopiedAsItIs) {
     EXPECT_EQ(PlainRunLengthSse2(Bytes(bytes), bytes.size(), c.ends, c.maxChars, limit, lines),
               c.plain ? five : before);
     EXPECT_EQ(lines, c.plain ? 9 : 3);
+    EXPECT_EQ(PlainRunLengthWide(Bytes(bytes), bytes.size(), c.ends, c.maxChars, limit, lines),
+              c.plain ? five : before);
+    EXPECT_EQ(lines, c.plain ? 9 : 3);
 #endif
     EXPECT_EQ(PlainLineLength(Bytes(bytes) + before, bytes.size() - before, c.ends, c.maxChars),
               c.plain ? through - before : 0);
@@ -85,8 +88,8 @@ TEST(TextScanTest, BulkRunsStopAtTheFirstLineThatCannotBeCopiedAsItIs) {
 }
 
 #if defined(__SSE2__)
-// Texts made of the bytes that matter, in every mixture: the SSE2 run and
-// the portable run give the same bytes and lines.
+// Texts made of the bytes that matter, in every mixture: the SSE2 run, the
+// wide run and the portable run give the same bytes and lines.
 TEST(TextScanTest, TheSse2RunAgreesWithThePortableOne) {
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
@@ -104,6 +107,9 @@ TEST(TextScanTest, TheSse2RunAgreesWithThePortableOne) {
         const size_t pb = PlainRunLengthSse2(Bytes(text), text.size(), ends, maxChars, INT64_MAX, b);
         ASSERT_EQ(pa, pb) << round;
         ASSERT_EQ(a, b) << round;
+        int64_t c = 0;  // 32 bytes at a time where the processor can
+        ASSERT_EQ(PlainRunLengthWide(Bytes(text), text.size(), ends, maxChars, INT64_MAX, c), pa) << round;
+        ASSERT_EQ(c, a) << round;
       }
   }
 }

@@ -1,0 +1,92 @@
+// Any file loads and saves without harm, and a text saved once comes back
+// the same when loaded and saved again (unless the load could not hold the
+// whole file, when the editor refuses to save over it, or the writer knows
+// that a line cannot read back as it was).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/keyboard.h"
+#include "common/platform.h"
+#include "common/testing/headless.h"
+#include "config/settings.h"
+#include "editor/core/tests/fresh_editor.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/save.h"
+#include "editor/files/text_writer.h"
+
+namespace {
+
+// Every alert the load or the save shows is closed with Esc.
+bool EscOnDry() {
+  HeadlessKeys({Key::Esc});
+  return true;
+}
+
+std::string Bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Loads f.txt and saves it under its own name; false when the editor
+// refused or could not (the file then stays as it was).
+bool LoadAndSave() {
+  FreshEditor();
+  Settings.Compression = false;
+  HeadlessOnDry(EscOnDry);
+  Ed.Args = {"f.txt"};
+  Ed.UseCommandLineName = true;
+  try {
+    if (!EnterFileName()) return false;
+    HeadlessKeys({Key::Enter});
+    SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  } catch (const HeadlessExit&) {
+    return false;
+  }
+  const bool saved = LastSaveOutcome() == SaveOutcome::Saved;
+  DeleteOverflowFiles();
+  FreeText(Ed.Active);
+  return saved;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The work happens in a directory of its own, left after each input so
+  // that the fuzzer's own relative paths keep working.
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/rix-fuzz-load-XXXXXX";
+    return std::string(mkdtemp(tmpl) ? tmpl : "");
+  }();
+  const int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.empty() || back < 0 || chdir(dir.c_str()) != 0) std::abort();
+  struct Return {
+    int fd;
+    ~Return() {
+      if (fchdir(fd) != 0) std::abort();
+      close(fd);
+    }
+  } returning{back};
+  std::ofstream("f.txt", std::ios::binary).write(reinterpret_cast<const char*>(data),
+                                                 static_cast<std::streamsize>(size));
+  unlink("f.bck");
+  const std::string before(reinterpret_cast<const char*>(data), size);
+  if (!LoadAndSave()) {
+    if (Bytes("f.txt") != before) std::abort();  // a refused or failed save leaves the file alone
+    return 0;
+  }
+  const std::string once = Bytes("f.txt");
+  // Lines the writer knows will not read back as written (a CR at the end
+  // of a line in the LF form, a code 10 or 26 in a line) change on the way.
+  if (LinesNotReadBackAlike() > 0) return 0;
+  if (!LoadAndSave()) std::abort();  // what was saved loads whole
+  if (Bytes("f.txt") != once) std::abort();
+  return 0;
+}
