@@ -425,6 +425,14 @@ TEST_F(TwoFilesTest, TheSameFileInBothWindowsSaysSoAndItsSavesDoNotOverwriteSile
   HeadlessKeys({Key::Enter});
   const std::string screen = ScreenWhileWaiting([] { MainLoopStep(); });
   EXPECT_NE(screen.find("File also loaded in the other window!"), std::string::npos);
+  InitScreenStack();
+  // F2 in the other window naming it says so as well.
+  Ed.Active.Modified = false;
+  HeadlessKeys({Key::F2});
+  HeadlessType("same.txt");
+  HeadlessKeys({Key::Enter});
+  const std::string again = ScreenWhileWaiting([] { MainLoopStep(); });
+  EXPECT_NE(again.find("File also loaded in the other window!"), std::string::npos);
 
   FreeText(Ed.Active);
   FreeText(Ed.Other);
