@@ -257,25 +257,28 @@ bool EofText(TextChannel& ch) {
 void ReadTextLine(TextChannel& ch, std::string& line) {
   line.clear();
   if (!ReadyForInput(ch)) return;
+  bool crLast = false;  // the last byte taken was a CR (it may stand before the LF)
   while (Fill(ch)) {
-    // The line ends at the first CR before the buffered data's end, which a
-    // Ctrl-Z brings forward.
+    // The line ends at the first LF before the buffered data's end, which a
+    // Ctrl-Z brings forward; a CR right before that LF belongs to the line
+    // end, a CR elsewhere is a character.
     const uint8_t* start = ch.buf + ch.pos;
     const size_t avail = ch.stop - ch.pos;
-    const void* cr = std::memchr(start, CR, avail);
-    const size_t n = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - start) : avail;
+    const void* lf = std::memchr(start, LF, avail);
+    const size_t n = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - start) : avail;
     const size_t room = TextLineMax - line.size();
     line.append(reinterpret_cast<const char*>(start), std::min(room, n));
+    if (n > 0) crLast = start[n - 1] == CR;
     ch.pos += n;
-    if (!cr) {
+    if (!lf) {
       if (ch.pos < ch.len) {  // at the Ctrl-Z: the file ends here
         ch.ended = true;
         return;
       }
       continue;  // the line goes on in the next block
     }
-    ++ch.pos;  // the CR
-    if (Fill(ch) && ch.buf[ch.pos] == LF) ++ch.pos;
+    ++ch.pos;  // the LF
+    if (crLast && !line.empty() && static_cast<uint8_t>(line.back()) == CR) line.pop_back();
     return;
   }
 }

@@ -221,7 +221,7 @@ TEST_F(ParamFileTest, GarbageGivesOnlyWarnings) {
   for (int i = 0; i < 10; ++i) bytes += std::string(300, static_cast<char>(0x80 + i)) + "\r\n";
   bytes += std::string("\0\x01\x02 garbage", 12) + "\r\n";  // parameter 1
   bytes += "\xFF\r\n";                                     // 2
-  bytes += "\n\n\r\n";                                     // 3: LF is a character
+  bytes += "\r\r\n";                                       // 3: a lone CR is a character
   bytes += std::string(400, '7') + "\r\n";                 // 4: 777
   bytes += "  9\x1Aignored\r\n";                           // 5, then the end
   bytes += "  1\r\n";
@@ -232,6 +232,19 @@ TEST_F(ParamFileTest, GarbageGivesOnlyWarnings) {
   EXPECT_EQ(ParamWord(4), 777);
   EXPECT_EQ(ParamWord(5), 9);
   EXPECT_EQ(ParamWord(6), 5);  // after the Ctrl-Z: kept
+}
+
+TEST_F(ParamFileTest, LinesEndedByLfAloneAreLinesToo) {
+  std::vector<std::string> p(51, "  8");
+  p[5] = " 12";  // parameter 6
+  std::string s;
+  for (const std::string& l : Lines({"first macro"}, p)) s += l + "\n";
+  WriteFile(s);
+  ReadParameterFile(120, RecordWarning);
+  EXPECT_TRUE(Warned.empty());
+  EXPECT_EQ(Macro(1), "first macro");
+  EXPECT_EQ(ParamWord(6), 12);
+  EXPECT_EQ(ParamWord(51), 8);
 }
 
 TEST_F(ParamFileTest, SixtyTwoAndMoreLinesStopAtParameter51) {

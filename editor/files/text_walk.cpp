@@ -25,7 +25,7 @@ void BeginWalk(TextWalk& w, const FileState& f, LineRec* from, TextChannel& ch) 
   w.next = from;
   w.inFile = false;
   w.ended = !from && !FileFollows(f);
-  w.number = from ? f.LinesBefore + from->number : f.NextFileLine;
+  w.number = f.LinesBefore + (from ? from->number : f.LastLine->number + 1);
   w.line.clear();
 }
 
@@ -54,7 +54,6 @@ bool WalkToFile(TextWalk& w) {
     }
   }
   for (; passed < f.NextFileLine - 1 && PeekIoResult() == 0 && !EofText(*w.ch); ++passed) ReadLine(*w.ch, w.line);
-  w.number = f.NextFileLine;
   if (PeekIoResult() != 0 || EofText(*w.ch)) w.ended = true;
   return !w.ended;
 }

@@ -16,7 +16,8 @@ struct TextWalk {
   LineRec* next = nullptr;    // the next line in memory; nullptr once memory is passed
   bool inFile = false;        // the channel is open on the overflow file
   bool ended = false;         // no line follows
-  int32_t number = 0;         // the whole text's number of the next line
+  int32_t number = 0;         // the whole text's number of the next line (lines added in memory
+                              // and not yet in the overflow file counted)
   std::string line;           // the last line read from the overflow file, as it stands there
 };
 

@@ -2,11 +2,11 @@
 // a safe save of the user's file and a new overflow file.
 #include "editor/files/text_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/dosfile.h"
 #include "common/file_identity.h"
-#include "common/filestamp.h"
 #include "common/ioresult.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
@@ -130,7 +130,7 @@ bool WriteText(FileState& f, int32_t& count) {
 // the lines in memory when it has none (near enough for a share).
 void BeginWriteMeter(const FileState& f) {
   uint64_t total = 0;
-  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = DosFileStamp(f.OverflowName).size;
+  if (Settings.UseOverflow && (f.LinesBefore > 0 || f.NextFileLine > 0)) total = static_cast<uint64_t>(std::max<int64_t>(HeldFileSize(f.Overflow), 0));
   if (total == 0)
     for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
       total += l->len + 2u;

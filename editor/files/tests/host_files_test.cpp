@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -191,6 +192,19 @@ TEST_F(HostFilesTest, DevicesAndPipesAreNeitherLoadedNorReplaced) {
   struct stat st;
   ASSERT_EQ(lstat((dir_ / "pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A device node (as root a save over /dev/null would replace the
+  // system's): refused, the node stays.
+  if (mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    screen = ScreenWhileWaiting([] {
+      HeadlessType("null");
+      HeadlessKeys({Key::Enter});
+      SaveCommand();
+    });
+    EXPECT_NE(screen.find("Not a regular file -- save refused!"), std::string::npos) << screen;
+    ASSERT_EQ(lstat((dir_ / "null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 }
 
 // Every overflow file is made new, never through a link; once the names of

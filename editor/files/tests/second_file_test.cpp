@@ -425,6 +425,14 @@ TEST_F(TwoFilesTest, TheSameFileInBothWindowsSaysSoAndItsSavesDoNotOverwriteSile
   HeadlessKeys({Key::Enter});
   const std::string screen = ScreenWhileWaiting([] { MainLoopStep(); });
   EXPECT_NE(screen.find("File also loaded in the other window!"), std::string::npos);
+  InitScreenStack();
+  // F2 in the other window naming it says so as well.
+  Ed.Active.Modified = false;
+  HeadlessKeys({Key::F2});
+  HeadlessType("same.txt");
+  HeadlessKeys({Key::Enter});
+  const std::string again = ScreenWhileWaiting([] { MainLoopStep(); });
+  EXPECT_NE(again.find("File also loaded in the other window!"), std::string::npos);
 
   FreeText(Ed.Active);
   FreeText(Ed.Other);
@@ -590,9 +598,16 @@ class TwoBigFilesTest : public TwoFilesTest {
   }
   // first.txt and second.txt loaded with room for `room` lines in all, the
   // first made active again, both cursors on the first lines.
-  void LoadBig(const std::vector<std::string>& a, const std::vector<std::string>& b, int room) {
+  void LoadBig(const std::vector<std::string>& a, const std::vector<std::string>& b, int room, bool lfB = false) {
     WriteFile("first.txt", Joined(a));
-    WriteFile("second.txt", Joined(b));
+    std::string bytesB = Joined(b);
+    if (lfB) {
+      std::string lf;
+      for (char ch : bytesB)
+        if (ch != '\r') lf += ch;
+      bytesB = lf;
+    }
+    WriteFile("second.txt", bytesB);
     LeaveRoomFor(room);
     ASSERT_TRUE(LoadFromCommandLine("first.txt"));
     HeadlessKeys({Key::F5});
@@ -620,10 +635,13 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
     const char* lastB;
     const char* message;
     int differs;  // line shown at both tops, 0 when nothing moves
+    bool lfB = false;  // the second file's lines end in LF alone
   } cases[] = {
       {"only the last line differs", 900, 900, "the very last line", "Record not equal", 900},
       {"equal", 900, 900, "", "Files equal!", 0},
       {"one is longer", 900, 950, "", "EOF reached - not equal", 0},
+      {"equal but for the line ends", 900, 900, "", "Files equal!", 0, true},
+      {"the last line differs, other line ends", 900, 900, "the very last line", "Record not equal", 900, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,7 +649,7 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
     UseOverflowStore();
     Settings.Compression = false;
     std::vector<std::string> a = Lines(c.linesA), b = Lines(c.linesB, c.lastB);
-    LoadBig(a, b, 400);
+    LoadBig(a, b, 400, c.lfB);
     LineRec* topA = Ed.Active.TopLine;
     LineRec* topB = Ed.Other.TopLine;
     RowsAtDelay.clear();
@@ -664,6 +682,74 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
     FreeText(Ed.Other);
     ReleaseFiller();
   }
+}
+
+// Lines added in memory and not yet in the overflow file shift the numbers of
+// the lines after memory: the pair that differs there is still the one shown.
+TEST_F(TwoBigFilesTest, LinesAddedInMemoryKeepTheNumbersOfTheLinesBeyondIt) {
+  std::vector<std::string> a = Lines(900), b = Lines(900);
+  b[799] = "this line differs";
+  LoadBig(a, b, 400);
+  for (int i = 0; i < 2; ++i) {
+    Run({Key::End, Key::Enter, 'X', Key::CtrlPgUp});
+    ASSERT_TRUE(Ed.Active.Modified);
+    PerformCommand(Key::F5);
+  }
+  ASSERT_EQ(LineText(Ed.Active.TopLine->next), "X");
+  RowsAtDelay.clear();
+  PerformCommand(Key::CtrlF3);
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 16), "Record not equal");
+  EXPECT_EQ(LineText(Ed.Active.TopLine), a[799]);
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "this line differs");
+  // The added lines went to the overflow files on the way.
+  EXPECT_EQ(Ed.Active.LinesBefore + Ed.Active.TopLine->number, 801);
+  EXPECT_EQ(Ed.Other.LinesBefore + Ed.Other.TopLine->number, 801);
+}
+
+// A cursor on the last line of its whole text: "EOF reached" at once, and the
+// compare leaves nothing open behind it.
+TEST_F(TwoBigFilesTest, EofReachedAtTheEndOfOneWholeText) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  LoadBig(a, b, 400);
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  LineRec* last = PageToTextLine(900);
+  ASSERT_NE(last, nullptr);
+  Ed.Active.TopLine = Ed.Active.CurLine = last;
+  // The other cursor on the last line in memory: what follows it is in the
+  // overflow file.
+  Ed.Other.CurLine = Ed.Other.LastLine;
+  for (int i = 0; i < 2; ++i) {
+    RowsAtDelay.clear();
+    PerformCommand(Key::CtrlF3);
+    EXPECT_EQ(RowsAtDelay.back().substr(0, 12), "EOF reached ");
+    EXPECT_EQ(RowsAtDelay.back().find("not equal"), std::string::npos);
+    EXPECT_EQ(Ed.Active.TopLine, last);
+    EXPECT_EQ(Ed.Other.LinesBefore, 0);
+    EXPECT_EQ(openFiles(), before);
+  }
+}
+
+// Room made in the other file drops its lines, through its own store; the
+// active file and the screen stay as they were.
+TEST_F(TwoBigFilesTest, MakeRoomInTheOtherFileLeavesTheActiveOne) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  LoadBig(a, b, 400);
+  Repaint(RepaintArea::Both);
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(ScreenRow(r));
+  const int32_t otherLast = Ed.Other.LastLine->number, activeLast = Ed.Active.LastLine->number;
+  const uint32_t freeBefore = HeapFreeBytes();
+  MakeRoom(50, WhichFile::Other);
+  EXPECT_EQ(Ed.Other.LastLine->number, otherLast - 50);
+  EXPECT_EQ(Ed.Other.NextFileLine, otherLast - 50 + 1);
+  EXPECT_EQ(Ed.Active.LastLine->number, activeLast);
+  EXPECT_EQ(Ed.Active.FileName, "FIRST.TXT");
+  EXPECT_GE(HeapFreeBytes(), freeBefore + 50u * static_cast<uint32_t>(Ed.LineRecSize));
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(ScreenRow(r), rows[static_cast<size_t>(r - 1)]) << "row " << r;
+  EXPECT_EQ(ScreenText(24, 1, 9), "FIRST.TXT");
 }
 
 // Lines changed in memory and not yet in the overflow file are compared as
