@@ -101,6 +101,7 @@ void LoadAnotherCommand() {
   if (EnterFileName()) {
     if (endsHere) ClearBlock();  // the old text and its block ends are gone
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+    WarnWhenBothWindowsHoldOneFile();
   }
   DrawDivider();
 }

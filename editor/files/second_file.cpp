@@ -62,6 +62,10 @@ void SwitchWindows() {
   ShowStandingText();
 }
 
+void WarnWhenBothWindowsHoldOneFile() {
+  if (Ed.Other.TopLine && SameHostFile(Ed.Active, Ed.Other)) Alert("File also loaded in the other window!");
+}
+
 void SecondFileCommand() {
   if (!Ed.Other.TopLine && Ed.Active.TopLine) {
     // Room for the second file: lines of the first go to its overflow file
@@ -89,7 +93,7 @@ void SecondFileCommand() {
     if (HeapFreeBytes() < static_cast<uint32_t>(Ed.LineRecSize) * static_cast<uint32_t>(Settings.WorkSpace))
       MakeRoom(Settings.WorkSpace,
                Ed.Active.LastLine->number > Ed.Other.LastLine->number ? WhichFile::Active : WhichFile::Other);
-    if (SameHostFile(Ed.Active, Ed.Other)) Alert("File also loaded in the other window!");
+    WarnWhenBothWindowsHoldOneFile();
     return;
   }
   // Cancelled: the first file comes back as it was.

@@ -13,6 +13,10 @@ void SwitchWindows();
 // parked as the other file and the file-name dialog loads a new active one
 // (Esc there puts everything back).
 void SecondFileCommand();
+// After a load into the active window: when the other window holds the same
+// host file, says so (each window edits a copy of its own, and the save of one
+// replaces what the other saved).
+void WarnWhenBothWindowsHoldOneFile();
 // Ctrl-F3: compares the two texts from the lines after the cursors' lines
 // on, through the whole texts (lines held in the overflow files included),
 // and shows the first pair of lines that differ at the tops of both windows.

@@ -425,6 +425,14 @@ TEST_F(TwoFilesTest, TheSameFileInBothWindowsSaysSoAndItsSavesDoNotOverwriteSile
   HeadlessKeys({Key::Enter});
   const std::string screen = ScreenWhileWaiting([] { MainLoopStep(); });
   EXPECT_NE(screen.find("File also loaded in the other window!"), std::string::npos);
+  InitScreenStack();
+  // F2 in the other window naming it says so as well.
+  Ed.Active.Modified = false;
+  HeadlessKeys({Key::F2});
+  HeadlessType("same.txt");
+  HeadlessKeys({Key::Enter});
+  const std::string again = ScreenWhileWaiting([] { MainLoopStep(); });
+  EXPECT_NE(again.find("File also loaded in the other window!"), std::string::npos);
 
   FreeText(Ed.Active);
   FreeText(Ed.Other);
@@ -590,9 +598,16 @@ class TwoBigFilesTest : public TwoFilesTest {
   }
   // first.txt and second.txt loaded with room for `room` lines in all, the
   // first made active again, both cursors on the first lines.
-  void LoadBig(const std::vector<std::string>& a, const std::vector<std::string>& b, int room) {
+  void LoadBig(const std::vector<std::string>& a, const std::vector<std::string>& b, int room, bool lfB = false) {
     WriteFile("first.txt", Joined(a));
-    WriteFile("second.txt", Joined(b));
+    std::string bytesB = Joined(b);
+    if (lfB) {
+      std::string lf;
+      for (char ch : bytesB)
+        if (ch != '\r') lf += ch;
+      bytesB = lf;
+    }
+    WriteFile("second.txt", bytesB);
     LeaveRoomFor(room);
     ASSERT_TRUE(LoadFromCommandLine("first.txt"));
     HeadlessKeys({Key::F5});
@@ -620,10 +635,13 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
     const char* lastB;
     const char* message;
     int differs;  // line shown at both tops, 0 when nothing moves
+    bool lfB = false;  // the second file's lines end in LF alone
   } cases[] = {
       {"only the last line differs", 900, 900, "the very last line", "Record not equal", 900},
       {"equal", 900, 900, "", "Files equal!", 0},
       {"one is longer", 900, 950, "", "EOF reached - not equal", 0},
+      {"equal but for the line ends", 900, 900, "", "Files equal!", 0, true},
+      {"the last line differs, other line ends", 900, 900, "the very last line", "Record not equal", 900, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,7 +649,7 @@ TEST_F(TwoBigFilesTest, TheCompareGoesThroughBothOverflowFiles) {
     UseOverflowStore();
     Settings.Compression = false;
     std::vector<std::string> a = Lines(c.linesA), b = Lines(c.linesB, c.lastB);
-    LoadBig(a, b, 400);
+    LoadBig(a, b, 400, c.lfB);
     LineRec* topA = Ed.Active.TopLine;
     LineRec* topB = Ed.Other.TopLine;
     RowsAtDelay.clear();
