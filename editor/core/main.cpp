@@ -1,10 +1,10 @@
 // rix24: the editor's entry point. Options are read here, before the
 // terminal is touched; the positional parameters go to the editor as the
 // PC program had them.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/dosname.h"
 #include "common/terminal.h"
 #include "editor/core/startup.h"
@@ -29,27 +29,9 @@ const char* const Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (options && a == "--") {
-      options = false;
-    } else if (options && a.rfind("--", 0) == 0) {
-      if (a == "--help") {
-        std::fputs(Usage, stdout);
-        return 0;
-      }
-      if (a == "--version") {
-        std::printf("rix24 %s\n", RIX_VERSION);
-        return 0;
-      }
-      std::fprintf(stderr, "rix24: unknown option %s\n\n%s", a.c_str(), Usage);
-      return 2;
-    } else {
-      args.push_back(a);
-    }
-  }
+  CommandLine line = ReadCommandLine(argc, argv, "rix24", RIX_VERSION, Usage);
+  if (line.exitCode >= 0) return line.exitCode;
+  std::vector<std::string>& args = line.args;
   if (!args.empty()) args[0] = DosFromHostArg(args[0]);
   if (!TerminalStart()) return 2;
   StartEditor(args);

@@ -1,7 +1,7 @@
-// Find and replace. A search runs over the lines in memory only (it ends at
-// the first or last line in memory, whatever the overflow file holds). Each
-// line is first tested as a whole, so that lines that cannot match cost one
-// scan, and only then placement by placement.
+// Find and replace through the whole text: the lines in memory, and those
+// held only in the overflow file, searched there in bulk. Each line is first
+// tested as a whole, so that lines that cannot match cost one scan, and only
+// then placement by placement.
 #include "editor/files/find.h"
 
 #include <algorithm>
@@ -45,6 +45,12 @@ char Wildcard() {
 
 bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
 
+// How far a search goes: through the whole text (paging as it needs), or
+// only through the lines in memory.
+enum class Reach { WholeText, Memory };
+bool FindMatch(Search search, Reach reach);
+void ReplaceBeyondMemory();
+
 // After a replacement the cursor goes onto the inserted text's last
 // character, so that a forward search goes on after it.
 void ToReplacementEnd() {
@@ -63,6 +69,10 @@ bool ReplaceMatches(Search search) {
   // Replace all. Forward, the cursor goes after each inserted text; backward
   // it stays on the match, so that the next search ends before it.
   const bool forward = Ed.SearchForward;
+  // Forward without questions, the lines after memory are replaced in one
+  // pass over the overflow file instead of page by page (each page would
+  // first write the changed text into a new overflow file).
+  const bool inOnePass = forward && !HasOption('P') && Settings.UseOverflow && !Ed.Active.WindowLost;
   LineRec* matchLine = Ed.Active.CurLine;
   int matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
   for (;;) {
@@ -72,7 +82,11 @@ bool ReplaceMatches(Search search) {
       else
         PlaceCursor(Ed.Active, matchLine, matchEnd);
     }
-    if (!GoesOn(Ed.Replace.Last.answer) || !FindText(Search::Again)) break;
+    if (!GoesOn(Ed.Replace.Last.answer)) break;
+    if (!FindMatch(Search::Again, inOnePass ? Reach::Memory : Reach::WholeText)) {
+      if (inOnePass) ReplaceBeyondMemory();
+      break;
+    }
     if (HasOption('P')) PaintActiveWindow();  // the user sees the match before the question
     matchLine = Ed.Active.CurLine;
     matchEnd = Ed.MatchPos + static_cast<int>(Ed.SearchText.size()) - 1;
@@ -172,6 +186,47 @@ LineRec* SearchBeforeMemory(bool last) {
   return TakeHit(h, h.line, !last);
 }
 
+// The rest of a forward replace-all: every match in the lines after memory,
+// replaced in one pass that writes a new overflow file; the view then goes
+// to the last replacement, as replacing one by one would leave it. A marked
+// block would be scrolled out of memory on the way: the question comes
+// first, and a no ends the replace-all at the last line in memory.
+void ReplaceBeyondMemory() {
+  FileState& f = Ed.Active;
+  if (!f.LastLine || f.NextFileLine <= 0 || f.NextFileLine > f.TotalLines) return;
+  // A look first, so that a text with nothing to replace there is not written.
+  const OverflowHit h = FindInOverflow(f, Pattern(), f.NextFileLine, f.TotalLines);
+  if (h.stopped || h.failed || h.line == 0) {
+    TakeHit(h, 0, true);
+    return;
+  }
+  if (f.BlockMarked) {
+    if (!AskBlockScroll()) {
+      Ed.Replace.SearchStopped = true;
+      return;
+    }
+    ClearBlock();
+  }
+  const OverflowReplace r = ReplaceAfterMemory(Pattern(), Ed.Replacement, f.LeftCol, WindowWidth());
+  if (r.stopped) {
+    Ed.Replace.SearchStopped = true;
+    ShowMessage(Attr(), "Search stopped at line " + std::to_string(f.LinesBefore + f.LastLine->number) + "!", true,
+                true);
+    return;
+  }
+  if (!r.done || r.replaced == 0) return;
+  LineRec* m = PageToTextLine(r.matchLine);
+  if (!m) return;
+  SetLeftCol(f, r.leftCol);
+  f.TopLine = m->prev ? m->prev : m;
+  LineRec* end = m;
+  for (int32_t k = r.matchLine; k < r.endLine && end->next; ++k) end = end->next;
+  PlaceCursor(f, end, r.endCol);
+  Ed.Replace.Last.replaced = true;
+  Ed.Replace.Last.endLine = end;
+  Ed.Replace.Last.endCol = r.endCol;
+}
+
 }  // namespace
 
 void MatchAt(const std::string& line, int i, int p, int last, int step) {
@@ -190,7 +245,11 @@ void MatchAt(const std::string& line, int i, int p, int last, int step) {
   }
 }
 
-bool FindText(Search search) {
+bool FindText(Search search) { return FindMatch(search, Reach::WholeText); }
+
+namespace {
+
+bool FindMatch(Search search, Reach reach) {
   FileState& f = Ed.Active;
   if (!f.CurLine) return false;
   const int x0 = WhereX(), y0 = WhereY();
@@ -235,10 +294,11 @@ bool FindText(Search search) {
     from = forward ? CurrentColumn() + 1 : CurrentColumn() - 1;
   }
 
+  const bool beyond = reach == Reach::WholeText;
   LineRec* found = nullptr;
-  if (forward && startsAtTextTop) found = SearchBeforeMemory(false);
+  if (beyond && forward && startsAtTextTop) found = SearchBeforeMemory(false);
   if (!found && !Ed.Replace.SearchStopped) found = SearchLines(line, from, forward, exact, wild);
-  if (!found && !Ed.Replace.SearchStopped) found = forward ? SearchAfterMemory() : SearchBeforeMemory(true);
+  if (beyond && !found && !Ed.Replace.SearchStopped) found = forward ? SearchAfterMemory() : SearchBeforeMemory(true);
   if (!found) {
     GotoXY(x0, y0);
     return false;
@@ -274,6 +334,8 @@ bool FindText(Search search) {
   return true;
 }
 
+}  // namespace
+
 void ReplaceOnce(Search search) {
   FileState& f = Ed.Active;
   Ed.Replace.Last = ReplaceResult{};
@@ -298,41 +360,26 @@ void ReplaceOnce(Search search) {
   LineRec* l = f.CurLine;
   const int s = Ed.MatchPos;
   const int n = static_cast<int>(Ed.SearchText.size());
-  const int r = static_cast<int>(Ed.Replacement.size());
-  std::string t = LineText(l);
-  if (s < 1 || s - 1 + n > static_cast<int>(t.size())) return;  // the line changed since the search
-  t.replace(static_cast<size_t>(s - 1), static_cast<size_t>(n), Ed.Replacement);
-  const int end = s + r - 1;
-  if (static_cast<int>(t.size()) <= Ed.MaxLineLen) {
-    SetLineText(l, t);
-    Ed.Replace.Last.endLine = l;
-    Ed.Replace.Last.endCol = end;
+  const std::string text = LineText(l);
+  if (s < 1 || s - 1 + n > static_cast<int>(text.size())) return;  // the line changed since the search
+  const ReplacedText t = ReplaceInText(text, s, n, Ed.Replacement, Ed.MaxLineLen);
+  if (!t.split) {
+    SetLineText(l, t.line);
   } else {
     // Too long: the excess goes to a new line after it, indented like it.
-    int blanks = 0;
-    while (blanks < l->len && l->text[blanks] == ' ') ++blanks;
     if (!SplitLine(SplitKind::NewLineAfter)) {
       Ed.Replace.Last.answer = 0;  // no memory for the line: nothing replaced, and no further tries
       return;
     }
     LineRec* next = f.CurLine;
-    const std::string excess = t.substr(static_cast<size_t>(Ed.MaxLineLen));
-    // The indentation gives way where it would push the excess past the line's end.
-    blanks = std::min(blanks, Ed.MaxLineLen - static_cast<int>(excess.size()));
-    SetLineText(next, std::string(static_cast<size_t>(blanks), ' ') + excess);
-    t.resize(static_cast<size_t>(Ed.MaxLineLen));
-    SetLineText(l, t);
-    Ed.Replace.SplitIndent[next] = blanks;
-    if (end <= Ed.MaxLineLen) {
-      Ed.Replace.Last.endLine = l;
-      Ed.Replace.Last.endCol = end;
-    } else {
-      Ed.Replace.Last.endLine = next;
-      Ed.Replace.Last.endCol = blanks + end - Ed.MaxLineLen;
-    }
+    SetLineText(next, t.next);
+    SetLineText(l, t.line);
+    Ed.Replace.SplitIndent[next] = t.indent;
     // The cursor stays on the line replaced in until the caller moves it.
     PlaceCursor(f, l, s + n - 1);
   }
+  Ed.Replace.Last.endLine = t.endsInNext ? l->next : l;
+  Ed.Replace.Last.endCol = t.endCol;
   Ed.Replace.Last.replaced = true;
   f.Modified = true;
 }

@@ -1,6 +1,7 @@
-// Find (F7) and replace (F8) in the lines of the active file that are in
-// memory. The strings and options live in Ed and are shared by both files;
-// Ed.SearchForward gives the direction of the next search.
+// Find (F7) and replace (F8) through the whole text of the active file, in
+// memory and beyond it in the overflow file. The strings and options live in
+// Ed and are shared by both files; Ed.SearchForward gives the direction of
+// the next search.
 #pragma once
 #include <string>
 

@@ -262,34 +262,52 @@ bool OverflowIntact(FileState& f) {
   return !f.OverflowDamaged;
 }
 
+namespace {
+
+// Writes the whole text into a new overflow file (the lines after memory
+// through after, when given), which then takes the old one's place; true on
+// success, memory then in step. On failure the old file stays the store.
+bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
+  OverflowIntact(f);  // a damaged file stays known as damaged in its successor
+  HeldFile next;
+  const std::string newName = CreateOverflowFile(next);
+  if (!RewriteOverflowFile(f, newName, next, after)) {
+    // The old overflow file stays the text's store; memory stays out of step.
+    DeleteHeldFile(next);
+    CheckIO(IoCheck::Drop);
+    return false;
+  }
+  // The new file holds the whole text from here on, also for the exit
+  // hook should the delete below end the editor. The old one is held
+  // open, so one removed behind the editor's back lost nothing.
+  HeldFile old = f.Overflow;
+  f.Overflow = next;
+  f.OverflowName = newName;
+  f.OverflowBytes = HeldFileSize(f.Overflow);
+  DeleteHeldFile(old);
+  CheckIO(IoCheck::EndOnError);
+  if (f.Modified || after) f.OverflowChanged = true;
+  f.Modified = false;
+  if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
+  f.OutOfStep = false;
+  return true;
+}
+
+}  // namespace
+
 void UpdateOverflow(bool force) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
-  if (!InStep(f) || force) {
-    OverflowIntact(f);  // a damaged file stays known as damaged in its successor
-    HeldFile next;
-    const std::string newName = CreateOverflowFile(next);
-    if (!RewriteOverflowFile(f, newName, next)) {
-      // The old overflow file stays the text's store; memory stays out of step.
-      DeleteHeldFile(next);
-      CheckIO(IoCheck::Drop);
-    } else {
-      // The new file holds the whole text from here on, also for the exit
-      // hook should the delete below end the editor. The old one is held
-      // open, so one removed behind the editor's back lost nothing.
-      HeldFile old = f.Overflow;
-      f.Overflow = next;
-      f.OverflowName = newName;
-      f.OverflowBytes = HeldFileSize(f.Overflow);
-      DeleteHeldFile(old);
-      CheckIO(IoCheck::EndOnError);
-      if (f.Modified) f.OverflowChanged = true;
-      f.Modified = false;
-      if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
-      f.OutOfStep = false;
-    }
-  }
+  if (!InStep(f) || force) RewriteOverflow(f, nullptr);
   WriteField(1, 24, 1, Settings.ControlColor, f.FileName);
+}
+
+bool UpdateOverflowChanging(const LinesAfterWriter& after) {
+  FileState& f = Ed.Active;
+  WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
+  const bool done = RewriteOverflow(f, &after);
+  WriteField(1, 24, 1, Settings.ControlColor, f.FileName);
+  return done;
 }
 
 void ReadWindow(int32_t skip, int32_t target) {

@@ -5,6 +5,7 @@
 
 #include "editor/core/state.h"
 #include "editor/files/text_io.h"
+#include "editor/files/text_writer.h"
 
 // What MemoryCheck says when a line no longer fits: nothing, "Memory
 // Full-Function Terminated!" or "Memory full -- editing partial file!".
@@ -35,6 +36,10 @@ void SpillAtLoad(TextReadTally& tally);
 // Writes the whole text into a new overflow file when memory is out of step
 // with the present one (or always, with force), then deletes the old one.
 void UpdateOverflow(bool force);
+// The same, always, with the lines after memory changed on their way into
+// the new file by after; true when the new file took the old one's place
+// (memory is then in step and the overflow file holds changes).
+bool UpdateOverflowChanging(const LinesAfterWriter& after);
 // Frees the lines in memory; false (after an alert) when they hold changes
 // that the overflow file lacks.
 bool DiscardWindow();

@@ -11,7 +11,9 @@
 #include "common/text_channel.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
+#include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
+#include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
 
 #if defined(__SSE2__)
@@ -231,7 +233,221 @@ struct Scan {
   }
 };
 
+// The window's first text column after the cursor went to column c, as the
+// cursor placement moves it (width: the window's width).
+int ShowColumn(int leftCol, int c, int width) {
+  c = std::max(c, 1);
+  if (c < leftCol) return c;
+  if (c >= leftCol + width) return c + 1 - width;
+  return leftCol;
+}
+
+// A line of the text as the replace pass holds it: a split-off line keeps
+// the blanks put in front of it out of the search.
+struct PassLine {
+  std::string text;
+  int indent = 0;
+};
+
+// The replace-all through the lines after memory, on their way from the old
+// overflow file (in) into the new one (out).
+struct ReplacePass {
+  const LinePattern& p;
+  const std::string& by;
+  const int width;
+  OverflowReplace& r;
+  const std::string needle;
+  const LineEnds ends;
+  std::vector<uint8_t> upper;     // the upper case of the input's whole lines, from file offset upperFrom
+  uint64_t upperFrom = 0, upperTo = 0;
+  uint64_t keysLookedAt = 0;      // the input offset where the keyboard was last looked at
+  std::vector<PassLine> lines;    // the lines one line read becomes
+
+  ReplacePass(const LinePattern& pattern, const std::string& replacement, int w, OverflowReplace& result)
+      : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends) {
+    if (!p.exact) upper.resize(TextIoBufferSize);
+  }
+
+  // The view after a replacement of the match at columns s..e, as the search
+  // and the replacement one by one move it.
+  void MoveView(int s, int e, const ReplacedText& t) {
+    int& left = r.leftCol;
+    if (e >= left + width) left = e + 1 - width;
+    else if (s <= left) left = s;
+    if (t.split) left = ShowColumn(1, e, width);  // a split shows the line from column 1
+    left = ShowColumn(left, t.endCol, width);     // the cursor goes onto the inserted text
+  }
+
+  // Replaces the matches of one line read (line is its text line), writing
+  // what it became; false when it holds none (nothing is written then).
+  bool Replace(const std::string& read, int32_t line, TextChannel& out) {
+    std::string text = read;
+    ExpandTabStops(text, Ed.MaxLineLen);
+    if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text.resize(static_cast<size_t>(Ed.MaxLineLen));
+    const int n = static_cast<int>(p.text.size());
+    const std::string unchanged = text;
+    lines.assign(1, PassLine{std::move(text), 0});
+    size_t k = 0;
+    int from = 1;
+    bool any = false;
+    while (k < lines.size()) {
+      std::string compared = lines[k].text;
+      if (!p.exact)
+        for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+      const int s = FirstMatchFrom(p, compared, from);
+      if (s == 0) {
+        if (++k < lines.size()) from = lines[k].indent + 1;
+        continue;
+      }
+      const ReplacedText t = ReplaceInText(lines[k].text, s, n, by, Ed.MaxLineLen);
+      lines[k].text = t.line;
+      if (t.split) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k) + 1, PassLine{t.next, t.indent});
+      MoveView(s, s + n - 1, t);
+      any = true;
+      ++r.replaced;
+      r.matchLine = line + static_cast<int32_t>(k);
+      if (t.endsInNext) ++k;
+      r.endLine = line + static_cast<int32_t>(k);
+      r.endCol = t.endCol;
+      from = t.endCol + 1;
+    }
+    if (!any) return false;
+    if (lines.size() == 1 && lines[0].text == unchanged) {
+      // Replaced by the same characters: the line is written as it was read.
+      WriteLineAsRead(out, read.data(), read.size(), ends);
+      return true;
+    }
+    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), ends);
+    return true;
+  }
+
+  // The lines of the buffered input that cannot hold a match: those before
+  // the first that holds the needle; all whole lines when none does.
+  // has is set when a line that may hold a match follows them.
+  int64_t LinesWithout(TextChannel& in, const uint8_t* d, size_t n, bool& has) {
+    has = true;
+    if (needle.empty()) return 0;  // only the wildcard and blanks: every line is looked at
+    const uint8_t* lastNl = static_cast<const uint8_t*>(memrchr(d, LF, n));
+    if (!lastNl) return 0;  // a line cut by the buffer's end
+    const size_t whole = static_cast<size_t>(lastNl - d) + 1;
+    const uint8_t* hay = d;
+    if (!p.exact) {
+      // The buffer's whole lines are put in upper case once.
+      const uint64_t at = TextTell(in);
+      if (at < upperFrom || at + whole > upperTo) {
+        UpperCopy(d, whole, upper.data());
+        upperFrom = at;
+        upperTo = at + whole;
+      }
+      hay = upper.data() + (at - upperFrom);
+    }
+    const void* hit = memmem(hay, whole, needle.data(), needle.size());
+    if (!hit) {
+      has = false;
+      return CountLineEnds(d, whole);
+    }
+    const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - hay);
+    const uint8_t* ls = at ? static_cast<const uint8_t*>(memrchr(d, LF, at)) : nullptr;
+    return ls ? CountLineEnds(d, static_cast<size_t>(ls - d) + 1) : 0;
+  }
+
+  // Copies k lines as they are; false when that failed (after the alert).
+  bool Copy(TextChannel& in, TextChannel& out, int64_t k, int32_t& count) {
+    while (k > 0) {
+      const int64_t copied = CopyPlainLines(in, out, k, ends);
+      count += static_cast<int32_t>(copied);
+      k -= copied;
+      if (PeekIoResult() != 0) return !CheckWrite(out.failed ? '6' : '5');
+      if (k == 0) break;
+      ReadLine(in, Ed.LineBuffer);
+      if (CheckWrite('5')) return false;
+      WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+      if (CheckWrite('6')) return false;
+      ++count;
+      --k;
+    }
+    return true;
+  }
+
+  // A key gives up the pass; looked at once per buffer of input.
+  bool KeyStops(TextChannel& in) {
+    const uint64_t at = TextTell(in);
+    if (at - keysLookedAt < TextIoBufferSize) return false;
+    keysLookedAt = at;
+    if (!KeyPressed()) return false;
+    FlushTypeAhead();  // the key is taken, so that an Esc does not go on to quit
+    r.stopped = true;
+    return true;
+  }
+
+  // The lines after memory, from in to out; true when it failed or stopped.
+  bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
+    keysLookedAt = TextTell(in);
+    for (;;) {
+      const uint8_t* d;
+      const size_t n = TextBuffered(in, &d);
+      if (CheckWrite('5')) return true;
+      if (n == 0) return false;  // the text ends
+      bool has = false;
+      if (!Copy(in, out, LinesWithout(in, d, n, has), count)) return true;
+      if (has) {
+        if (EofText(in)) return CheckWrite('5');
+        ReadLine(in, Ed.LineBuffer);
+        if (CheckWrite('5')) return true;
+        const int32_t line = count + 1;
+        if (Replace(Ed.LineBuffer, line, out))
+          count += static_cast<int32_t>(lines.size());
+        else {
+          WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+          ++count;
+        }
+        if (CheckWrite('6')) return true;
+      }
+      if (KeyStops(in)) {
+        DiscardOutput();
+        return true;
+      }
+    }
+  }
+};
+
 }  // namespace
+
+ReplacedText ReplaceInText(const std::string& text, int s, int n, const std::string& by, int maxLen) {
+  ReplacedText r;
+  std::string t = text;
+  t.replace(static_cast<size_t>(s - 1), static_cast<size_t>(n), by);
+  r.endCol = s + static_cast<int>(by.size()) - 1;
+  if (static_cast<int>(t.size()) <= maxLen) {
+    r.line = std::move(t);
+    return r;
+  }
+  r.split = true;
+  int blanks = 0;
+  while (blanks < static_cast<int>(text.size()) && text[static_cast<size_t>(blanks)] == ' ') ++blanks;
+  const std::string excess = t.substr(static_cast<size_t>(maxLen));
+  // The indentation gives way where it would push the excess past the line's end.
+  r.indent = std::min(blanks, maxLen - static_cast<int>(excess.size()));
+  r.next = std::string(static_cast<size_t>(r.indent), ' ') + excess;
+  t.resize(static_cast<size_t>(maxLen));
+  r.line = std::move(t);
+  if (r.endCol > maxLen) {
+    r.endsInNext = true;
+    r.endCol = r.indent + r.endCol - maxLen;
+  }
+  return r;
+}
+
+OverflowReplace ReplaceAfterMemory(const LinePattern& p, const std::string& by, int leftCol, int width) {
+  OverflowReplace r;
+  r.leftCol = leftCol;
+  ReplacePass pass(p, by, width, r);
+  const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
+    return pass.Run(in, out, count);
+  };
+  r.done = UpdateOverflowChanging(after);
+  return r;
+}
 
 std::string SearchedText(const LinePattern& p, const uint8_t* raw, size_t n) {
   std::string t(reinterpret_cast<const char*>(raw), std::min<size_t>(n, TextLineMax));

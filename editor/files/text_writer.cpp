@@ -63,8 +63,8 @@ bool WriteLinesBefore(const FileState& f) {
 
 // The lines that follow the lines in memory (overflow lines NextFileLine..
 // its end); count grows by the lines written. Writes nothing while
-// NextFileLine is 0.
-bool WriteLinesAfter(const FileState& f, int32_t& count) {
+// NextFileLine is 0. The lines go through after when it is given.
+bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter* after) {
   if (!Settings.UseOverflow || f.NextFileLine <= 0) return false;
   int32_t skip;
   if (f.LinesBefore != 0) {
@@ -81,6 +81,7 @@ bool WriteLinesAfter(const FileState& f, int32_t& count) {
     ReadLine(OverflowChannel, Ed.LineBuffer);
     if (CheckWrite('5')) return true;
   }
+  if (after) return (*after)(OverflowChannel, IoChannel, count);
   for (;;) {
     count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends));
     if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '6' : '5')) return true;
@@ -97,7 +98,7 @@ bool WriteLinesAfter(const FileState& f, int32_t& count) {
 // Writes every line of the text through the opened output; true when it
 // failed (the alert was shown and the output discarded). The new line count
 // goes to count.
-bool WriteText(FileState& f, int32_t& count) {
+bool WriteText(FileState& f, int32_t& count, const LinesAfterWriter* after = nullptr) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
@@ -107,7 +108,7 @@ bool WriteText(FileState& f, int32_t& count) {
     if (l == f.LastLine) break;
   }
   count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
-  if (WriteLinesAfter(f, count)) return true;
+  if (WriteLinesAfter(f, count, after)) return true;
   FlushText(IoChannel);
   if (CheckWrite('7')) return true;
   if (Run.output == OutputKind::Plain) {
@@ -180,7 +181,8 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   return !failed;
 }
 
-bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next) {
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next,
+                         const LinesAfterWriter* after) {
   AssignText(IoChannel, newName);
   OpenHeldText(IoChannel, next, true);
   int r = IoResult();
@@ -194,7 +196,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   StartLineIndex(IoChannel);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count);
+  bool failed = WriteText(f, count, after);
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
@@ -229,6 +231,11 @@ bool CheckWrite(char stage) {
   int r = IoResult();
   if (r == 0) return false;
   if (!Run.quiet) Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  DiscardOutput();
+  return true;
+}
+
+void DiscardOutput() {
   switch (Run.output) {
     case OutputKind::Safe:
       // The user's file was never touched: only the new file goes.
@@ -245,5 +252,4 @@ bool CheckWrite(char stage) {
   Run.output = OutputKind::None;
   CloseText(OverflowChannel);
   CheckIO(IoCheck::Drop);
-  return true;
 }

@@ -3,8 +3,11 @@
 // text's own line ends. Two operations use it: the user's save of a file and
 // the rewrite of the overflow file.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "common/text_channel.h"
 #include "editor/core/state.h"
 
 // Under the text's own name the file written is the one the text was loaded
@@ -16,10 +19,17 @@
 // disk as they were. TotalLines is not changed: it counts the overflow
 // file's lines.
 bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup);
+// Writes the lines that follow the lines in memory from in (the old overflow
+// file, standing at the first of them) to out, changing them on the way;
+// count grows by the lines written. True when it failed or gave up (after
+// CheckWrite or DiscardOutput).
+using LinesAfterWriter = std::function<bool(TextChannel& in, TextChannel& out, int32_t& count)>;
 // Writes the whole text of f into the new overflow file newName, just
 // created and held as next, and makes TotalLines its line count and
-// LineIndex its index. False when it failed (after the "Caution" alert).
-bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next);
+// LineIndex its index; the lines after memory go through after when given.
+// False when it failed (after the "Caution" alert) or after gave up.
+bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next,
+                         const LinesAfterWriter* after = nullptr);
 
 // Writes the whole text of f into the held file out (just created, named
 // name) without a word on the screen: the emergency save on the way out.
@@ -34,3 +44,6 @@ int64_t LinesNotReadBackAlike();
 // on an error shows the "Caution" alert, throws the output away and returns
 // true.
 bool CheckWrite(char stage);
+// Throws the output of the running write away without a word (the write was
+// given up).
+void DiscardOutput();

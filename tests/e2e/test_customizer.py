@@ -153,6 +153,31 @@ class CustomizerInTerminal(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["rix24"])
 
 
+    def test_options_answer_without_touching_the_terminal_or_the_program(self):
+        import subprocess
+        cases = (
+            (["--help"], 0, "stdout", "Usage: rixset24 [--] [program]"),
+            (["--version"], 0, "stdout", "rixset24 24.0"),
+            (["--bogus"], 2, "stderr", "rixset24: unknown option --bogus"),
+            (["rix24", "--bogus"], 2, "stderr", "Usage: rixset24"),
+        )
+        for argv, code, stream, text in cases:
+            with self.subTest(argv=argv):
+                p = subprocess.run([RIXSET24] + argv, cwd=self.dir, capture_output=True, text=True,
+                                   stdin=subprocess.DEVNULL, timeout=10)
+                self.assertEqual(p.returncode, code, p)
+                self.assertIn(text, getattr(p, stream))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["rix24"], "an option must not create a file")
+                self.assertEqual(read(self.copy), self.original)
+
+    def test_double_dash_names_a_program_that_begins_with_a_dash(self):
+        os.rename(self.copy, os.path.join(self.dir, "-rix24"))
+        s = start(self, [RIXSET24, "--", "-rix24"], cwd=self.dir)
+        s.wait_for("Do you wish to create a backup copy of RIX (Y/N): ")
+        s.type("n")
+        self.leave(s)
+
+
 if __name__ == "__main__":
     RIX24 = os.path.abspath(sys.argv.pop(1))
     RIXSET24 = os.path.join(os.path.dirname(RIX24), "rixset24")
