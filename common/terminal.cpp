@@ -287,6 +287,9 @@ void ReadAvailable() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
     ssize_t r = read(STDIN_FILENO, T.input + T.inputLen, sizeof T.input - T.inputLen);
+    // What is typed while the too-small notice stands would act on a screen
+    // no one can see (an Esc, a "y" to a question): it is dropped.
+    if (r > 0 && T.tooSmall) continue;
     if (r > 0) {
       T.inputLen += static_cast<size_t>(r);
       T.inputSince = MonoMs();
@@ -327,6 +330,7 @@ void WaitInput(int timeoutMs) {
   }
   int64_t deadline = timeoutMs < 0 ? -1 : MonoMs() + timeoutMs;
   for (;;) {
+    if (resizePending) HandleResize();  // so that input is taken for the size it meets
     ReadAvailable();
     bool full = T.inputLen == sizeof T.input;
     DecodeInput(full);

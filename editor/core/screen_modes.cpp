@@ -20,7 +20,7 @@ void FollowWidth(FileState& f) { f.RightCol = f.LeftCol + Width(f); }
 
 // A window that became wider may show past MaxLineLen: the excess comes off
 // its left, and the cursor column x moves right so that it stays on the same
-// text column.
+// text column. (A divider move widens a window too, one column at a time.)
 void AdjustWidth(FileState& f, int& x) {
   const int edge = Ed.MaxLineLen + 1;
   if (f.LeftCol + Width(f) > edge) {
@@ -129,8 +129,8 @@ void DividerBackCommand() {
         --x;  // the text moves left with the window's edge
       else
         --a.LeftCol;  // the text keeps its columns; one more comes into view
-      FollowWidth(a);
-      FollowWidth(o);
+      AdjustWidth(a, x);
+      AdjustWidth(o, o.CursorX);
       GotoXY(x, y);
       PaintActiveWindow();
     } else {
@@ -141,8 +141,8 @@ void DividerBackCommand() {
         --o.CursorX;
       else
         --o.LeftCol;
-      FollowWidth(a);
-      FollowWidth(o);
+      AdjustWidth(a, x);
+      AdjustWidth(o, o.CursorX);
       GotoXY(x, y);
       PaintOtherWindow();
     }
@@ -191,8 +191,8 @@ void DividerOnCommand() {
       ++o.Win.Left;
       if (o.CursorX == o.Win.Left) ++o.CursorX;
     }
-    FollowWidth(a);
-    FollowWidth(o);
+    AdjustWidth(a, x);
+    AdjustWidth(o, o.CursorX);
     GotoXY(x, y);
     Repaint(RepaintArea::Text);
   } else if (Ed.ScreenMode == Mode::Horizontal && Ed.SplitRow < HighestSplitRow) {

@@ -314,8 +314,8 @@ bool FindMatch(Search search, Reach reach) {
       SetLeftCol(Ed.Active, e + 1 - WindowWidth());
     }
   } else {
-    if (e >= f.RightCol)
-      SetLeftCol(Ed.Active, e + 2 - WindowWidth());
+    if (e >= f.RightCol)  // (the view never shows past MaxLineLen)
+      SetLeftCol(Ed.Active, std::min(e + 2, Ed.MaxLineLen + 1) - WindowWidth());
     else if (s < f.LeftCol)
       SetLeftCol(Ed.Active, s);
   }

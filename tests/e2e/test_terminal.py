@@ -204,6 +204,19 @@ class SizeAndSignals(unittest.TestCase):
             s.resize(80, 25)
             s.wait_until(lambda: s.cursor() == (11, 23, True), "cursor back after the resize")
 
+    def test_keys_typed_while_the_notice_shows_are_dropped(self):
+        # They would act on a screen no one can see (an Esc, a "y").
+        with ProbeSession() as s:
+            s.resize(70, 20)
+            s.wait_for("this one is 70x20")
+            s.type("ab")
+            s.keys("Enter", "F1")
+            time.sleep(0.3)
+            s.resize(80, 25)
+            s.wait_for("RIX terminal probe", row=1)
+            self.assertEqual(s.next_key(lambda: s.type("k"), "k after the notice"), 107)
+            self.assertEqual(s.row(21).split(), ["107"])
+
     def test_termination_signals_give_terminal_back(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):

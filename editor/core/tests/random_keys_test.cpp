@@ -19,6 +19,7 @@
 #include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/keyboard.h"
+#include "common/tabs.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
@@ -79,7 +80,9 @@ std::string KeyName(KeyCode k) {
                {Key::Right, "Right"}, {Key::End, "End"}, {Key::Down, "Down"}, {Key::PgDn, "PgDn"},
                {Key::Ins, "Ins"}, {Key::Del, "Del"}, {Key::CtrlF2, "CtrlF2"}, {Key::CtrlLeft, "CtrlLeft"},
                {Key::CtrlRight, "CtrlRight"}, {Key::CtrlEnd, "CtrlEnd"}, {Key::CtrlPgDn, "CtrlPgDn"},
-               {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"}};
+               {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"},
+               {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::CtrlF3, "CtrlF3"}, {Key::CtrlF5, "CtrlF5"},
+               {Key::CtrlF6, "CtrlF6"}, {Key::CtrlF10, "CtrlF10"}};
   for (const auto& n : names)
     if (n.k == k) return n.name;
   if (k > 32 && k < 127) return std::string(1, static_cast<char>(k));
@@ -167,6 +170,26 @@ void GiveCommand() {
   }
 }
 
+// A command of two files: a switch, a screen mode, divider moves, a compare,
+// the link, or any command of one file.
+void GiveTwoFilesCommand() {
+  const int r = Pick(1, 100);
+  if (r <= 8) {
+    Give(Key::F5);
+  } else if (r <= 16) {
+    Give(Key::F6);
+    Give(static_cast<KeyCode>("FHVhv"[Pick(0, 4)]));
+  } else if (r <= 30) {
+    for (int n = Pick(1, 8); n > 0; --n) Give(Chance(50) ? Key::CtrlF5 : Key::CtrlF6);
+  } else if (r <= 34) {
+    Give(Key::CtrlF3);
+  } else if (r <= 38) {
+    Give(Key::CtrlF10);
+  } else {
+    GiveCommand();
+  }
+}
+
 // The first broken invariant, or "".
 std::string BrokenInvariant() {
   const FileState& f = Ed.Active;
@@ -229,6 +252,42 @@ std::string BrokenInvariant() {
   return "";
 }
 
+// With a second file in a split: the two windows and the divider share the
+// editing area as the mode says, and the other window keeps its own
+// invariants (its kept cursor on its CurLine's row, its rows its lines).
+std::string SplitBroken() {
+  if (!Ed.Other.TopLine || Ed.ScreenMode == Mode::Full) return "";
+  const WindowGeom& a = Ed.Active.Win;
+  const WindowGeom& o = Ed.Other.Win;
+  const WindowGeom& upper = a.Top < o.Top ? a : o;
+  const WindowGeom& lower = a.Top < o.Top ? o : a;
+  const WindowGeom& left = a.Left < o.Left ? a : o;
+  const WindowGeom& right = a.Left < o.Left ? o : a;
+  if (Ed.ScreenMode == Mode::Horizontal) {
+    if (upper.Top != 1 || upper.Bottom != Ed.SplitRow - 1 || lower.Top != Ed.SplitRow + 1 || lower.Bottom != 23 ||
+        a.Left != 0 || a.Right != 80 || o.Left != 0 || o.Right != 80)
+      return "the windows do not meet at the ruler on row " + std::to_string(Ed.SplitRow);
+    if (Ed.SplitRow < 4 || Ed.SplitRow > 19) return "the ruler is on row " + std::to_string(Ed.SplitRow);
+    if (CellAttr(1, Ed.SplitRow) != Settings.ControlColor) return "no ruler on row " + std::to_string(Ed.SplitRow);
+  } else {
+    if (left.Left != 0 || left.Right != Ed.SplitCol - 1 || right.Left != Ed.SplitCol || right.Right != 80 ||
+        a.Top != 1 || a.Bottom != 23 || o.Top != 1 || o.Bottom != 23)
+      return "the windows do not meet at the divider on column " + std::to_string(Ed.SplitCol);
+    if (Ed.SplitCol < 8 || Ed.SplitCol > 72) return "the divider is on column " + std::to_string(Ed.SplitCol);
+    for (int row = 1; row <= 23; ++row) {
+      const uint8_t c = CellChar(Ed.SplitCol, row);
+      if (c != 0xBA && c != 26 && c != 27) return "no divider on row " + std::to_string(row);
+    }
+  }
+  const int x = WhereX(), y = WhereY();
+  std::swap(Ed.Active, Ed.Other);
+  GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
+  std::string broken = BrokenInvariant();
+  std::swap(Ed.Active, Ed.Other);
+  GotoXY(x, y);
+  return broken.empty() ? "" : "other file: " + broken;
+}
+
 // Performs the keys given so far, command by command, checking after each;
 // false (after a failure naming the replay) when something broke.
 bool PerformAndCheck() {
@@ -243,7 +302,8 @@ bool PerformAndCheck() {
       ADD_FAILURE() << "the program ended with code " << e.code << "\n" << Replay();
       return false;
     }
-    const std::string broken = BrokenInvariant();
+    std::string broken = BrokenInvariant();
+    if (broken.empty()) broken = SplitBroken();
     if (!broken.empty()) {
       const FileState& f = Ed.Active;
       ADD_FAILURE() << broken << " (TopLine " << (f.TopLine ? f.TopLine->number : 0) << ", CurLine "
@@ -330,6 +390,31 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     PaintActiveWindow();
     for (int i = 0; i < commands; ++i) {
       GiveCommand();
+      if (!PerformAndCheck()) return;
+    }
+  }
+}
+
+// Two files: the same keys among switches, screen modes, divider moves,
+// compares and linked moves, with both windows checked after every command.
+TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
+  static const int lengths[] = {80, 120, 240};
+  const int runs = 120, commands = 150;
+  for (int run = 0; run < runs; ++run) {
+    const uint32_t seed = 9000u + static_cast<uint32_t>(run);
+    TearDown();
+    SetUp();
+    StartRun(seed);
+    SetLineLength(lengths[Pick(0, 2)]);
+    MakeText(RandomText(Ed.MaxLineLen), "OTHER.TXT");
+    Ed.Other = Ed.Active;
+    Ed.Other.CursorX = 1;
+    Ed.Other.CursorY = 1;
+    Ed.Active = FileState{};
+    MakeText(RandomText(Ed.MaxLineLen), "MINE.TXT");
+    PaintActiveWindow();
+    for (int i = 0; i < commands; ++i) {
+      GiveTwoFilesCommand();
       if (!PerformAndCheck()) return;
     }
   }
@@ -449,6 +534,68 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     if (HasFailure()) return;
     ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
     for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(reloaded[i], shown[i]) << "text line " << i + 1 << "\n" << Replay();
+  }
+}
+
+// Two texts larger than memory at once: the two-file keys with paging in
+// both; then each text is saved, loaded again and read through.
+TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
+  const int runs = 8, commands = 250;
+  for (int run = 0; run < runs; ++run) {
+    const uint32_t seed = 7000u + static_cast<uint32_t>(run);
+    TearDown();
+    SetUp();
+    StartRun(seed);
+    SetLineLength(Chance(50) ? 80 : 120);
+    for (const char* name : {"one.txt", "two.txt"}) {
+      std::string bytes;
+      const int lineCount = Pick(400, 900);
+      for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
+      WriteFile(name, bytes);
+    }
+    LeaveRoomFor(Pick(180, 260));
+    HeadlessOnDry(AnswerWait);
+    ASSERT_TRUE(LoadFromCommandLine("one.txt")) << Replay();
+    Give(Key::F5);
+    GiveText("two.txt");
+    Give(Key::Enter);
+    if (!PerformAndCheck()) return;
+    ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
+    ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
+    for (int i = 0; i < commands; ++i) {
+      if (Chance(15)) {
+        const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+        for (int n = Pick(3, 30); n > 0; --n) {
+          Give(k);
+          if (!PerformAndCheck()) return;
+        }
+      } else {
+        GiveTwoFilesCommand();
+        if (!PerformAndCheck()) return;
+      }
+    }
+    // Each text as the user reads it is the text its save writes.
+    for (int file = 0; file < 2; ++file) {
+      const std::vector<std::string> shown = ReadThrough();
+      if (HasFailure()) return;
+      const std::string name = Ed.Active.FileName;
+      Give(Key::F3);
+      Give(Key::Enter);
+      if (!PerformAndCheck()) return;
+      ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
+      std::ifstream in(HostPath(name), std::ios::binary);
+      std::vector<std::string> saved;
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Lines never in memory keep their tabs; a load expands them.
+        ExpandTabStops(line, Ed.MaxLineLen);
+        saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
+      }
+      ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
+      for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(saved[i], shown[i]) << name << " line " << i + 1 << "\n" << Replay();
+      Give(Key::F5);
+      if (!PerformAndCheck()) return;
+    }
   }
 }
 
