@@ -1,8 +1,16 @@
 // What the editor benchmarks share: the clock, a fresh editor and the text
 // they time their commands in.
 #pragma once
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +20,44 @@
 #include "editor/core/tests/fresh_editor.h"
 
 using Clock = std::chrono::steady_clock;
+
+// Makes a fresh directory under base (nullptr: $TMPDIR, else /tmp) the
+// current one and returns it; "" when it cannot be made.
+inline std::string EnterBenchDir(const char* base) {
+  if (!base) base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  std::string dir = std::string(base) + "/rixbenchXXXXXX";
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return "";
+  }
+  std::filesystem::current_path(dir);
+  return dir;
+}
+
+// Writes a text of about `bytes` bytes to path: lines of 60..100
+// characters, each its number, a blank and random letters, ended by CR LF
+// (the same text for the same seed). words(n) gives what line n holds
+// after its number (then a blank), before the letters.
+template <class Words>
+void WriteNumberedText(const std::string& path, uint64_t bytes, unsigned seed, Words words) {
+  std::ofstream out(path, std::ios::binary);
+  std::mt19937 rng(seed);
+  std::string block;
+  uint64_t written = 0, line = 0;
+  while (written < bytes) {
+    block.clear();
+    while (block.size() < (1 << 20) && written + block.size() < bytes) {
+      const size_t len = 60 + rng() % 41;
+      std::string l = std::to_string(++line) + " ";
+      const std::string w = words(line);
+      if (!w.empty()) l += w + " ";
+      while (l.size() < len) l += static_cast<char>('a' + rng() % 26);
+      block += l + "\r\n";
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    written += block.size();
+  }
+}
 
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

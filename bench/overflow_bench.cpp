@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,21 +32,7 @@ namespace {
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 void MakeText(const std::string& path, uint64_t bytes) {
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937 rng(7);
-  std::string block;
-  uint64_t written = 0, line = 0;
-  while (written < bytes) {
-    block.clear();
-    while (block.size() < (1 << 20) && written + block.size() < bytes) {
-      size_t len = 60 + rng() % 41;
-      std::string l = std::to_string(++line) + " ";
-      while (l.size() < len) l += static_cast<char>('a' + rng() % 26);
-      block += l + "\r\n";
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    written += block.size();
-  }
+  WriteNumberedText(path, bytes, 7, [](uint64_t) { return std::string(); });
 }
 
 // The time of `cp`, and with sync of the copy when toDisk (`sync FILE`
@@ -168,14 +153,8 @@ void Run(const std::string& dir, uint64_t bytes, const char* label, int rounds) 
 
 int main(int argc, char** argv) {
   bool big = argc > 1 && std::string(argv[1]) == "1g";
-  std::string base = argc > 2 ? argv[2] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-  std::string templ = base + "/rixbenchXXXXXX";
-  if (!mkdtemp(templ.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = templ;
-  std::filesystem::current_path(dir);
+  const std::string dir = EnterBenchDir(argc > 2 ? argv[2] : nullptr);
+  if (dir.empty()) return 1;
   Run(dir, 10ull << 20, "10MB", 5);
   Run(dir, 100ull << 20, "100MB", 3);
   if (big) Run(dir, 1ull << 30, "1GB", 3);

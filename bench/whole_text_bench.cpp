@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -35,28 +34,15 @@ namespace {
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Lines of 60..100 random letters after their number; the first line holds
-// `first`, the last `last`, and every 100th line `every` (when not empty).
+// The benchmark's text: the first line holds `first`, every 100th line
+// `every` (when not empty), and a last line after them holds `last`.
 void MakeText(const std::string& path, uint64_t bytes, const std::string& first, const std::string& last,
               const std::string& every) {
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937 rng(7);
-  std::string block;
-  uint64_t written = 0, line = 0;
-  while (written < bytes) {
-    block.clear();
-    while (block.size() < (1 << 20) && written + block.size() < bytes) {
-      const size_t len = 60 + rng() % 41;
-      std::string l = std::to_string(++line) + " ";
-      if (line == 1) l += first + " ";
-      if (!every.empty() && line % 100 == 0) l += every + " ";
-      while (l.size() < len) l += static_cast<char>('a' + rng() % 26);
-      block += l + "\r\n";
-    }
-    written += block.size();
-    if (written >= bytes) block += "the very last line " + last + "\r\n";
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  }
+  WriteNumberedText(path, bytes, 7, [&](uint64_t n) {
+    if (n == 1) return first;
+    return n % 100 == 0 ? every : std::string();
+  });
+  std::ofstream(path, std::ios::binary | std::ios::app) << "the very last line " << last << "\r\n";
 }
 
 // The time of a shell command, and the peak resident memory of the
@@ -186,14 +172,8 @@ void ReplaceAll(const std::string& dir, uint64_t bytes, const char* label) {
 int main(int argc, char** argv) {
   const bool small = argc > 1 && std::string(argv[1]) == "small";
   const int dirArg = small ? 2 : 1;
-  std::string base = argc > dirArg ? argv[dirArg] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-  std::string templ = base + "/rixbenchXXXXXX";
-  if (!mkdtemp(templ.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = templ;
-  std::filesystem::current_path(dir);
+  const std::string dir = EnterBenchDir(argc > dirArg ? argv[dirArg] : nullptr);
+  if (dir.empty()) return 1;
   std::printf("Find and replace through the whole text, heap of %u blocks\n", HeapSizeBlocks());
   Finds(dir, small ? 100ull << 20 : 1ull << 30, small ? "100MB" : "1GB");
   ReplaceAll(dir, 100ull << 20, "100MB");

@@ -41,14 +41,29 @@ class FindInTerminal(unittest.TestCase):
     def wait_cursor(self, s, col, row):
         s.wait_until(lambda: s.cursor()[:2] == (col, row), "the cursor to reach column %d, row %d" % (col, row))
 
-    def test_find_and_replace_far_beyond_memory(self):
-        lines = [b"row %d of a long text" % i for i in range(1, 200001)]
-        lines[198999] = b"the needle is here"
+    def start_long(self, lines):
+        """rix24 on long.txt, these lines each ended by CR LF."""
         with open(os.path.join(self.dir, "long.txt"), "wb") as f:
             f.write(b"".join(l + b"\r\n" for l in lines))
         s = start(self, [RIX24, "long.txt"], cwd=self.dir)
         s.wait_for("LONG.TXT", row=24, timeout=20)
         s.wait_for("row 1 of", row=1)
+        return s
+
+    def save_and_quit(self, s):
+        """F3 under the file's own name, then Esc; the bytes saved."""
+        s.keys("F3")
+        s.wait_for("Save file: LONG.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("LONG.TXT "), "the save to end", timeout=30)
+        s.escape()
+        self.assertEqual(s.wait_exit(timeout=20), 0)
+        return read(os.path.join(self.dir, "long.txt"))
+
+    def test_find_and_replace_far_beyond_memory(self):
+        lines = [b"row %d of a long text" % i for i in range(1, 200001)]
+        lines[198999] = b"the needle is here"
+        s = self.start_long(lines)
         self.menu(s, "F7", "Option (F,N,P,F1):", "f")
         self.answer(s, "Find: ", "needle")
         self.answer(s, "Option (C,A,P,G): ", "")
@@ -61,13 +76,7 @@ class FindInTerminal(unittest.TestCase):
         self.answer(s, "Option (C,A,P,G): ", "g")
         self.answer(s, "Replace With: ", "thread")
         s.wait_for("the thread is here", row=2, timeout=20)
-        s.keys("F3")
-        s.wait_for("Save file: LONG.TXT", row=24)
-        s.keys("Enter")
-        s.wait_until(lambda: s.row(24).startswith("LONG.TXT "), "the save to end", timeout=30)
-        s.escape()
-        self.assertEqual(s.wait_exit(timeout=20), 0)
-        saved = read(os.path.join(self.dir, "long.txt")).split(b"\r\n")
+        saved = self.save_and_quit(s).split(b"\r\n")
         self.assertEqual(saved[:-1][:198999], lines[:198999])
         self.assertEqual(saved[198999], b"the thread is here")
         self.assertEqual(saved[199000:-1], lines[199000:])
@@ -76,11 +85,7 @@ class FindInTerminal(unittest.TestCase):
         lines = [b"row %d of a long text" % i for i in range(1, 200001)]
         for k in range(1000, 200001, 1000):
             lines[k - 1] = b"the old word of %d" % k
-        with open(os.path.join(self.dir, "long.txt"), "wb") as f:
-            f.write(b"".join(l + b"\r\n" for l in lines))
-        s = start(self, [RIX24, "long.txt"], cwd=self.dir)
-        s.wait_for("LONG.TXT", row=24, timeout=20)
-        s.wait_for("row 1 of", row=1)
+        s = self.start_long(lines)
         self.menu(s, "F8", "Option (R,N,P,F1):", "r")
         self.answer(s, "Find: ", "old")
         self.answer(s, "Option (C,A,P,G): ", "a")
@@ -89,14 +94,8 @@ class FindInTerminal(unittest.TestCase):
         s.wait_for("the newer word of 200000", row=2, timeout=30)
         s.wait_until(lambda: s.row(25)[49:64] == "Cp=200000      ", "the status row to show line 200000")
         self.wait_cursor(s, 9, 2)
-        s.keys("F3")
-        s.wait_for("Save file: LONG.TXT", row=24)
-        s.keys("Enter")
-        s.wait_until(lambda: s.row(24).startswith("LONG.TXT "), "the save to end", timeout=30)
-        s.escape()
-        self.assertEqual(s.wait_exit(timeout=20), 0)
         expected = [l.replace(b"old", b"newer") for l in lines]
-        self.assertEqual(read(os.path.join(self.dir, "long.txt")), b"".join(l + b"\r\n" for l in expected))
+        self.assertEqual(self.save_and_quit(s), b"".join(l + b"\r\n" for l in expected))
 
     def test_find_next_then_replace_all_and_save(self):
         s = self.start()
