@@ -278,10 +278,11 @@ struct ReplacePass {
     left = ShowColumn(left, t.endCol, width);     // the cursor goes onto the inserted text
   }
 
-  // Replaces the matches of one line read (line is its text line), writing
-  // what it became; false when it holds none (nothing is written then).
-  bool Replace(const std::string& read, int32_t line, TextChannel& out) {
-    std::string text = read;
+  // Replaces the matches of one line as read from the overflow file (line
+  // is its text line), writing what it became; false when it holds none
+  // (nothing is written then).
+  bool Replace(const std::string& raw, int32_t line, TextChannel& out) {
+    std::string text = raw;
     ExpandTabStops(text, Ed.MaxLineLen);
     if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text.resize(static_cast<size_t>(Ed.MaxLineLen));
     const int n = static_cast<int>(p.text.size());
@@ -314,7 +315,7 @@ struct ReplacePass {
     if (!any) return false;
     if (lines.size() == 1 && lines[0].text == unchanged) {
       // Replaced by the same characters: the line is written as it was read.
-      WriteLineAsRead(out, read.data(), read.size(), ends);
+      WriteLineAsRead(out, raw.data(), raw.size(), ends);
       return true;
     }
     for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), ends);

@@ -1,7 +1,9 @@
 // Find and replace beyond the lines in memory: the lines of a text that are
 // held only in its overflow file are searched there, in bulk (a substring
 // scan over whole buffers, with the line index to start near a line), and
-// only the line that holds a match is then brought into memory.
+// only the line that holds a match is then brought into memory. A
+// replace-all of the lines after memory is one pass from the overflow file
+// into a new one.
 #pragma once
 #include <cstdint>
 #include <string>
