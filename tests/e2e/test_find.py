@@ -72,6 +72,32 @@ class FindInTerminal(unittest.TestCase):
         self.assertEqual(saved[198999], b"the thread is here")
         self.assertEqual(saved[199000:-1], lines[199000:])
 
+    def test_replace_all_far_beyond_memory_and_save(self):
+        lines = [b"row %d of a long text" % i for i in range(1, 200001)]
+        for k in range(1000, 200001, 1000):
+            lines[k - 1] = b"the old word of %d" % k
+        with open(os.path.join(self.dir, "long.txt"), "wb") as f:
+            f.write(b"".join(l + b"\r\n" for l in lines))
+        s = start(self, [RIX24, "long.txt"], cwd=self.dir)
+        s.wait_for("LONG.TXT", row=24, timeout=20)
+        s.wait_for("row 1 of", row=1)
+        self.menu(s, "F8", "Option (R,N,P,F1):", "r")
+        self.answer(s, "Find: ", "old")
+        self.answer(s, "Option (C,A,P,G): ", "a")
+        self.answer(s, "Replace With: ", "newer")
+        # The window ends on the last replacement, the cursor on its last character.
+        s.wait_for("the newer word of 200000", row=2, timeout=30)
+        s.wait_until(lambda: s.row(25)[49:64] == "Cp=200000      ", "the status row to show line 200000")
+        self.wait_cursor(s, 9, 2)
+        s.keys("F3")
+        s.wait_for("Save file: LONG.TXT", row=24)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("LONG.TXT "), "the save to end", timeout=30)
+        s.escape()
+        self.assertEqual(s.wait_exit(timeout=20), 0)
+        expected = [l.replace(b"old", b"newer") for l in lines]
+        self.assertEqual(read(os.path.join(self.dir, "long.txt")), b"".join(l + b"\r\n" for l in expected))
+
     def test_find_next_then_replace_all_and_save(self):
         s = self.start()
         # F7 F from the top left: the apple under the cursor is passed over,

@@ -120,6 +120,73 @@ TEST_F(FindWholeTextTest, BackwardSearchPagesBackToTheTextsFirstLine) {
   EXPECT_EQ(TextLine(), 1);
 }
 
+TEST_F(FindWholeTextTest, MatchesOnEitherSideOfTheEdgesOfMemory) {
+  // Where memory stands once line 450 is paged in, and where the text ends.
+  ASSERT_NO_FATAL_FAILURE(Load(900));
+  ASSERT_NO_FATAL_FAILURE(GoTo(450));
+  const int32_t before = Ed.Active.LinesBefore, last = before + Ed.Active.LastLine->number;
+  ASSERT_GT(before, 1);
+  ASSERT_LT(last, 899);
+  FreeActiveText();
+  DeleteOverflowFiles();
+  ReleaseFiller();
+  const struct {
+    const char* what;
+    int32_t line;  // the only line that holds the string
+    bool forward;
+  } cases[] = {
+      {"the last line in memory", last, true},
+      {"the first line after memory", last + 1, true},
+      {"the last line of the text", 900, true},
+      {"the first line in memory, backward", before + 1, false},
+      {"the last line ahead of memory, backward", before, false},
+      {"the first line of the text, backward", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Load(900, {{c.line, "a needle here"}}));
+    ASSERT_NO_FATAL_FAILURE(GoTo(450));
+    ASSERT_EQ(Ed.Active.LinesBefore, before);
+    if (c.forward) {
+      Find("needle", "");
+    } else {
+      // The string is given from the text's last line (nothing follows it
+      // there), then searched for backward.
+      ASSERT_NO_FATAL_FAILURE(GoTo(900));
+      PlaceCursor(Ed.Active, Ed.Active.CurLine, 1);
+      Find("needle", "");
+      ASSERT_NO_FATAL_FAILURE(GoTo(450));
+      Keys(Key::F7, 'P', {});
+    }
+    EXPECT_EQ(TextLine(), c.line);
+    EXPECT_EQ(LineText(Ed.Active.CurLine), "a needle here");
+    EXPECT_EQ(CurrentColumn(), 8);
+    FreeActiveText();
+    DeleteOverflowFiles();
+    ReleaseFiller();
+  }
+}
+
+TEST_F(FindWholeTextTest, AMatchAcrossTheEndOfABufferOfTheBulkRead) {
+  // Lines of 28 characters and CR LF: byte 65536 of the overflow file, where
+  // one buffer of the bulk read ends, falls on column 17 of line 2185, in the
+  // middle of the string.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 5000; ++i) {
+    std::string l = "line " + std::to_string(i) + " ";
+    l.resize(28, '.');
+    lines.push_back(l);
+  }
+  lines[2184] = "line 2185 ..NEEDLE.........";
+  ASSERT_EQ((65536 - 2184 * 30), 16);
+  WriteFile("big.txt", Joined(lines));
+  ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  Find("needle", "");
+  EXPECT_EQ(TextLine(), 2185);
+  EXPECT_EQ(CurrentColumn(), 18);
+}
+
 TEST_F(FindWholeTextTest, AMarkedBlockAsksBeforeTheSearchPagesItAway) {
   ASSERT_NO_FATAL_FAILURE(Load(900, Specials));
   Mark(2, 1, 3, 4);

@@ -329,11 +329,15 @@ std::vector<std::string> Wolves(std::vector<std::string> v, int32_t upTo) {
 TEST_F(ReplaceWholeTextTest, AFaultOrAKeyDuringThePassLeavesTheLinesAfterMemoryAsTheyWere) {
   const struct {
     const char* what;
-    bool readFault, key;
+    bool fault;
+    FileFault kind;
+    bool key;
     std::string alert, message;  // what the user is told
   } cases[] = {
-      {"the overflow file cannot be read", true, false, "Caution: *** Error writing to Disk(5-100) ***", ""},
-      {"a key pressed", false, true, "", "Search stopped at line "},
+      {"the overflow file cannot be read", true, FileFault::Read, false,
+       "Caution: *** Error writing to Disk(5-100) ***", ""},
+      {"the disk is full", true, FileFault::DiskFull, false, "Caution: *** Error writing to Disk(6-101) ***", ""},
+      {"a key pressed", false, FileFault::Read, true, "", "Search stopped at line "},
   };
   const std::vector<std::string> text = Foxes();
   for (const auto& c : cases) {
@@ -342,7 +346,7 @@ TEST_F(ReplaceWholeTextTest, AFaultOrAKeyDuringThePassLeavesTheLinesAfterMemoryA
     const int32_t edge = Ed.Active.LinesBefore + Ed.Active.LastLine->number;
     const std::string overflow = Ed.Active.OverflowName;
     // The first look beyond memory reads one buffer; the pass reads the file again.
-    if (c.readFault) InjectFileFault(FileFault::Read, 100000);
+    if (c.fault) InjectFileFault(c.kind, 100000);
     TypedAhead = c.key ? std::vector<KeyCode>{'q'} : std::vector<KeyCode>{};
     Replace("fox", "A", "wolf");
     TypedAhead.clear();
@@ -360,6 +364,27 @@ TEST_F(ReplaceWholeTextTest, AFaultOrAKeyDuringThePassLeavesTheLinesAfterMemoryA
     EXPECT_EQ(Seen().saved, Crlf(Wolves(text, edge)));
     Unload();
   }
+}
+
+TEST_F(ReplaceWholeTextTest, MatchesAroundTheEndOfABufferOfThePass) {
+  // Lines of 28 characters and CR LF: byte 65536 of the overflow file, where
+  // one buffer of the pass ends, falls in the middle of line 2185's match.
+  std::vector<std::string> text;
+  for (int i = 1; i <= 5000; ++i) {
+    std::string l = "line " + std::to_string(i) + " ";
+    l.resize(28, '.');
+    text.push_back(l);
+  }
+  ASSERT_EQ((65536 - 2184 * 30), 16);
+  std::vector<std::string> expected = text;
+  for (int i : {2184, 2185, 2186}) {
+    text[static_cast<size_t>(i - 1)] = "line " + std::to_string(i) + " ..NEEDLE.........";
+    expected[static_cast<size_t>(i - 1)] = "line " + std::to_string(i) + " ..PIN.........";
+  }
+  ASSERT_NO_FATAL_FAILURE(Load(Crlf(text), 200));
+  Replace("needle", "A", "PIN");
+  EXPECT_EQ(Ed.Active.LinesBefore + Ed.Active.CurLine->number, 2186);
+  EXPECT_EQ(Seen().saved, Crlf(expected));
 }
 
 TEST_F(ReplaceWholeTextTest, ASplitThatFindsMemoryFullEndsTheReplaceAllThere) {
