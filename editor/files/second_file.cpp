@@ -244,20 +244,25 @@ void CompareFilesCommand() {
   EndWalk(wb);
   if (diffA > 0) {
     // The pair that differs goes to the tops of both windows (read in from
-    // the overflow files when it lies beyond memory).
-    bool shown = ShowAtTop(diffA);
-    if (shown) {
+    // the overflow files when it lies beyond memory). A file whose line
+    // cannot be brought in (the user kept a marked block) stays as it was,
+    // and the message says where the difference is.
+    const bool shownA = ShowAtTop(diffA);
+    bool shownB = false;
+    if (shownA) {
       // The other file's store works as the active one for a moment; nothing
       // of the screen changes meanwhile.
       std::swap(Ed.Active, Ed.Other);
-      shown = ShowAtTop(diffB);
+      shownB = ShowAtTop(diffB);
       std::swap(Ed.Active, Ed.Other);
       SetStandingText(Ed.Active.FileName);
+      GotoXY(a.Win.Left + 1, a.Win.Top);
     }
-    if (!shown) message = "Compare stopped: line not reachable!";
-    o.CursorX = o.Win.Left + 1;
-    o.CursorY = o.Win.Top;
-    GotoXY(a.Win.Left + 1, a.Win.Top);
+    if (shownB) {
+      o.CursorX = o.Win.Left + 1;
+      o.CursorY = o.Win.Top;
+    }
+    if (!shownA || !shownB) message = "Record not equal at line " + std::to_string(diffA) + "!";
     PaintActiveWindow();
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   }

@@ -300,4 +300,23 @@ TEST_F(ScreenModesTest, LinkedMovesActInBothWindows) {
   EXPECT_EQ(Ed.Other.CurLine->number, 1);  // unlinked: the other stays
 }
 
+// A divider move that widens a window showing the end of the line length
+// takes the new column off its left: the view stays within MaxLineLen and
+// the cursor on its text column.
+TEST_F(ScreenModesTest, ADividerMoveNeverWidensAViewPastTheLineLength) {
+  TwoFiles();
+  SetLineText(Ed.Active.TopLine->next, std::string(120, 'x'));
+  Place(1, 5, 30, 1);
+  Menu('V');  // divider 30: the left window is 29 wide, cursor on line 2
+  for (int i = 0; i < 130; ++i) PerformCommand(Key::Right);
+  ASSERT_EQ(Ed.Active.RightCol, 121);
+  const int col = CurrentColumn();
+  PerformCommand(Key::CtrlF6);
+  EXPECT_EQ(Ed.SplitCol, 31);
+  EXPECT_EQ(Ed.Active.RightCol, 121);
+  EXPECT_EQ(Ed.Active.LeftCol, 121 - 30);
+  EXPECT_EQ(CurrentColumn(), col);
+  EXPECT_EQ(ScreenText(2, 1, 30), std::string(30, 'x'));
+}
+
 }  // namespace

@@ -752,6 +752,34 @@ TEST_F(TwoBigFilesTest, MakeRoomInTheOtherFileLeavesTheActiveOne) {
   EXPECT_EQ(ScreenText(24, 1, 9), "FIRST.TXT");
 }
 
+// The pair that differs lies beyond memory while a block is marked: the
+// block question comes first; N keeps everything where it was and says where
+// the difference is, Y gives up the block and shows the pair.
+TEST_F(TwoBigFilesTest, APairBeyondMemoryAsksBeforeAMarkedBlockLeaves) {
+  const std::vector<std::string> a = Lines(900), b = Lines(900, "the very last line");
+  LoadBig(a, b, 400);
+  Mark(2, 1, 3, 2);
+  LineRec* top = Ed.Active.TopLine;
+  const int x = WhereX(), y = WhereY();
+  HeadlessKeys({'n'});
+  RowsAtDelay.clear();
+  PerformCommand(Key::CtrlF3);
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 30), "Record not equal at line 900! ");
+  EXPECT_EQ(Ed.Active.TopLine, top);
+  EXPECT_EQ(Ed.Active.LinesBefore, 0);
+  EXPECT_TRUE(Ed.Active.BlockMarked);
+  EXPECT_EQ(WhereX(), x);
+  EXPECT_EQ(WhereY(), y);
+  EXPECT_EQ(Ed.Other.LinesBefore, 0);
+
+  HeadlessKeys({'y'});
+  PerformCommand(Key::CtrlF3);
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 17), "Record not equal ");
+  EXPECT_FALSE(Ed.Active.BlockMarked);
+  EXPECT_EQ(LineText(Ed.Active.TopLine), a.back());
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "the very last line");
+}
+
 // Lines changed in memory and not yet in the overflow file are compared as
 // they stand in memory; the pages of one text leave the other as it was.
 TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
