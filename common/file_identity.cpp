@@ -55,6 +55,7 @@ HostFileId TakeHostFile(const std::string& dosName) {
   id.takenAs = dosName;
   std::string host = HostPath(dosName);
   if (host.empty()) return id;
+  id.dir = HostParentDir(Absolute(host));
   char real[PATH_MAX];
   struct stat st;
   if (stat(host.c_str(), &st) == 0 && realpath(host.c_str(), real)) {

@@ -2,7 +2,6 @@
 // the same when loaded and saved again (unless the load could not hold the
 // whole file, when the editor refuses to save over it, or the writer knows
 // that a line cannot read back as it was).
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -21,6 +20,7 @@
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
 #include "editor/files/text_writer.h"
+#include "fuzz/own_directory.h"
 
 namespace {
 
@@ -59,21 +59,8 @@ bool LoadAndSave() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The work happens in a directory of its own, left after each input so
-  // that the fuzzer's own relative paths keep working.
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/rix-fuzz-load-XXXXXX";
-    return std::string(mkdtemp(tmpl) ? tmpl : "");
-  }();
-  const int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir.empty() || back < 0 || chdir(dir.c_str()) != 0) std::abort();
-  struct Return {
-    int fd;
-    ~Return() {
-      if (fchdir(fd) != 0) std::abort();
-      close(fd);
-    }
-  } returning{back};
+  static const std::string dir = MakeOwnDirectory("load");
+  const InOwnDirectory inside(dir);
   std::ofstream("f.txt", std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                  static_cast<std::streamsize>(size));
   unlink("f.bck");

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "common/dosfile.h"
+#include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
@@ -142,6 +144,22 @@ void BeginWriteMeter(const FileState& f) {
 
 }  // namespace
 
+namespace {
+
+// The backup of a save under the text's own name lies beside the file as it
+// was named at the load, not in the current directory, which may have
+// changed since (and hold another file's backup of that name). backup is
+// the name made for the current directory; only its last component counts.
+std::string BackupBesideOwnFile(const FileState& f, const std::string& backup) {
+  if (backup.empty() || f.Host.dir.empty()) return backup;
+  const size_t sep = backup.find_last_of("\\:");
+  const std::string beside = DosFromHostArg(f.Host.dir) + "\\" + backup.substr(sep == std::string::npos ? 0 : sep + 1);
+  // A directory whose name the DOS rules would read otherwise keeps the old form.
+  return HostParentDir(HostPath(beside)) == f.Host.dir ? beside : backup;
+}
+
+}  // namespace
+
 bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup) {
   IoResult();
   // Under the text's own name the save goes to the file it was loaded
@@ -174,7 +192,7 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   bool failed = WriteText(f, count);
   WorkEnd();
   if (!failed) {
-    CommitSafeSave(IoChannel, target, backup, LinkedTarget::WriteInPlace);
+    CommitSafeSave(IoChannel, target, ownName ? BackupBesideOwnFile(f, backup) : backup, LinkedTarget::WriteInPlace);
     failed = CheckWrite('8');
   }
   Run.output = OutputKind::None;

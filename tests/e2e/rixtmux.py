@@ -52,6 +52,19 @@ def temp_directory(test, prefix, files=None):
     return directory
 
 
+def check_options(test, program, cases, cwd, untouched):
+    """Runs program with each case's arguments, away from any terminal: a case
+    is (arguments, exit code, "stdout" or "stderr", a text that stream holds).
+    untouched() must still be true after each: an option changes no file."""
+    for argv, code, stream, text in cases:
+        with test.subTest(argv=argv):
+            p = subprocess.run([program] + argv, cwd=cwd, capture_output=True, text=True,
+                               stdin=subprocess.DEVNULL, timeout=10)
+            test.assertEqual(p.returncode, code, p)
+            test.assertIn(text, getattr(p, stream))
+            test.assertTrue(untouched(), "an option must not change a file")
+
+
 def start(test, argv, **options):
     """A Session (see Session for the options) ended when the test ends."""
     s = Session(argv, **options)

@@ -13,7 +13,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rixtmux import read, start, temp_directory, tmux_available, write  # noqa: E402
+from rixtmux import check_options, read, start, temp_directory, tmux_available, write  # noqa: E402
 
 RIX24 = None
 RIXSET24 = None
@@ -154,21 +154,14 @@ class CustomizerInTerminal(unittest.TestCase):
 
 
     def test_options_answer_without_touching_the_terminal_or_the_program(self):
-        import subprocess
         cases = (
             (["--help"], 0, "stdout", "Usage: rixset24 [--] [program]"),
             (["--version"], 0, "stdout", "rixset24 24.0"),
             (["--bogus"], 2, "stderr", "rixset24: unknown option --bogus"),
             (["rix24", "--bogus"], 2, "stderr", "Usage: rixset24"),
         )
-        for argv, code, stream, text in cases:
-            with self.subTest(argv=argv):
-                p = subprocess.run([RIXSET24] + argv, cwd=self.dir, capture_output=True, text=True,
-                                   stdin=subprocess.DEVNULL, timeout=10)
-                self.assertEqual(p.returncode, code, p)
-                self.assertIn(text, getattr(p, stream))
-                self.assertEqual(sorted(os.listdir(self.dir)), ["rix24"], "an option must not create a file")
-                self.assertEqual(read(self.copy), self.original)
+        check_options(self, RIXSET24, cases, self.dir,
+                      lambda: os.listdir(self.dir) == ["rix24"] and read(self.copy) == self.original)
 
     def test_double_dash_names_a_program_that_begins_with_a_dash(self):
         os.rename(self.copy, os.path.join(self.dir, "-rix24"))

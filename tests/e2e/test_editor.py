@@ -85,20 +85,13 @@ class EditorInTmux(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
 
     def test_options_answer_without_touching_the_terminal(self):
-        import subprocess
         cases = (
             (["--help"], 0, "stdout", "Usage: rix24 [--] [file [line-length [line-budget]]]"),
             (["--version"], 0, "stdout", "rix24 "),
             (["--bogus"], 2, "stderr", "rix24: unknown option --bogus"),
             (["notes.txt", "--bogus"], 2, "stderr", "Usage: rix24"),
         )
-        for argv, code, stream, text in cases:
-            with self.subTest(argv=argv):
-                p = subprocess.run([RIX] + argv, cwd=self.dir, capture_output=True, text=True,
-                                   stdin=subprocess.DEVNULL, timeout=10)
-                self.assertEqual(p.returncode, code, p)
-                self.assertIn(text, getattr(p, stream))
-                self.assertEqual(os.listdir(self.dir), [], "an option must not create a file")
+        rixtmux.check_options(self, RIX, cases, self.dir, lambda: os.listdir(self.dir) == [])
 
     def test_double_dash_opens_a_file_whose_name_starts_with_a_dash(self):
         self.write("--notes.txt", b"dash file\r\n")

@@ -91,6 +91,24 @@ TEST_F(HostFilesTest, ASaveGoesToTheFileTheTextWasLoadedFrom) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "notes.txt"));
 }
 
+// The backup is made beside the file the save replaces, wherever the current
+// directory has gone since the load: a file of the backup's name in the new
+// directory (another file's backup) is left as it was.
+TEST_F(HostFilesTest, TheBackupLiesBesideTheFileAfterAChangeOfDirectory) {
+  WriteFile("notes.txt", "first\r\n");
+  fs::create_directory(dir_ / "elsewhere");
+  WriteFile("elsewhere/notes.bck", "someone else's backup\r\n");
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  fs::current_path(dir_ / "elsewhere");
+  EditFirstLine("second");
+  SaveUnderOwnName();
+  fs::current_path(dir_);
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Read(dir_ / "notes.txt"), "second\r\n");
+  EXPECT_EQ(Read(dir_ / "notes.bck"), "first\r\n");
+  EXPECT_EQ(Read(dir_ / "elsewhere" / "notes.bck"), "someone else's backup\r\n");
+}
+
 // The overflow file is read through the descriptor it was made with: a file
 // planted under its name (in either case) adds nothing to the text.
 TEST_F(HostFilesTest, TheOverflowFileCannotBeSwappedBehindTheEditor) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,11 @@ class ReplaceWholeTextTest : public FilesTest {
     if (room > 0) {
       ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(room));
     }
+    // A line whose tabs cannot all be expanded is said at the load.
+    AlertsSeen.clear();
+    HeadlessOnDry(Answer);
     ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+    HeadlessOnDry(nullptr);
     // The text must not fit into the room given, and must fit into the heap.
     EXPECT_EQ(Ed.Active.NextFileLine > 0, room > 0);
   }
@@ -192,6 +197,10 @@ std::vector<std::string> Mixed() {
     if (i == 199 || i == 200 || i == 201) l = "    fox fox " + std::string(100, 'w') + " fox";
     // A match far to the right, then one near the left whose line splits.
     if (i == 898) l = std::string(100, '-') + "fox-----";
+    // A match that ends one column past the window's last, after another
+    // in memory.
+    if (i == 897) l = std::string(77, '=') + "edge==";
+    if (i == 10) l = "an edge in memory";
     if (i == 900) l = "  fox" + std::string(113, '.');
     v.push_back(l);
   }
@@ -225,6 +234,7 @@ TEST_F(ReplaceWholeTextTest, ReplaceAllBeyondMemoryComesOutAsWithTheWholeTextInM
       {"the wildcard over tabs", "x      ?fox", "A", "[tab]", 1, false, true},
       {"a match inside the inserted text is not searched", "fox", "A", "foxfox", 150, false, false},
       {"a split's indentation is not searched", " fox", "A", " wolves", 1, false, false},
+      {"shorter, the match ends just past the window", "edge", "A", "e", 1, false, true},
       {"only blanks and the wildcard: every line is looked at", " ? ", "A", "_._", 1, false, true},
   };
   capture.waitInput = CountDryPolls;
@@ -255,6 +265,45 @@ TEST_F(ReplaceWholeTextTest, ReplaceAllBeyondMemoryComesOutAsWithTheWholeTextInM
     EXPECT_GT(Ed.Active.LinesBefore, 0) << "the view went to the last replacement, after memory";
     EXPECT_EQ(Seen(), inMemory);
     Unload();
+  }
+}
+
+TEST_F(ReplaceWholeTextTest, RandomTextsComeOutAsWithTheWholeTextInMemory) {
+  // Short words of a few letters, blanks and tabs, so that matches are many,
+  // lines often grow too long, and a window 40 columns wide moves its columns.
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const std::string letters = "abAB \t";
+    // Words of the text may hold tabs; the typed strings do not.
+    auto word = [&](size_t most, size_t kinds = 6) {
+      std::string w;
+      for (size_t n = 1 + rng() % most; w.size() < n;) w += letters[rng() % (w.empty() ? 4 : kinds)];
+      return w;
+    };
+    std::vector<std::string> text;
+    for (int i = 1; i <= 700; ++i) {
+      std::string l = rng() % 3 ? "" : std::string(rng() % 12, ' ');
+      for (size_t n = rng() % 120; l.size() < n;) l += word(9);
+      text.push_back(l.substr(0, 110));
+    }
+    std::string search = word(3, 5);
+    if (rng() % 3 == 0) search[rng() % search.size()] = '?';
+    const std::string by = word(6, 5), options = rng() % 2 ? "A" : "AC";
+    const int width = rng() % 2 ? 80 : 40;
+    const int32_t from = 1 + static_cast<int32_t>(rng() % 150);
+    const std::string bytes = Crlf(text);
+    Outcome seen[2];
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_NO_FATAL_FAILURE(Load(bytes, run == 0 ? 0 : 200));
+      Ed.Active.Win.Right = Ed.Active.Win.Left + width;
+      ASSERT_NO_FATAL_FAILURE(GoTo(from));
+      Replace(search, options, by);
+      seen[run] = Seen();
+      Unload();
+    }
+    EXPECT_NE(seen[0].saved, bytes) << "each text has something to replace";
+    EXPECT_EQ(seen[1], seen[0]) << "\"" << search << "\" by \"" << by << "\" " << options << " from " << from;
   }
 }
 
