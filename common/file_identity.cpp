@@ -269,6 +269,8 @@ void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing) {
     return;
   }
   OpenTextOn(ch, fd, writing);
+  // A Ctrl-Z in a line of the text (pasted, say) must not end the text there.
+  if (!writing) ch.bytes = true;
 }
 
 int64_t HeldFileSize(const HeldFile& held) {

@@ -59,7 +59,8 @@ bool CreateHeldHostFile(HeldFile& held, const std::string& hostPath);
 // locked, and only the very files (device and inode) each lists.
 void RemoveStaleTempFiles();
 // Opens a channel on the held file (a descriptor of its own that the channel
-// closes), at the file's start.
+// closes), at the file's start. A held file is the programs' own store, never
+// a text file from outside: read back, every byte is data, a Ctrl-Z too.
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
 // Bytes in the held file now; -1 when unknown.
 int64_t HeldFileSize(const HeldFile& held);

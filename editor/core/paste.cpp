@@ -19,16 +19,34 @@ namespace {
 
 constexpr int PasteTabStop = 8;
 
+// Scrolls the window (TopLine) only as far as needed to have CurLine on one
+// of the cursor's rows.
+void FollowCurLine() {
+  FileState& f = Ed.Active;
+  const int lastRow = Ed.Active.Win.Bottom - 1;  // the cursor's lowest row, as for the movements
+  if (f.CurLine->number >= f.TopLine->number && Ed.Active.Win.Top + (f.CurLine->number - f.TopLine->number) <= lastRow)
+    return;
+  LineRec* top = f.CurLine;
+  for (int r = lastRow; r > Ed.Active.Win.Top && top->prev; --r) top = top->prev;
+  f.TopLine = top;
+}
+
 // A new empty line after CurLine, made CurLine, as Enter makes room for one;
 // false when memory has none (the alert was shown, nothing changed).
 bool OpenLineAfter() {
   FileState& f = Ed.Active;
+  // Room is made from the lines away from the window, so the window must
+  // hold CurLine and the text waiting after it.
+  FollowCurLine();
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, WhichFile::Active);
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
   LineRec* before = f.CurLine;
   InsertLineAfter();
   if (f.CurLine == before) return false;
   Renumber(before, ChainFrom::Here);
+  // Making room may have written the text to the overflow file and found it
+  // unmodified since: what the paste adds from here on is a change again.
+  f.Modified = true;
   return true;
 }
 
@@ -49,14 +67,8 @@ void MoveBlockEnds(LineRec* from, int minCol, LineRec* to, int delta) {
 // as far as needed to show it, and repaints the window.
 void ShowCursorAt(int col) {
   FileState& f = Ed.Active;
-  const int lastRow = Ed.Active.Win.Bottom - 1;  // the cursor's lowest row, as for the movements
-  int row = Ed.Active.Win.Top + (f.CurLine->number - f.TopLine->number);
-  if (f.CurLine->number < f.TopLine->number || row > lastRow) {
-    LineRec* top = f.CurLine;
-    for (int r = lastRow; r > Ed.Active.Win.Top && top->prev; --r) top = top->prev;
-    f.TopLine = top;
-    row = Ed.Active.Win.Top + (f.CurLine->number - top->number);
-  }
+  FollowCurLine();
+  const int row = Ed.Active.Win.Top + (f.CurLine->number - f.TopLine->number);
   if (col > Ed.MaxLineLen) col = Ed.MaxLineLen;
   const int width = Ed.Active.Win.Right - Ed.Active.Win.Left;
   if (col < f.LeftCol || col >= f.RightCol) SetLeftCol(Ed.Active, col > width ? col - width + 1 : 1);

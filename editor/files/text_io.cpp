@@ -247,8 +247,26 @@ bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends) {
   return !(ends == LineEnds::Lf && n > 0 && static_cast<uint8_t>(s[n - 1]) == CR);
 }
 
+namespace {
+
+// Lines of the whole lines data[0..n) that hold a Ctrl-Z.
+int64_t LinesWithCtrlZ(const uint8_t* data, size_t n) {
+  int64_t lines = 0;
+  for (size_t at = 0; at < n;) {
+    const void* z = std::memchr(data + at, CtrlZ, n - at);
+    if (!z) break;
+    ++lines;
+    const size_t from = static_cast<size_t>(static_cast<const uint8_t*>(z) - data);
+    const void* lf = std::memchr(data + from, LF, n - from);
+    at = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) + 1 : n;
+  }
+  return lines;
+}
+
+}  // namespace
+
 int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnds ends, TextReadTally* tally,
-                       size_t maxChars) {
+                       size_t maxChars, int64_t* ctrlZLines) {
   int64_t copied = 0;
   while (copied < limit) {
     const uint8_t* data;
@@ -266,6 +284,7 @@ int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnd
     } else if (Index.out == &out) {
       Index.lines += static_cast<int32_t>(lines);
     }
+    if (ctrlZLines) *ctrlZLines += LinesWithCtrlZ(data, used);
     WriteTextThrough(out, reinterpret_cast<const char*>(data), used);
     TextSkip(in, used);
     Count(tally, ends, lines);

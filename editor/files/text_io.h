@@ -71,9 +71,11 @@ bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends);
 // tab, nothing to compress when FILE_COMPRESSION is on); returns the lines
 // copied and counts them in the tally. The caller reads and writes the next line the
 // usual way. An error is left pending: out.failed tells a write error from a
-// read error.
+// read error. With ctrlZLines, the lines copied that hold a Ctrl-Z (read
+// from the overflow file, where it is data) are added to it.
 int64_t CopyPlainLines(TextChannel& in, TextChannel& out, int64_t limit, LineEnds ends,
-                       TextReadTally* tally = nullptr, size_t maxChars = TextLineMax);
+                       TextReadTally* tally = nullptr, size_t maxChars = TextLineMax,
+                       int64_t* ctrlZLines = nullptr);
 
 // The line index of a file being written through out: the byte offset of
 // every LineIndexStep-th line, counted from line 1, so that a later read can

@@ -38,8 +38,10 @@ constexpr int WritePercentCol = 58;
 void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
 
 // A line of the overflow file that is not in memory is written as it stands:
-// it is unchanged since it was read or last written from memory.
+// it is unchanged since it was read or last written from memory. A Ctrl-Z
+// that came into it in memory will end the written file at its next load.
 void WriteOneLine(const FileState& f, const std::string& text) {
+  if (text.find('\x1a') != std::string::npos) ++Run.unsound;
   WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
@@ -52,7 +54,8 @@ bool WriteLinesBefore(const FileState& f) {
   if (CheckWrite('0')) return true;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
     // Lines that need no change go across in bulk.
-    i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends));
+    i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends, nullptr,
+                                                   TextLineMax, &Run.unsound));
     if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '2' : '1')) return true;
     if (i >= f.LinesBefore) break;
     ReadOverflowLine();
@@ -85,7 +88,8 @@ bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter*
   }
   if (after) return (*after)(OverflowChannel, IoChannel, count);
   for (;;) {
-    count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends));
+    count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends, nullptr, TextLineMax,
+                                                        &Run.unsound));
     if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '6' : '5')) return true;
     if (EofText(OverflowChannel)) break;
     ReadOverflowLine();

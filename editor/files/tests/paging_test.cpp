@@ -26,6 +26,7 @@
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
+#include "editor/files/text_writer.h"
 #include "editor/core/paint.h"
 #include "editor/files/tests/files_fixture.h"
 
@@ -252,6 +253,44 @@ TEST_F(PagingTest, EnterWithMemoryFullMakesRoomAndTheNewLineIsSaved) {
   text.insert(text.begin() + (curText - 1), "");
   SaveUnderOwnName();
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+}
+
+// A paste of many lines into a full memory makes room line by line while the
+// cursor runs far below the window's rows; the room must never come from the
+// lines the paste is working on, and the saved text is the text with the paste.
+// A Ctrl-Z among the pasted characters is a character of the overflow file
+// too, not its end.
+TEST_F(PagingTest, APasteLongerThanMemoryDropsLinesBehindItAndSavesWhole) {
+  std::vector<std::string> text = Numbered(400);
+  LoadBig(text, 200);
+  FileState& f = Ed.Active;
+  for (int i = 0; i < 30; ++i) LineDown();
+  const int32_t curText = f.LinesBefore + f.CurLine->number;
+  LineHome();
+  for (int i = 0; i < 3; ++i) CursorRight();
+  std::string paste;
+  std::vector<std::string> pasted;
+  for (int i = 1; i <= 300; ++i) {
+    pasted.push_back("pasted " + std::to_string(i) + (i % 40 == 7 ? "\x1a" : ""));
+    paste += pasted.back() + "\n";
+  }
+  QueuePaste({paste, false});
+  MainLoopStep();
+  EXPECT_GT(f.LinesBefore, 0);  // room came from the lines before the window
+  const std::string line = text[curText - 1];
+  pasted.front() = line.substr(0, 3) + pasted.front();
+  pasted.push_back(line.substr(3));
+  text.erase(text.begin() + (curText - 1));
+  text.insert(text.begin() + (curText - 1), pasted.begin(), pasted.end());
+  EXPECT_EQ(LineText(f.CurLine), line.substr(3));
+  EXPECT_EQ(f.LinesBefore + f.CurLine->number, curText + 300);
+  // Under the own name; Esc closes the warning that the Ctrl-Z will end the
+  // file at its next load.
+  HeadlessKeys({Key::Enter, Key::Esc});
+  SaveCommand();
+  EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
+  // Every line with a Ctrl-Z is counted for the warning, in memory or not.
+  EXPECT_EQ(LinesNotReadBackAlike(), 8);
 }
 
 TEST_F(PagingTest, ATextThatFitsWritesItsOverflowFileOnTheFirstDrop) {
