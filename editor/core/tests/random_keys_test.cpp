@@ -5,9 +5,15 @@
 // text larger than memory, so that the overflow store pages and drops lines,
 // and ends by saving, reloading and comparing the texts. A failure prints the
 // seed and the keys so that it can be replayed.
+//
+// Longer soaks are opt-in: RIX_RANDOM_KEYS_RUNS=n runs n seeds in each case
+// instead of its own count, RIX_RANDOM_KEYS_SEED=s starts at the case's
+// first seed plus s (with RUNS=1, one failing seed alone).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +35,7 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
+#include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
 
@@ -40,6 +47,12 @@ struct RunLog {
   uint32_t seed = 0;
   std::mt19937 rng;
   std::vector<KeyCode> keys;
+  std::vector<std::string> pastes;  // the texts of the Key::Paste keys, in order
+  // The keys given and not yet typed, and the pastes among them: a key is
+  // typed only when the program waits for one, as a person types, so that
+  // no flush of keys typed ahead drops any.
+  std::deque<KeyCode> pending;
+  std::deque<PastedText> pendingPastes;
   int answers = 0;  // keys the handler gave since the last command started
 };
 RunLog Run;
@@ -49,21 +62,49 @@ bool Chance(int percent) { return Pick(1, 100) <= percent; }
 
 void Give(KeyCode k) {
   Run.keys.push_back(k);
+  Run.pending.push_back(k);
+}
+
+// Types the next key given (a paste arrives whole, as the input layer queues it).
+void TypeNext() {
+  const KeyCode k = Run.pending.front();
+  Run.pending.pop_front();
+  if (k != Key::Paste) {
+    HeadlessKeys({k});
+    return;
+  }
+  QueuePaste(std::move(Run.pendingPastes.front()));
+  Run.pendingPastes.pop_front();
+}
+
+// An answer made up for a wait, typed at once.
+void Answer(KeyCode k) {
+  Run.keys.push_back(k);
   HeadlessKeys({k});
 }
 
-// Answers the waits that a command may legitimately end in: an alert waits
-// for Esc, the block question and the replace question for Y or N. Any other
-// wait is a fault of the run (the dry-script exception reports it).
+// The program waits for a key: the next key given, or else an answer to a
+// wait that a command may legitimately end in: an alert waits for Esc, the
+// block question and the replace question for Y or N. Any other wait is a
+// fault of the run (the dry-script exception reports it).
 bool AnswerWait() {
+  if (!Run.pending.empty()) {
+    TypeNext();
+    return true;
+  }
   if (++Run.answers > 20000) return false;  // a command that keeps asking
-  if (ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
-    Give(Key::Esc);
+  // A prompt or the byte editor left open because its keys went to a
+  // question that came first (the block question of a page) is closed.
+  static const char* const prompts[] = {"Find: ", "Option (C,A,P,G): ", "Replace With: ", "ByteEdit:"};
+  bool prompt = false;
+  for (const char* p : prompts) prompt = prompt || ScreenRow(24).rfind(p, 0) == 0;
+  if (prompt || ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
+    Answer(Key::Esc);
     return true;
   }
   if (ScreenRow(20).find("to continue (Y/N):") != std::string::npos ||
       ScreenRow(24).find("Replace(Y/N)?") != std::string::npos) {
-    Give(Chance(60) ? 'Y' : 'N');
+    Answer(Chance(60) ? 'Y' : 'N');
     return true;
   }
   return false;
@@ -82,7 +123,8 @@ std::string KeyName(KeyCode k) {
                {Key::CtrlRight, "CtrlRight"}, {Key::CtrlEnd, "CtrlEnd"}, {Key::CtrlPgDn, "CtrlPgDn"},
                {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"},
                {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::CtrlF3, "CtrlF3"}, {Key::CtrlF5, "CtrlF5"},
-               {Key::CtrlF6, "CtrlF6"}, {Key::CtrlF10, "CtrlF10"}};
+               {Key::CtrlF6, "CtrlF6"}, {Key::CtrlF10, "CtrlF10"}, {Key::CtrlF7, "CtrlF7"},
+               {Key::F4, "F4"}, {Key::F6, "F6"}};
   for (const auto& n : names)
     if (n.k == k) return n.name;
   if (k > 32 && k < 127) return std::string(1, static_cast<char>(k));
@@ -91,8 +133,29 @@ std::string KeyName(KeyCode k) {
 
 std::string Replay() {
   std::string s = "seed " + std::to_string(Run.seed) + ", keys:";
-  for (KeyCode k : Run.keys) s += " " + KeyName(k);
+  size_t paste = 0;
+  for (KeyCode k : Run.keys) {
+    if (k != Key::Paste) {
+      s += " " + KeyName(k);
+      continue;
+    }
+    s += " Paste(";
+    for (unsigned char c : paste < Run.pastes.size() ? Run.pastes[paste++] : "")
+      s += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "<" + std::to_string(c) + ">";
+    s += ")";
+  }
   return s;
+}
+
+// The case's own count of runs, or RIX_RANDOM_KEYS_RUNS; its first seed, plus
+// RIX_RANDOM_KEYS_SEED.
+int Runs(int own) {
+  const char* v = std::getenv("RIX_RANDOM_KEYS_RUNS");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : own;
+}
+uint32_t FirstSeed(uint32_t own) {
+  const char* v = std::getenv("RIX_RANDOM_KEYS_SEED");
+  return v ? own + static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : own;
 }
 
 // Characters for typing and for search strings: few, so that searches hit.
@@ -107,6 +170,43 @@ std::string ShortString() {
 
 void GiveText(const std::string& s) {
   for (unsigned char c : s) Give(c);
+}
+
+// A bracketed paste as the input layer queues it: lines of the alphabet with
+// every kind of line break, tabs, high and control bytes, now and then a
+// line longer than any line length or many lines.
+void GivePaste() {
+  std::string t;
+  const int lines = Chance(10) ? Pick(50, 400) : Pick(0, 4);
+  static const char* const breaks[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < lines; ++i) {
+    if (i > 0) t += breaks[Pick(0, 2)];
+    const int n = Chance(10) ? Pick(200, 600) : Pick(0, 12);
+    for (int c = 0; c < n; ++c) {
+      const int r = Pick(1, 100);
+      t += r <= 5 ? '\t' : r <= 10 ? static_cast<char>(Pick(128, 255)) : r <= 12 ? static_cast<char>(Pick(1, 31))
+                                                                           : Alphabet[static_cast<size_t>(Pick(0, 6))];
+    }
+  }
+  if (Chance(20)) t += breaks[Pick(0, 2)];
+  Run.pastes.push_back(t);
+  Run.pendingPastes.push_back(PastedText{t, Chance(3)});
+  Give(Key::Paste);
+}
+
+// The byte editor: codes typed in ASCII or HEX, lines drawn in DRAW with
+// every char set and the pen up or down, then Esc or Ctrl-F7.
+void GiveByteEditor() {
+  static const KeyCode keys[] = {Key::Up,    Key::Down, Key::Left, Key::Right, Key::Right, Key::Down,
+                                 Key::F3,    Key::F4,   Key::F6,   Key::Home,  Key::End,   Key::PgUp,
+                                 Key::PgDn,  Key::Ins,  Key::Enter, Key::Backspace, '6', '5', '2', 'F'};
+  Give(Key::CtrlF7);
+  if (Chance(50)) {  // straight into DRAW
+    Give(Key::F3);
+    Give(Key::F3);
+  }
+  for (int n = Pick(1, 30); n > 0; --n) Give(keys[Pick(0, 19)]);
+  Give(Chance(80) ? Key::Esc : Key::CtrlF7);
 }
 
 // The keys of one command, with the answers its dialogue asks for.
@@ -154,7 +254,13 @@ void GiveCommand() {
     } else {
       Give(o == 1 ? 'N' : 'P');
     }
-  } else if (r <= 95) {
+  } else if (r <= 94) {
+    if (Chance(50)) {
+      GivePaste();
+    } else {
+      GiveByteEditor();
+    }
+  } else if (r <= 96) {
     Give(Key::AltA);
     Give(static_cast<KeyCode>("DULS"[Pick(0, 3)]));
   } else {
@@ -291,12 +397,15 @@ std::string SplitBroken() {
 // Performs the keys given so far, command by command, checking after each;
 // false (after a failure naming the replay) when something broke.
 bool PerformAndCheck() {
-  while (HeadlessKeysLeft() > 0) {
+  while (!Run.pending.empty() || HeadlessKeysLeft() > 0) {
     Run.answers = 0;
+    if (HeadlessKeysLeft() == 0) TypeNext();  // the command's first key
     try {
       MainLoopStep();
     } catch (const HeadlessScriptDry&) {
-      ADD_FAILURE() << "a command waits for a key: message row \"" << ScreenRow(24) << "\"\n" << Replay();
+      std::string screen;
+      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
+      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen << Replay();
       return false;
     } catch (const HeadlessExit& e) {
       ADD_FAILURE() << "the program ended with code " << e.code << "\n" << Replay();
@@ -378,9 +487,9 @@ class RandomKeysTest : public EditorTest {};
 
 TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
   static const int lengths[] = {80, 120, 240};
-  const int runs = 160, commands = 120;
+  const int runs = Runs(160), commands = 120;
   for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = 1000u + static_cast<uint32_t>(run);
+    const uint32_t seed = FirstSeed(1000u) + static_cast<uint32_t>(run);
     TearDown();
     SetUp();
     StartRun(seed);
@@ -399,9 +508,9 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
 // compares and linked moves, with both windows checked after every command.
 TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
   static const int lengths[] = {80, 120, 240};
-  const int runs = 120, commands = 150;
+  const int runs = Runs(120), commands = 150;
   for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = 9000u + static_cast<uint32_t>(run);
+    const uint32_t seed = FirstSeed(9000u) + static_cast<uint32_t>(run);
     TearDown();
     SetUp();
     StartRun(seed);
@@ -483,9 +592,9 @@ class RandomKeysOverflowTest : public FilesTest {
 
 TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
   static const int lengths[] = {80, 120, 240};
-  const int runs = 8, commands = 250;
+  const int runs = Runs(8), commands = 250;
   for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = 5000u + static_cast<uint32_t>(run);
+    const uint32_t seed = FirstSeed(5000u) + static_cast<uint32_t>(run);
     TearDown();
     SetUp();
     StartRun(seed);
@@ -522,12 +631,15 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     Give(Key::Enter);
     if (!PerformAndCheck()) return;
     ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
+    // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
+    const bool readsBackAlike = LinesNotReadBackAlike() == 0;
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
     DeleteOverflowFiles();
     const WindowGeom win = Ed.Active.Win;
     Ed.Active = FileState{};  // a fresh file in the same window
     Ed.Active.Win = win;
     Ed.BlockStart = Ed.BlockEnd = nullptr;
+    if (!readsBackAlike) continue;
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     PaintActiveWindow();
     const std::vector<std::string> reloaded = ReadThrough();
@@ -540,9 +652,9 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
 TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
-  const int runs = 8, commands = 250;
+  const int runs = Runs(8), commands = 250;
   for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = 7000u + static_cast<uint32_t>(run);
+    const uint32_t seed = FirstSeed(7000u) + static_cast<uint32_t>(run);
     TearDown();
     SetUp();
     StartRun(seed);
