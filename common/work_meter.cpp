@@ -54,7 +54,7 @@ void work_meter_detail::Check(uint64_t done) {
   if (M.depth == 0) return;
   const uint32_t now = Now();
   if (now - M.lastSent < WorkSendMs) return;
-  if (now - M.started >= WorkShowMs && M.col >= 1 && M.col + 3 <= ScreenCols && M.row >= 1 && M.row <= ScreenRows) {
+  if (now - M.started >= WorkShowMs && M.total > 0 && M.col >= 1 && M.col + 3 <= ScreenCols && M.row >= 1 && M.row <= ScreenRows) {
     if (!M.shown) {
       for (int i = 0; i < 4; ++i) {
         M.under[2 * i] = CellChar(M.col + i, M.row);

@@ -10,7 +10,8 @@ constexpr uint32_t WorkSendMs = 100;
 constexpr uint32_t WorkShowMs = 1000;
 
 // Starts work of `total` units (bytes, lines), with its percentage, when it
-// comes to be shown, in the four cells from (col, row) in attr. Work begun
+// comes to be shown, in the four cells from (col, row) in attr (a total of 0:
+// work of unknown size, sent but shown without a percentage). Work begun
 // while other work runs belongs to it: only the outer work is measured.
 void WorkBegin(uint64_t total, int col, int row, uint8_t attr);
 // Work measured in the bytes the file layer moves: only reads, or only
@@ -25,6 +26,14 @@ void WorkMoved(WorkBytes kind, uint64_t n);
 void WorkAt(uint64_t done);
 // The work is over: the cells under the percentage are put back.
 void WorkEnd();
+
+// WorkBegin .. WorkEnd for a scope, so that every way out of it ends the work.
+struct WorkGuard {
+  WorkGuard(uint64_t total, int col, int row, uint8_t attr) { WorkBegin(total, col, row, attr); }
+  ~WorkGuard() { WorkEnd(); }
+  WorkGuard(const WorkGuard&) = delete;
+  WorkGuard& operator=(const WorkGuard&) = delete;
+};
 
 // Calls between two looks at the clock.
 constexpr int WorkCheckEvery = 64;

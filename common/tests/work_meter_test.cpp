@@ -63,4 +63,20 @@ TEST(WorkMeterTest, PercentageFromASecondOnThenTheCellsComeBack) {
   EXPECT_EQ(CellAttr(50, 25), 0x1F);
 }
 
+TEST(WorkMeterTest, WorkOfUnknownSizeIsSentWithoutAShare) {
+  HeadlessStart();
+  FASTDISPLAY(1, 1, 0x07, "abcd");
+  {
+    WorkGuard meter(0, 1, 1, 0x30);
+    for (int i = 0; i < 30; ++i) Work(100, static_cast<uint64_t>(i));
+    EXPECT_EQ(HeadlessFlushes(), 30);
+    EXPECT_EQ(ScreenText(1, 1, 4), "abcd");
+  }
+  // The guard ended it: new work is measured from its own start.
+  WorkBegin(10, 1, 1, 0x30);
+  Work(50, 1);
+  EXPECT_EQ(HeadlessFlushes(), 30);
+  WorkEnd();
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/ioresult.h"
 #include "common/video.h"
 #include "common/numbers.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/state.h"
 #include "editor/files/load.h"
@@ -300,9 +301,14 @@ std::string List(DirWindow& w) {
     return EscAnswer;
   }
 
-  while (found && w.n < w.capacity) {
-    if (Listable(d.name)) AddEntry(w, d);
-    found = DosFindNext(find, d);
+  {
+    // A very large directory is seen being read (no share: its size is not known).
+    WorkGuard meter(0, 1, 1, Settings.ControlColor);
+    while (found && w.n < w.capacity) {
+      if (Listable(d.name)) AddEntry(w, d);
+      found = DosFindNext(find, d);
+      WorkAt(static_cast<uint64_t>(w.n));
+    }
   }
   if (found) {
     Alert("Memory exhausted - partial directory list!");

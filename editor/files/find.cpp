@@ -142,11 +142,16 @@ LinePattern Pattern() { return LinePattern{Ed.SearchText, Wildcard(), HasOption(
 
 // A match found in the overflow file: its line comes into memory, and the
 // search runs over it there. A page refused (the user kept a marked block,
-// or the file could not be read) stops the search where it is.
+// or the file could not be read) stops the search where it is. A scan that
+// a key stopped says the line of the text it had reached (reached is the
+// overflow file's line: after memory, lines added in memory come before it).
 LineRec* TakeHit(const OverflowHit& h, int32_t textLine, bool forward) {
   if (h.stopped) {
     Ed.Replace.SearchStopped = true;
-    ShowMessage(Attr(), "Search stopped at line " + std::to_string(h.reached) + "!", true, true);
+    const FileState& f = Ed.Active;
+    const bool after = f.NextFileLine > 0 && h.reached >= f.NextFileLine;
+    const int32_t reached = after ? TextLineAfterMemory(f, h.reached) : h.reached;
+    ShowMessage(Attr(), "Search stopped at line " + std::to_string(reached) + "!", true, true);
     return nullptr;
   }
   if (h.failed) Ed.Replace.SearchStopped = true;

@@ -475,34 +475,33 @@ int LastMatchUpTo(const LinePattern& p, const std::string& t, int end) {
   return 0;
 }
 
-OverflowHit FindInOverflow(const FileState& f, const LinePattern& p, int32_t first, int32_t last) {
+namespace {
+// Scans lines first..last, noting each match's line: the first one ends the
+// scan (wantLast false), or the scan goes on and the last one stays.
+OverflowHit FindMatch(const FileState& f, const LinePattern& p, int32_t first, int32_t last, bool wantLast) {
   OverflowHit h;
   if (first < 1 || first > last || !IsHeld(f.Overflow)) return h;
   Scan s(f, p);
   s.Run(first, last, [&](int32_t l) {
     h.line = l;
-    return true;
+    return !wantLast;
   });
   h.failed = s.failed;
   h.stopped = s.stopped;
   h.reached = s.line;
+  // A last match is only the last when the whole stretch was read.
+  if (wantLast && (h.stopped || h.failed)) h.line = 0;
   return h;
+}
+}  // namespace
+
+OverflowHit FindInOverflow(const FileState& f, const LinePattern& p, int32_t first, int32_t last) {
+  return FindMatch(f, p, first, last, false);
 }
 
 OverflowHit FindLastInOverflow(const FileState& f, const LinePattern& p, int32_t first, int32_t last) {
-  OverflowHit h;
-  if (first < 1 || first > last || !IsHeld(f.Overflow)) return h;
   // The stretch is read forward once; the last match seen is the one.
-  Scan s(f, p);
-  s.Run(first, last, [&](int32_t l) {
-    h.line = l;
-    return false;
-  });
-  h.failed = s.failed;
-  h.stopped = s.stopped;
-  h.reached = s.line;
-  if (h.stopped || h.failed) h.line = 0;
-  return h;
+  return FindMatch(f, p, first, last, true);
 }
 
 int32_t TextLineAfterMemory(const FileState& f, int32_t fileLine) {

@@ -11,11 +11,15 @@
 #include "common/print_job.h"
 #include "common/video.h"
 #include "common/numbers.h"
+#include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
 namespace {
+
+// Where a long listing shows how far it has got, after "Printing...".
+constexpr int PrintPercentCol = 58;
 
 constexpr int MostLinesPerPage = 32767;
 
@@ -65,6 +69,13 @@ bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* fir
 
   const LineRec* line = first;
   bool lastDone = false;
+  // A long listing shows how many of its lines went out, after "Printing...".
+  uint64_t total = 0, printed = 0;
+  for (const LineRec* l = first; l; l = l->next) {
+    ++total;
+    if (l == last) break;
+  }
+  WorkGuard meter(total, PrintPercentCol, MessageRow, Settings.ControlColor);
   for (int page = 1; !lastDone; ++page) {
     if (page > 1) {
       if (!PrintLine(job, "") || !PrintLine(job, std::string(34, ' ') + "Page " + RightField(page, 3)) ||
@@ -73,6 +84,7 @@ bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* fir
     }
     for (int i = 0; i < perPage && !lastDone; ++i) {
       if (!PrintLine(job, LineText(line))) return false;
+      WorkAt(++printed);
       // The chain's end stops the print too, should last not be on it.
       if (line == last || !line->next)
         lastDone = true;

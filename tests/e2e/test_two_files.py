@@ -106,6 +106,39 @@ class TwoFilesInTerminal(unittest.TestCase):
         self.assertEqual(self.overflow_files(), [])
         self.assertEqual(read(os.path.join(self.dir, "one.txt")), b"alpha\r\nYbravo\r\ncharlie\r\n")
 
+    def test_compare_of_two_texts_larger_than_memory(self):
+        # Two texts of some 3 MB each (far more than the editor's memory),
+        # equal but for their last lines.
+        lines = b"".join(b"%d the same line of both texts, long enough to fill memory soon\r\n" % i
+                         for i in range(1, 40001))
+        with open(os.path.join(self.dir, "big1.txt"), "wb") as f:
+            f.write(lines + b"last line of one\r\n")
+        with open(os.path.join(self.dir, "big2.txt"), "wb") as f:
+            f.write(lines + b"last line of two\r\n")
+        s = start(self, [RIX24, "big1.txt"], cwd=self.dir)
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        s.wait_until(lambda: s.row(24).startswith("BIG1.TXT"), "the first load", timeout=20)
+        s.keys("F5")
+        s.wait_for("Enter Filename:", row=24)
+        s.type("big2.txt")
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("BIG2.TXT"), "the second load", timeout=20)
+        self.menu(s, "F6", "h", lambda: s.row(13).startswith("1 the same"))
+        # Both cursors on the first lines.
+        s.keys("C-PPage", "F5")
+        s.wait_until(lambda: s.row(24).startswith("BIG1.TXT"), "the switch")
+        s.keys("C-PPage", "F5")
+        s.wait_until(lambda: s.row(24).startswith("BIG2.TXT"), "the switch back")
+        s.keys("C-F3")
+        s.wait_for("Record not equal", row=24, timeout=30)
+        s.wait_until(lambda: s.row(1).startswith("last line of two") and s.row(13).startswith("last line of one"),
+                     "the last lines at the tops of both windows", timeout=10)
+        s.escape()
+        s.wait_until(lambda: s.row(24).startswith("BIG1.TXT"), "big2.txt closed")
+        s.escape()
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        self.assertEqual(self.overflow_files(), [])
+
 
 if __name__ == "__main__":
     RIX24 = os.path.abspath(sys.argv.pop(1))

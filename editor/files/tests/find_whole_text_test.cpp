@@ -55,6 +55,14 @@ class FindWholeTextTest : public FilesTest {
     PlaceCursor(Ed.Active, l, 1);
   }
   int32_t TextLine() const { return Ed.Active.LinesBefore + Ed.Active.CurLine->number; }
+  // The line of the last "Search stopped at line n!", 0 when none was said.
+  int32_t StoppedAt() const {
+    const std::string said = "Search stopped at line ";
+    int32_t n = 0;
+    for (const std::string& r : RowsAtDelay)
+      if (r.rfind(said, 0) == 0) n = std::stoi(r.substr(said.size()));
+    return n;
+  }
   bool Said(const std::string& text) const {
     for (const std::string& r : RowsAtDelay)
       if (r.rfind(text, 0) == 0) return true;
@@ -257,12 +265,21 @@ TEST_F(FindWholeTextTest, AKeyStopsALongSearchWhereItIs) {
   CaptureMessages();
   RowsAtDelay.clear();
   while (HeadlessKeysLeft() > 0) MainLoopStep();
-  bool stopped = false;
-  for (const std::string& r : RowsAtDelay) stopped |= r.rfind("Search stopped at line ", 0) == 0;
-  EXPECT_TRUE(stopped);
   EXPECT_FALSE(Said("Text Not Found!"));
   EXPECT_EQ(Ed.Active.LinesBefore, linesBefore);
   EXPECT_EQ(LineText(Ed.Active.TopLine), first) << "the key is taken, not typed";
+  const int32_t reached = StoppedAt();
+  ASSERT_GT(reached, Ed.Active.LinesBefore + Ed.Active.LastLine->number) << "beyond memory";
+
+  // Lines added in memory come before the lines the scan reached: the line
+  // said is the text's, not the overflow file's.
+  PlaceCursor(Ed.Active, Ed.Active.TopLine, 1);
+  HeadlessKeys({Key::Enter, Key::Enter, Key::Enter});
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  HeadlessKeys({Key::F7, 'N', 'q'});
+  RowsAtDelay.clear();
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  EXPECT_EQ(StoppedAt(), reached + 3);
 }
 
 TEST_F(FindWholeTextTest, LargeLineNumbersAreShownWholeOnTheStatusRow) {

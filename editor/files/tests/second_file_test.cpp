@@ -200,6 +200,36 @@ TEST_F(SecondFileTest, BlocksOfTheOtherFileAreCopiedMovedAndDeleted) {
   }
 }
 
+// The shift of a block that lies in the other file changes that file only,
+// and its window shows the shift.
+TEST_F(SecondFileTest, ABlockOfTheOtherFileShiftsThere) {
+  TwoFiles(1, 1);
+  HeadlessKeys({'V'});
+  PerformCommand(Key::F6);
+  PerformCommand(Key::F5);  // into OTHER.TXT: the block "other 1" .. "ot" of "other 2"
+  Ed.Active.CurLine = Ed.Active.TopLine;
+  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+  HeadlessKeys({'S'});
+  PerformCommand(Key::F9);
+  Ed.Active.CurLine = Ed.Active.TopLine->next;
+  GotoXY(Ed.Active.Win.Left + 3, Ed.Active.Win.Top + 1);
+  HeadlessKeys({'E'});
+  PerformCommand(Key::F9);
+  PerformCommand(Key::F5);
+  ASSERT_TRUE(Ed.Other.BlockMarked);
+  HeadlessKeys({Key::Right, Key::Right, Key::Left, Key::CtrlL});
+  PerformCommand(Key::F9);
+  EXPECT_EQ(LineText(Ed.Other.TopLine), " other 1");
+  EXPECT_EQ(LineText(Ed.Other.TopLine->next), " other 2");
+  EXPECT_EQ(LineText(Ed.Other.TopLine->next->next), "other 3");
+  EXPECT_TRUE(Ed.Other.Modified);
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "mine 1");
+  EXPECT_EQ(ScreenText(1, Ed.SplitCol + 1, Ed.SplitCol + 8), " other 1");
+  EXPECT_EQ(CellAttr(Ed.SplitCol + 2, 1), Settings.BlockColor);
+  EXPECT_EQ(ScreenText(24, 1, 8), "MINE.TXT");
+}
+
 // A start marked in one file and an end in the other mark no block.
 TEST_F(SecondFileTest, ABlockAcrossBothFilesIsNotMarked) {
   TwoFiles(1, 1);
