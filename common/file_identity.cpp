@@ -75,18 +75,9 @@ void ResetTextFile(TextChannel& ch, HostFileId& id) {
     SetIoError(2);
     return;
   }
-  int fd = open(id.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    SetIoError(HostPathError(id.path, errno, false));
-    return;
-  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    SetIoError(5);
-    return;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int fd = OpenRegularForReading(id.path, st);
+  if (fd < 0) return;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
   id.present = true;

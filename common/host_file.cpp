@@ -1,6 +1,7 @@
 // The host calls under the file layer and the helpers its parts share.
 #include "common/host_file.h"
 
+#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,4 +54,19 @@ std::string HostPathOrError(const std::string& dosName) {
   std::string host = HostPath(dosName);
   if (host.empty()) SetIoError(OtherDrive(dosName) ? DosInvalidDriveError : 2);
   return host;
+}
+
+int OpenRegularForReading(const std::string& host, struct stat& st) {
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SetIoError(HostPathError(host, errno, false));
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    SetIoError(5);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }

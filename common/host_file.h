@@ -2,6 +2,7 @@
 // three calls that move data (read, write, flush to disk) go through
 // HostFileCalls, so that a test can make a disk fail without a real one.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -29,3 +30,9 @@ bool HostIsDir(const std::string& host);
 int HostPathError(const std::string& host, int err, bool duringWrite);
 // The host path of a DOS name, or "" with the error left pending.
 std::string HostPathOrError(const std::string& dosName);
+// Opens a host file for reading, without blocking (a FIFO with no writer
+// must not hang the open) and only when it is a regular file (a directory,
+// a device or a FIFO could never end as a text); the descriptor is then
+// blocking again. -1 with the error pending (5 for anything but a regular
+// file); st is the file's status.
+int OpenRegularForReading(const std::string& host, struct stat& st);

@@ -177,20 +177,9 @@ void ResetText(TextChannel& ch) {
   if (ch.fd >= 0) CloseText(ch);
   std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
-  // Without blocking: a FIFO with no writer must not hang the open. Only a
-  // regular file is read; a directory, a device or a FIFO could never end.
-  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    SetIoError(HostPathError(host, errno, false));
-    return;
-  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    SetIoError(5);
-    return;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int fd = OpenRegularForReading(host, st);
+  if (fd < 0) return;
   OpenedFor(ch, fd, false);
 }
 

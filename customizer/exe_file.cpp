@@ -213,5 +213,7 @@ bool CopyWithPadding(const std::string& from, const std::string& to) {
   IoResult();
   if (IsOpen(OutFile)) CloseText(OutFile);
   if (int e = IoResult(); e && !failure) failure = e;
+  // A copy of a program is a program: it runs as the one it was made from.
+  if (failure == 0) DosCopyPermissions(from, to);
   return failure == 0;
 }

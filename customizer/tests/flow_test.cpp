@@ -74,6 +74,7 @@ TEST_F(FlowTest, ABackupIsTheProgramPaddedWithZerosToWholeRecordsOf128) {
     std::string program(c.size, '\0');
     for (size_t i = 0; i < c.size; ++i) program[i] = static_cast<char>(i * 7 + 1);
     PutEditor("rix24", program);
+    ASSERT_EQ(chmod("rix24", 0750), 0);
     Keys({'y'});
     for (KeyCode k : c.answer) HeadlessKeys({k});
     Keys({'x'});  // the key for "Customization table not found!"
@@ -84,6 +85,9 @@ TEST_F(FlowTest, ABackupIsTheProgramPaddedWithZerosToWholeRecordsOf128) {
     EXPECT_TRUE(backup.substr(0, c.size) == program);
     EXPECT_EQ(backup.substr(c.size), std::string(c.expectedSize - c.size, '\0'));
     EXPECT_TRUE(Get("rix24") == program);
+    struct stat st;
+    ASSERT_EQ(stat(c.hostName, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);  // it runs as the program does
     EXPECT_FALSE(Cust.FNAME2.empty());
     std::remove(c.hostName);
   }

@@ -144,6 +144,10 @@ class UnderScreen256(TerminalChecks, unittest.TestCase):
     term = "screen-256color"
 
 
+class UnderXterm256(TerminalChecks, unittest.TestCase):
+    term = "xterm-256color"
+
+
 class EightColourTerminal(unittest.TestCase):
     """A terminal description with 8 colours (plain xterm): every attribute is
     shown in its colours, bright foregrounds in bold, not in reverse video."""
