@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,16 @@
 
 #include "common/testing/headless.h"
 #include "common/heap.h"
+#if defined(__SANITIZE_ADDRESS__)
+#define RIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RIX_ASAN 1
+#endif
+#endif
+#ifdef RIX_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
 #include "common/keyboard.h"
 #include "common/tabs.h"
 #include "common/video.h"
@@ -476,7 +487,17 @@ void SetLineLength(int n) {
   Ed.LineRecSize = n + 11;
 }
 
+#ifdef RIX_ASAN
+// A sanitizer report ends the program before the test can say which keys
+// led to it.
+void ReplayOnDeath() { fprintf(stderr, "%s\n", Replay().c_str()); }
+#endif
+
 void StartRun(uint32_t seed) {
+#ifdef RIX_ASAN
+  static const bool registered = (__sanitizer_set_death_callback(ReplayOnDeath), true);
+  (void)registered;
+#endif
   Run = RunLog{};
   Run.seed = seed;
   Run.rng.seed(seed);
