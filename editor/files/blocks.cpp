@@ -389,6 +389,10 @@ void MoveBlock() {
     oldStart = AfterCopy(oldStart, e);
     oldEnd = AfterCopy(oldEnd, e);
   }
+  // From the other file, the copy is marked again once the old block is gone:
+  // until then the block's ends name lines that the deletion frees, and a
+  // window shown on the way must not paint the copy's marking from them.
+  if (!sameText) Ed.Active.BlockMarked = false;
   if (deleteOld) {
     Ed.BlockStart = oldStart.line;
     Ed.BlockStartCol = oldStart.col;

@@ -367,6 +367,32 @@ TEST_F(BlocksTest, BlockOfTheOtherFileIsCopiedAndBecomesTheActiveBlock) {
   ExpectChainSound();
 }
 
+TEST_F(BlocksTest, BlockOfTheOtherFileIsMovedWithoutTouchingItsFreedLines) {
+  MakeText({"other 1", "other 2", "other 3", "other 4"}, "OTHER.TXT");
+  Ed.Other = Ed.Active;
+  LineRec* o1 = Ed.Other.TopLine;
+  Ed.BlockStart = o1;
+  Ed.BlockEnd = o1->next->next;
+  Ed.BlockStartCol = 7;
+  Ed.BlockEndCol = 3;
+  Ed.BlockStartFile = Ed.BlockEndFile = "OTHER.TXT";
+  Ed.Other.BlockMarked = true;
+  Ed.Active = FileState{};
+  MakeText({"mine"});
+  At(1, 3);
+  // One window: the move shows each file in turn while the old block goes,
+  // and neither may show the copy's marking over the lines just freed.
+  ASSERT_EQ(Ed.ScreenMode, Mode::Full);
+  Run({Key::F9, 'M'});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mi1", "other 2", "othne"}));
+  ExpectBlock({1, 3, 3, 3, true});
+  std::vector<std::string> other;
+  for (LineRec* l = Ed.Other.TopLine; l; l = l->next) other.push_back(LineText(l));
+  EXPECT_EQ(other, (std::vector<std::string>{"other er 3", "other 4"}));
+  EXPECT_TRUE(Ed.Other.Modified);
+  ExpectChainSound();
+}
+
 TEST_F(BlocksTest, PartialJoinKeepsTheBlockOnItsCharacters) {
   // Del at the end of a 100-character line: 20 characters of the next line
   // move up, 30 stay. Block ends beyond the moved part stay on their characters.
