@@ -104,6 +104,13 @@ bool AnswerWait() {
     return true;
   }
   if (++Run.answers > 20000) return false;  // a command that keeps asking
+  // The questions first: the block question of a page may stand over a
+  // prompt or the byte editor.
+  if (ScreenRow(20).find("to continue (Y/N):") != std::string::npos ||
+      ScreenRow(24).find("Replace(Y/N)?") != std::string::npos) {
+    Answer(Chance(60) ? 'Y' : 'N');
+    return true;
+  }
   // A prompt or the byte editor left open because its keys went to a
   // question that came first (the block question of a page) is closed.
   static const char* const prompts[] = {"Find: ", "Option (C,A,P,G): ", "Replace With: ", "ByteEdit:"};
@@ -111,11 +118,6 @@ bool AnswerWait() {
   for (const char* p : prompts) prompt = prompt || ScreenRow(24).rfind(p, 0) == 0;
   if (prompt || ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
     Answer(Key::Esc);
-    return true;
-  }
-  if (ScreenRow(20).find("to continue (Y/N):") != std::string::npos ||
-      ScreenRow(24).find("Replace(Y/N)?") != std::string::npos) {
-    Answer(Chance(60) ? 'Y' : 'N');
     return true;
   }
   return false;
