@@ -85,8 +85,9 @@ size_t DecodeInputBytes(InputDecoder& d, const uint8_t* bytes, size_t n, bool in
   return pos;
 }
 
-void FinishPaste(InputDecoder& d) {
+void FinishPaste(InputDecoder& d, const uint8_t* waiting, size_t n) {
   if (!d.inPaste) return;
+  if (waiting && n > 0) Append(d, waiting, n);
   d.inPaste = false;
   PastedText t;
   t.bytes = PasteToPcBytes(d.paste);

@@ -21,8 +21,11 @@ constexpr size_t MaxPasteBytes = 16u << 20;
 // more input. With inputEnded a key sequence is complete however short, as
 // for DecodeKey; a paste stays open until its end marker.
 size_t DecodeInputBytes(InputDecoder& d, const uint8_t* bytes, size_t n, bool inputEnded);
-// Queues an open paste as it stands (a terminal that never sent the end).
-void FinishPaste(InputDecoder& d);
+// Queues an open paste as it stands (a terminal that never sent the end),
+// with the n bytes that DecodeInputBytes left waiting (the start of an end
+// marker that never came on): they were sent inside the paste, so they are
+// its text, not keys.
+void FinishPaste(InputDecoder& d, const uint8_t* waiting = nullptr, size_t n = 0);
 // The PC bytes of pasted UTF-8 text: characters that code page 437 has
 // become their byte, ASCII and control bytes stay as they are, bytes that
 // are not UTF-8 stay as they came (as a file's bytes would load); characters

@@ -309,7 +309,12 @@ void DecodeInput(bool ended) {
   size_t pos = DecodeInputBytes(T.decoder, T.input, T.inputLen, ended);
   memmove(T.input, T.input + pos, T.inputLen - pos);
   T.inputLen -= pos;
-  if (T.decoder.inPaste && T.inputLen == 0 && MonoMs() - T.inputSince >= PasteEndWaitMs) FinishPaste(T.decoder);
+  // What waits then is the start of an end marker that never came on: it
+  // belongs to the paste, and must not hold it open for the keys typed next.
+  if (T.decoder.inPaste && MonoMs() - T.inputSince >= PasteEndWaitMs) {
+    FinishPaste(T.decoder, T.input, T.inputLen);
+    T.inputLen = 0;
+  }
 }
 
 void DrainWakePipe() {

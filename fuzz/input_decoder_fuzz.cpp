@@ -61,7 +61,8 @@ Decoded Feed(const std::string& input, const std::vector<size_t>& reads) {
         std::abort();
     }
   }
-  FinishPaste(d);
+  // As the terminal does when the end marker never comes.
+  FinishPaste(d, reinterpret_cast<const uint8_t*>(pending.data()), pending.size());
   return TakeQueue();
 }
 

@@ -65,9 +65,11 @@ TEST(InputDecoderTest, PasteStaysOpenUntilItsEndMarkerOrFinish) {
   EXPECT_EQ(used, part.size() - 4);
   EXPECT_TRUE(d.inPaste);
   EXPECT_EQ(QueuedKeys(), 0);
-  FinishPaste(d);
+  // The terminal never sends the rest: the waiting bytes are the paste's.
+  FinishPaste(d, reinterpret_cast<const uint8_t*>(part.data()) + used, part.size() - used);
   ASSERT_EQ(ReadKey(), Key::Paste);
-  EXPECT_EQ(TakePastedText().bytes, "half a paste ");
+  EXPECT_EQ(TakePastedText().bytes, "half a paste \033[20");
+  EXPECT_EQ(QueuedKeys(), 0);
 }
 
 TEST(InputDecoderTest, LoneEndMarkerIsNoKey) {

@@ -124,6 +124,18 @@ class EditorInTmux(unittest.TestCase):
         self.assertEqual([l.expandtabs(8) for l in saved[:50]], expanded)
         self.assertEqual(saved[50:], ["", ""])
 
+    def test_paste_whose_end_marker_stops_halfway_ends_and_keys_go_on(self):
+        self.write("h.txt", b"")
+        s = self.start("h.txt")
+        s.wait_for(KEY_BAR, row=25)
+        # The terminal sends the start of an end marker and never the rest:
+        # after the wait for it the paste goes in with those bytes as text,
+        # and what is typed next is keys again.
+        s.raw(b"\x1b[200~half\x1b[20")
+        s.wait_until(lambda: s.row(1).startswith("half\u2190[20"), "the paste taken as it stood", timeout=5)
+        s.type("k")
+        s.wait_until(lambda: s.row(1).startswith("half\u2190[20k"), "the key after the paste", timeout=5)
+
     def test_screen_commands(self):
         self.write("a.txt", b"".join(b"line %d\r\n" % i for i in range(1, 101)))
         self.write("b.txt", b"other file\r\n")
