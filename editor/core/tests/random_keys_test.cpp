@@ -65,6 +65,7 @@ struct RunLog {
   std::deque<KeyCode> pending;
   std::deque<PastedText> pendingPastes;
   int answers = 0;  // keys the handler gave since the last command started
+  bool agree = false;  // reading the text through: the block question gets Y
 };
 RunLog Run;
 
@@ -104,22 +105,27 @@ bool AnswerWait() {
     return true;
   }
   if (++Run.answers > 20000) return false;  // a command that keeps asking
-  // The questions first: the block question of a page may stand over a
-  // prompt or the byte editor.
+  // An alert first (it may stand over a question's text on row 24), then the
+  // questions (the block question of a page may stand over a prompt or the
+  // byte editor).
+  if (ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
+    Answer(Key::Esc);
+    return true;
+  }
   if (ScreenRow(20).find("to continue (Y/N):") != std::string::npos ||
       ScreenRow(24).find("Replace(Y/N)?") != std::string::npos) {
-    Answer(Chance(60) ? 'Y' : 'N');
+    const bool yes = Chance(60);
+    Answer(yes || Run.agree ? 'Y' : 'N');
     return true;
   }
   // A prompt or the byte editor left open because its keys went to a
   // question that came first (the block question of a page) is closed.
   static const char* const prompts[] = {"Find: ", "Option (C,A,P,G): ", "Replace With: ", "ByteEdit:"};
-  bool prompt = false;
-  for (const char* p : prompts) prompt = prompt || ScreenRow(24).rfind(p, 0) == 0;
-  if (prompt || ScreenRow(10).find("Press ESC to continue") != std::string::npos) {
-    Answer(Key::Esc);
-    return true;
-  }
+  for (const char* p : prompts)
+    if (ScreenRow(24).rfind(p, 0) == 0) {
+      Answer(Key::Esc);
+      return true;
+    }
   return false;
 }
 
@@ -584,6 +590,7 @@ class RandomKeysOverflowTest : public FilesTest {
   std::vector<std::string> ReadThrough() {
     FileState& f = Ed.Active;
     std::vector<std::string> out;
+    ::Run.agree = true;  // a page that gives up the block must not be refused
     for (int guard = 0; f.LinesBefore > 0 || f.TopLine->prev; ++guard) {
       if (guard > 100000) {
         ADD_FAILURE() << "PgUp does not reach the first line\n" << Replay();
