@@ -104,7 +104,9 @@ bool AnswerWait() {
     TypeNext();
     return true;
   }
-  if (++Run.answers > 20000) return false;  // a command that keeps asking
+  // A command that keeps asking (a replace-all with questions over a full
+  // text asks once for each of its characters at most: 90 x 240).
+  if (++Run.answers > 50000) return false;
   // An alert first (it may stand over a question's text on row 24), then the
   // questions (the block question of a page may stand over a prompt or the
   // byte editor).
@@ -558,6 +560,13 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
   }
 }
 
+// A line as a load gives it back: a tab typed in with the byte editor is a
+// tab in the saved file, which the load expands to the stops of 8.
+std::string AsLoaded(std::string line) {
+  ExpandTabStops(line, Ed.MaxLineLen);
+  return line.substr(0, static_cast<size_t>(Ed.MaxLineLen));
+}
+
 // Texts larger than memory: the same keys with the overflow store paging and
 // dropping lines, then the text saved and loaded again.
 class RandomKeysOverflowTest : public FilesTest {
@@ -675,7 +684,8 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     const std::vector<std::string> reloaded = ReadThrough();
     if (HasFailure()) return;
     ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
-    for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(reloaded[i], shown[i]) << "text line " << i + 1 << "\n" << Replay();
+    for (size_t i = 0; i < shown.size(); ++i)
+      ASSERT_EQ(reloaded[i], AsLoaded(shown[i])) << "text line " << i + 1 << "\n" << Replay();
   }
 }
 
@@ -734,7 +744,8 @@ TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
         saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
       }
       ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
-      for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(saved[i], shown[i]) << name << " line " << i + 1 << "\n" << Replay();
+      for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
       Give(Key::F5);
       if (!PerformAndCheck()) return;
     }
