@@ -143,7 +143,7 @@ void LineDown() {
 }
 
 void CursorDown() {
-  if (F().LastLine->number == F().CurLine->number + 1) PageForward();
+  if (F().LastLine->number <= F().CurLine->number + 1) PageForward();  // on the last line or the one before it
   LineDown();
   RunLinked(LineDown);
 }

@@ -162,7 +162,12 @@ void PageForward() {
   const bool reachesEnd =
       f.LinesBefore + p.half + p.newCount > f.TotalLines && toEnd <= most && toEnd >= least;
   p.half = std::clamp(p.half, least, std::max(least, most));
-  if (!reachesEnd && (p.half < 1 || p.half > most)) return;
+  // A page that cannot move (the lines from the top row to the cursor fill
+  // what may go) still refills memory when memory holds fewer lines than it
+  // has room for: the window stays and lines after it come in. Without it a
+  // memory left with a line or two would never page again.
+  const bool grows = p.half == 0 && p.newCount > f.LastLine->number;
+  if (!reachesEnd && !grows && (p.half < 1 || p.half > most)) return;
   if (reachesEnd) {
     // The end of the text comes within reach.
     if (Ed.Active.BlockMarked && f.TotalLines - p.newCount >= f.LinesBefore + p.start) {
