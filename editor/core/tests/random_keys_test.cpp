@@ -25,13 +25,7 @@
 
 #include "common/testing/headless.h"
 #include "common/heap.h"
-#if defined(__SANITIZE_ADDRESS__)
-#define RIX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RIX_ASAN 1
-#endif
-#endif
+#include "common/sanitizer.h"
 #ifdef RIX_ASAN
 #include <sanitizer/common_interface_defs.h>
 #endif
