@@ -34,12 +34,18 @@ std::string OwnFilePath(const FileState& f, const std::string& target) {
 bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
   const FileStamp now = HostFileStamp(OwnFilePath(f, target));
   if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
+  // The cursor waits on the question and goes back to the text after it,
+  // so that what is typed next lands where it did before.
+  const int x = WhereX(), y = WhereY();
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
   GotoXY(41, MessageRow);
   for (;;) {
     const KeyCode k = GetKey();
-    if (k == 'Y' || k == 'y') return true;
-    if (k == 'N' || k == 'n' || k == Key::Esc) return false;
+    const bool yes = k == 'Y' || k == 'y';
+    if (yes || k == 'N' || k == 'n' || k == Key::Esc) {
+      GotoXY(x, y);
+      return yes;
+    }
     Beep(2000);
   }
 }
