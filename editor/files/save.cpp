@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/dosname.h"
 #include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/keyboard.h"
@@ -66,10 +67,10 @@ void SaveFile(const std::string& name, const std::string& backupName) {
   std::string answer;
   bool cancelled = false;
   for (;;) {
-    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, 64, attr);
+    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, static_cast<int>(HostNameMax), attr);
     cancelled = a.end == InputEnd::Esc;
     if (cancelled) break;
-    answer = a.AsText().substr(0, 64);
+    answer = a.AsText();
     if (ValidFileName(answer)) break;
     ShowMessage(attr, "Invalid file name!", false, true);
   }
@@ -118,7 +119,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       Last = SaveOutcome::Failed;
     }
   }
-  WriteField(1, MessageRow, 1, attr, f.FileName);
+  WriteField(1, MessageRow, 1, attr, MessageRowName(f.FileName));
 }
 
 void SaveCommand() {
