@@ -113,6 +113,7 @@ void RMWIN() {
   SCREENS& s = WIN.STACK[WIN.DEPTH - 1];
   VIDEO(false);
   std::memcpy(VideoMemory, s.IMAGE, sizeof s.IMAGE);
+  std::memset(CellPoints, 0, sizeof CellPoints);  // the customizer's cells are all PC characters
   VIDEO(true);
   WIN.DIM = s.DIM;
   SetTextWindow(WIN.DIM.X1, WIN.DIM.Y1, WIN.DIM.X2, WIN.DIM.Y2);
