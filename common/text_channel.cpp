@@ -310,21 +310,17 @@ size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {
   return done;
 }
 
-static void OpenForWriting(TextChannel& ch, int flags, mode_t mode) {
+void RewriteTextExclusive(TextChannel& ch) {
   if (ch.fd >= 0) CloseText(ch);
   std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
-  int fd = open(host.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     SetIoError(HostPathError(host, errno, true));
     return;
   }
   OpenedFor(ch, fd, true);
 }
-
-void RewriteText(TextChannel& ch) { OpenForWriting(ch, O_TRUNC, 0666); }
-
-void RewriteTextExclusive(TextChannel& ch) { OpenForWriting(ch, O_EXCL | O_NOFOLLOW, 0600); }
 
 bool EofText(TextChannel& ch) {
   if (!ReadyForInput(ch)) return true;

@@ -79,8 +79,6 @@ void ResetBytes(TextChannel& ch, bool forUpdate);
 // Reads up to n bytes of a channel opened by ResetBytes; fewer only at the
 // end of the file or after a read error (left pending).
 size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n);
-// Creates (or truncates) for writing.
-void RewriteText(TextChannel& ch);
 // Creates a new file for writing: exclusively, no symbolic link followed,
 // readable and writable by the owner only; fails with 5 when the name exists.
 void RewriteTextExclusive(TextChannel& ch);
