@@ -9,6 +9,9 @@
 
 // Names the programs build are at most this long (a counted string of 64).
 constexpr size_t DosNameMax = 64;
+// Names the user gives (command line, prompts) may be as long as the host
+// takes a path: PATH_MAX less its terminating NUL.
+constexpr size_t HostNameMax = 4095;
 // The error left pending when a name carries a drive other than C. DOS's own
 // handle calls report a missing drive as "path not found", and that is a
 // number the editor's error texts know.

@@ -27,7 +27,7 @@ TEST_F(FlowTest, WithoutAnArgumentTheNameIsAskedAndEnterTakesRix24Exe) {
   PutRix24();
   Keys({Key::Enter, 'n', Key::Esc});
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Cust.FNAME1, "RIX24.EXE");
+  EXPECT_EQ(Cust.ExeName, "RIX24.EXE");
   EXPECT_TRUE(Seen(" Enter RIX file name or <ENTER> (Default: RIX24.EXE)"));
   EXPECT_TRUE(Seen(" Enter file name: "));
   EXPECT_TRUE(Seen(" Do you wish to create a backup copy of RIX (Y/N): "));
@@ -88,7 +88,7 @@ TEST_F(FlowTest, ABackupIsTheProgramPaddedWithZerosToWholeRecordsOf128) {
     struct stat st;
     ASSERT_EQ(stat(c.hostName, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);  // it runs as the program does
-    EXPECT_FALSE(Cust.FNAME2.empty());
+    EXPECT_FALSE(Cust.BackupName.empty());
     std::remove(c.hostName);
   }
   EXPECT_TRUE(Seen(" Enter new file or <ENTER> (Default: RIXBKP.EXE)"));
@@ -101,7 +101,7 @@ TEST_F(FlowTest, AnyAnswerButYMakesNoBackup) {
     PutRix24();
     Keys({answer, Key::Esc});
     EXPECT_EQ(Run({"rix24"}), 0);
-    EXPECT_TRUE(Cust.FNAME2.empty());
+    EXPECT_TRUE(Cust.BackupName.empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"rix24"}));
   }
 }
@@ -188,8 +188,8 @@ TEST_F(FlowTest, TheParameterFileWarnsOfInvalidEntriesAndReadsLine62) {
   EXPECT_GE(first, 0);
   EXPECT_GT(SeenAt("Warning: Value for Parameter #2 invalid!"), first);
   EXPECT_FALSE(Seen("Parameter #3 "));
-  EXPECT_EQ(Cust.MACRO_ARRAY[1], "        dir *.txt");
-  EXPECT_EQ(Cust.MACRO_ARRAY[9], "macro 10");
+  EXPECT_EQ(Cust.Macros[1], "        dir *.txt");
+  EXPECT_EQ(Cust.Macros[9], "macro 10");
   const std::string saved = Get("rix24");
   EXPECT_EQ(ParamIn(saved, 1), 3) << "an invalid entry keeps its value";
   EXPECT_EQ(ParamIn(saved, 6), 9);
@@ -211,14 +211,14 @@ TEST_F(FlowTest, ParameterFileAnsweredNoOrShortChangesNothingOrOnlyItsLines) {
   Keys({'n', 'n', Key::Esc});
   EXPECT_EQ(Run({"rix24"}), 0);
   EXPECT_EQ(Param(1), 3);
-  EXPECT_EQ(Cust.MACRO_ARRAY[0], "");
+  EXPECT_EQ(Cust.Macros[0], "");
   ResetCustomizer();
   Keys({'n', 'Y', Key::Esc});
   EXPECT_EQ(Run({"rix24"}), 0);
   EXPECT_EQ(Param(1), 1);
   EXPECT_EQ(Param(2), 7);
   EXPECT_EQ(Param(3), 1) << "no line for it: kept";
-  EXPECT_EQ(Cust.MACRO_ARRAY[1], "m2");
+  EXPECT_EQ(Cust.Macros[1], "m2");
 }
 
 TEST_F(FlowTest, ExitWithoutSavingLeavesTheProgramAsItWas) {

@@ -44,6 +44,7 @@ const Command CommandTable[] = {
     {12, "Ctrl-L", "nothing", Nothing},
     {13, "Enter", "new line or next line", Plain<EnterKey>},
     {16, "Ctrl-P", "print the lines in memory", Plain<PrintFileCommand>},
+    {19, "Ctrl-S", "save (as F3)", Plain<SaveCommand>},
     {20, "Ctrl-T", "toggle file line numbers", Plain<LineNumbersCommand>},
     {24, "Ctrl-X", "delete to the end of the line", Plain<DeleteToLineEnd>},
     {25, "Ctrl-Y", "delete the line", Plain<DeleteCurrentLine>},

@@ -110,7 +110,7 @@ void LoadAnotherCommand() {
 
 void ChangeDirCommand() {
   Ed.DriveDirText = DosCurrentDir();
-  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, 64, Settings.ControlColor).AsText();
+  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
     IoResult();  // the failure is reported by the message

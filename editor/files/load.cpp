@@ -73,7 +73,7 @@ void LoadFile() {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   ScrollWindow(1, 24, 80, 25, 0, attr);
-  WriteField(1, 24, 1, attr, f.FileName);
+  WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
   FASTDISPLAY(20, 25, attr, "Loading file...             ");
 
   Truncated = false;
@@ -102,7 +102,7 @@ void LoadFile() {
   }
 
   if (!opened) {
-    WriteField(1, 24, 1, attr, f.FileName);
+    WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
     Delay(Settings.MessageDelay);
   } else {
@@ -196,15 +196,12 @@ bool EnterFileName() {
       Ed.UseCommandLineName = false;
       name = Ed.Args[0];
     } else {
-      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr);
       cancelled = a.end == InputEnd::Esc;
       name = a.AsText();
     }
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
-    // A name is never cut: one longer than a name can hold is taken
-    // relative to the current directory when that makes it fit.
-    if (f.FileName.size() > DosNameMax) f.FileName = ShortestDosName(f.FileName);
     typed = f.FileName;  // its case picks among entries that differ only in case
     f.FileName = UpperCaseName(f.FileName);
 
@@ -234,7 +231,9 @@ bool EnterFileName() {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    if (f.FileName.size() > DosNameMax) {
+    // A name the user gives is a host name: never cut, as long as the host
+    // takes one.
+    if (f.FileName.size() > HostNameMax) {
       ShowMessage(attr, "File name too long!", false, true);
       continue;
     }

@@ -103,10 +103,12 @@ void SecondFileCommand() {
   // Cancelled: the first file comes back as it was.
   Ed.Active = std::move(Ed.Other);
   Ed.Other = FileState{};
+  // The dialog drew rows 24 and 25 for the empty set that stood in: they
+  // show the first file's name and insert status again.
+  Repaint(RepaintArea::Command);
+  ShowPosition(Ed.Active);
   GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
   SetEditCursorShape(Ed.Active.InsertMode);
-  SetStandingText(Ed.Active.FileName);
-  ShowStandingText();
 }
 
 // ---------------------------------------------------------------- compare

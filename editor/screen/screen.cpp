@@ -23,7 +23,20 @@ void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { Scr
 
 void SetStandingText(const std::string& text) { ScreenLayer.StandingText = text; }
 
-void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, ScreenLayer.StandingText); }
+std::string MessageRowName(const std::string& name) {
+  constexpr size_t cols = MessageRowNameCols;
+  if (name.size() <= cols) return name;
+  const std::string mark = "...";
+  std::string tail = name.substr(name.size() - (cols - mark.size()));
+  // From a component's start, so that the name still reads as a path.
+  // A typed name may separate them with "/" as the host does.
+  if (const size_t sep = tail.find_first_of("\\/"); sep != std::string::npos) tail.erase(0, sep);
+  return mark + tail;
+}
+
+void ShowStandingText() {
+  WriteField(1, MessageRow, 1, Settings.ControlColor, MessageRowName(ScreenLayer.StandingText));
+}
 
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
   WriteField(1, MessageRow, 1, attr, text);

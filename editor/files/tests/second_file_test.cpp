@@ -328,6 +328,8 @@ TEST_F(TwoFilesTest, EscAtTheSecondNamePromptPutsEverythingBack) {
   EXPECT_TRUE(Ed.Active.Modified);
   EXPECT_FALSE(Ed.Active.InsertMode);
   EXPECT_EQ(Ed.Active.InsertStatus, "OvrW");
+  EXPECT_EQ(ScreenText(25, 45, 48), "OvrW");  // what the user sees too, and the cursor's shape
+  EXPECT_FALSE(ScreenLayer.EditInsert);
   EXPECT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.Active.OverflowName, overflow);
   EXPECT_TRUE(IsHeld(Ed.Active.Overflow));
