@@ -748,6 +748,19 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
   }
 }
 
+// The stores of both texts, for a failure's report.
+std::string StoreState() {
+  std::ostringstream o;
+  for (const FileState* f : {&Ed.Active, &Ed.Other}) {
+    if (!f->TopLine) continue;
+    o << f->FileName << ": TopLine " << f->TopLine->number << ", CurLine " << f->CurLine->number << ", LastLine "
+      << f->LastLine->number << ", LinesBefore " << f->LinesBefore << ", NextFileLine " << f->NextFileLine
+      << ", TotalLines " << f->TotalLines << (f->BlockMarked ? ", block marked" : "") << "\n";
+  }
+  o << "room for " << HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize) << " line records\n";
+  return o.str();
+}
+
 // Texts larger than memory: the same keys with the overflow store paging and
 // dropping lines, then the text saved and loaded again.
 class RandomKeysOverflowTest : public FilesTest {
@@ -784,7 +797,7 @@ class RandomKeysOverflowTest : public FilesTest {
     ::Run.agree = true;  // a page that gives up the block must not be refused
     for (int guard = 0; f.LinesBefore > 0 || f.TopLine->prev; ++guard) {
       if (guard > 100000) {
-        ADD_FAILURE() << "PgUp does not reach the first line\n" << Replay();
+        ADD_FAILURE() << "PgUp does not reach the first line\n" << StoreState() << Replay();
         return out;
       }
       Give(Key::PgUp);
@@ -798,7 +811,7 @@ class RandomKeysOverflowTest : public FilesTest {
       Give(Key::Down);
       if (!PerformAndCheck()) return out;
       if (f.LinesBefore + f.CurLine->number != at + 1) {
-        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number << "\n"
+        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number << "\n" << StoreState()
                       << Replay();
         return out;
       }
@@ -806,6 +819,9 @@ class RandomKeysOverflowTest : public FilesTest {
     }
     return out;
   }
+
+  // One run of the two-text case below.
+  void TwoTextsRun(uint32_t seed);
 
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
@@ -873,64 +889,76 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
 
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
-TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
-  const int runs = Runs(8), commands = 250;
-  for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = FirstSeed(7000u) + static_cast<uint32_t>(run);
-    TearDown();
-    SetUp();
-    StartRun(seed);
-    SetLineLength(Chance(50) ? 80 : 120);
-    for (const char* name : {"one.txt", "two.txt"}) {
-      std::string bytes;
-      const int lineCount = Pick(400, 900);
-      for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
-      WriteFile(name, bytes);
-    }
-    LeaveRoomFor(Pick(180, 260));
-    HeadlessOnDry(AnswerWait);
-    ASSERT_TRUE(LoadFromCommandLine("one.txt")) << Replay();
-    Give(Key::F5);
-    GiveText("two.txt");
-    Give(Key::Enter);
-    if (!PerformAndCheck()) return;
-    ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
-    ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
-    for (int i = 0; i < commands; ++i) {
-      if (Chance(15)) {
-        const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
-        for (int n = Pick(3, 30); n > 0; --n) {
-          Give(k);
-          if (!PerformAndCheck()) return;
-        }
-      } else {
-        GiveTwoFilesCommand();
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
+  const int commands = 250;
+  TearDown();
+  SetUp();
+  StartRun(seed);
+  SetLineLength(Chance(50) ? 80 : 120);
+  for (const char* name : {"one.txt", "two.txt"}) {
+    std::string bytes;
+    const int lineCount = Pick(400, 900);
+    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
+    WriteFile(name, bytes);
+  }
+  LeaveRoomFor(Pick(180, 260));
+  HeadlessOnDry(AnswerWait);
+  ASSERT_TRUE(LoadFromCommandLine("one.txt")) << Replay();
+  Give(Key::F5);
+  GiveText("two.txt");
+  Give(Key::Enter);
+  if (!PerformAndCheck()) return;
+  ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
+  ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
+  for (int i = 0; i < commands; ++i) {
+    if (Chance(15)) {
+      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+      for (int n = Pick(3, 30); n > 0; --n) {
+        Give(k);
         if (!PerformAndCheck()) return;
       }
-    }
-    // Each text as the user reads it is the text its save writes.
-    for (int file = 0; file < 2; ++file) {
-      const std::vector<std::string> shown = ReadThrough();
-      if (HasFailure()) return;
-      const std::string name = Ed.Active.FileName;
-      Give(Key::F3);
-      Give(Key::Enter);
-      if (!PerformAndCheck()) return;
-      ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
-      std::ifstream in(HostPath(name), std::ios::binary);
-      std::vector<std::string> saved;
-      for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Lines never in memory keep their tabs; a load expands them.
-        ExpandTabStops(line, Ed.MaxLineLen);
-        saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
-      }
-      ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
-      for (size_t i = 0; i < shown.size(); ++i)
-        ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
-      Give(Key::F5);
+    } else {
+      GiveTwoFilesCommand();
       if (!PerformAndCheck()) return;
     }
+  }
+  // Each text as the user reads it is the text its save writes.
+  for (int file = 0; file < 2; ++file) {
+    const std::vector<std::string> shown = ReadThrough();
+    if (HasFailure()) return;
+    const std::string name = Ed.Active.FileName;
+    Give(Key::F3);
+    Give(Key::Enter);
+    if (!PerformAndCheck()) return;
+    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
+    std::ifstream in(HostPath(name), std::ios::binary);
+    std::vector<std::string> saved;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // Lines never in memory keep their tabs; a load expands them.
+      ExpandTabStops(line, Ed.MaxLineLen);
+      saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
+    }
+    ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
+    for (size_t i = 0; i < shown.size(); ++i)
+      ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
+    Give(Key::F5);
+    if (!PerformAndCheck()) return;
+  }
+}
+
+TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
+  const int runs = Runs(8);
+  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run));
+}
+
+// Seeds whose runs once left one text with a line or two of memory, the
+// other holding the rest, so that Down or PgUp on it stopped paging.
+TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
+  for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
+    if (HasFailure()) return;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TwoTextsRun(seed);
   }
 }
 
