@@ -11,6 +11,7 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/text_change.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -145,7 +146,27 @@ std::string FullLineMessage() {
 
 void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
-void TypeChar(uint8_t ch) {
+void TypeChar(uint8_t pc) {
+  const int b = TextByteOfPc(F(), pc);
+  if (b < 0) {
+    ShowMessage(Settings.ControlColor, TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeCodePoint(char32_t cp) {
+  const int b = TextByteFor(F(), cp);
+  if (b < 0) {
+    // A PC text has no byte for it; a UTF-8 text's table is full.
+    ShowMessage(Settings.ControlColor,
+                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeTextByte(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
@@ -355,9 +376,11 @@ void ConvertCase(bool upper) {
   LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
   for (; l; l = l->next) {
     std::string t = LineText(l);
-    for (char& c : t) {
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& ch : t) {
+      const uint8_t c = static_cast<uint8_t>(ch);
+      if (upper && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 32);
+      if (c >= 128) ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
     }
     SetText(Ed.Active, l, t);
   }
