@@ -94,7 +94,7 @@ TEST_F(StartupTest, ResetEditorPutsBackEverythingBetweenCommands) {
   ASSERT_LT(HeapFreeBytes(), freshFree);
   ASSERT_TRUE(SaveScreen(1, 1, 10, 10));
   AssignText(IoChannel, "HALF.TXT");
-  RewriteText(IoChannel);
+  RewriteTextExclusive(IoChannel);
   ASSERT_TRUE(IsOpen(IoChannel));
 
   ResetEditor();
