@@ -41,7 +41,7 @@ TEST_F(ShellTest, EachKindOfCommandStartsWhatItNames) {
     EXPECT_EQ(Ed.CommandText, c.typed);
     EXPECT_EQ(Ed.CommandResult, 0);
     ASSERT_EQ(ScreensAtWait.size(), 1u);  // the pause, and nothing after it
-    EXPECT_EQ(Trimmed(FirstWait()[0]), "Type EXIT to return to RIX!");
+    EXPECT_EQ(Trimmed(FirstWait()[0]), "Type exit to return to RIX!");
     EXPECT_EQ(Trimmed(FirstWait()[1]), "Press any key to continue...");
     EXPECT_EQ(Trimmed(FirstWait()[2]), "");
   }
