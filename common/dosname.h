@@ -59,7 +59,7 @@ struct DosDirEntry {
   std::string name;   // upper case, at most DosEntryNameMax characters
   uint8_t attr = 0;   // DosAttr* flags
   uint32_t time = 0;  // packed: date in the high word, time of day in the low
-  uint32_t size = 0;  // bytes (clamped to 32 bits)
+  uint64_t size = 0;  // bytes
   int64_t mtime = 0;  // the host's modification time, seconds since 1970
 };
 

@@ -113,6 +113,7 @@ void RemoveWindow() {
   SavedScreen& s = Windows.Saved[Windows.Depth - 1];
   VIDEO(false);
   std::memcpy(VideoMemory, s.Image, sizeof s.Image);
+  std::memset(CellPoints, 0, sizeof CellPoints);  // the customizer's cells are all PC characters
   VIDEO(true);
   Windows.Rect = s.Rect;
   SetTextWindow(Windows.Rect.X1, Windows.Rect.Y1, Windows.Rect.X2, Windows.Rect.Y2);

@@ -10,6 +10,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -150,7 +151,27 @@ std::string FullLineMessage() {
 
 void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
-void TypeChar(uint8_t ch) {
+void TypeChar(uint8_t pc) {
+  const int b = TextByteOfPc(F(), pc);
+  if (b < 0) {
+    ShowMessage(Settings.ControlColor, TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeCodePoint(char32_t cp) {
+  const int b = TextByteFor(F(), cp);
+  if (b < 0) {
+    // A PC text has no byte for it; a UTF-8 text's table is full.
+    ShowMessage(Settings.ControlColor,
+                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeTextByte(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
@@ -372,6 +393,7 @@ void ConvertCase(bool upper) {
       uint8_t& c = l->text[i];
       if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
       if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
+      if (c >= 128) c = upper ? TextUpper(F(), c) : TextLower(F(), c);
     }
   }
   Ed.Active.Modified = true;

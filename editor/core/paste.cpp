@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/heap.h"
+#include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/core/editing.h"
@@ -12,6 +13,7 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -81,7 +83,13 @@ void ShowCursorAt(int col) {
 void PasteCommand() {
   PastedText paste = TakePastedText();
   FileState& f = Ed.Active;
-  if (!f.CurLine || paste.bytes.empty()) return;
+  if (!f.CurLine || paste.text.empty()) return;
+  // The paste's characters as the text's bytes.
+  size_t leftOut = 0;
+  const std::string t =
+      f.Form == TextForm::Utf8 ? TextBytesOfUtf8(f, paste.text, leftOut) : PasteToPcBytes(paste.text, &leftOut);
+  paste.text.clear();
+  paste.text.shrink_to_fit();
 
   // The text from the cursor on waits on a line of its own while the paste
   // goes in before it, so that a paste cut short by memory loses none of it.
@@ -101,7 +109,6 @@ void PasteCommand() {
   f.Modified = true;
 
   bool wrapped = false;
-  const std::string& t = paste.bytes;
   for (size_t i = 0; i < t.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(t[i]);
     if (b == '\r' || b == '\n') {
@@ -146,5 +153,10 @@ void PasteCommand() {
     ShowMessage(Settings.ControlColor,
                 "Pasted lines over " + std::to_string(Ed.MaxLineLen) + " characters go on in the next line!", true,
                 false);
+  if (leftOut > 0)
+    ShowMessage(Settings.ControlColor,
+                std::to_string(leftOut) + (f.Form == TextForm::Pc ? " characters not in the PC character set left out!"
+                                                                   : " characters left out: the text holds 128 kinds already!"),
+                true, true);
   if (paste.cut) ShowMessage(Settings.ControlColor, "Paste too long: only its first 16 MB were taken!", true, true);
 }

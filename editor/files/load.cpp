@@ -100,6 +100,25 @@ void LoadFile() {
     opened = IoResult() == 0;
   }
 
+  // The form: a file of UTF-8 whose characters fit the table is a UTF-8
+  // text, its bytes turned into the text's bytes as they are read.
+  f.Form = TextForm::Pc;
+  f.Chars = CharTable{};
+  bool asciiOnly = false, tooManyKinds = false;
+  if (opened) {
+    Utf8Scan scan;
+    ScanTextUtf8(IoChannel, scan);
+    tooManyKinds = scan.overflow;
+    asciiOnly = !scan.invalid && !scan.overflow && !scan.multiByte;
+    if (!scan.invalid && !scan.overflow && scan.multiByte) {
+      f.Form = TextForm::Utf8;
+      f.Chars = scan.table;
+      SetTextTable(IoChannel, &f.Chars);
+    }
+  } else if (LocaleIsUtf8()) {
+    f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
+  }
+
   if (!opened) {
     WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
@@ -152,6 +171,8 @@ void LoadFile() {
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
     f.DiskStamp = HostFileStamp(f.Host.path);
+    // ASCII alone is either; the line ends tell a host's file from a PC's.
+    if (asciiOnly && f.Ends == LineEnds::Lf) f.Form = TextForm::Utf8;
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -164,6 +185,7 @@ void LoadFile() {
   if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
   if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
   if (MixedEnds(tally))
     Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
   if (Ed.LinkWindows) {

@@ -4,6 +4,7 @@
 // than the row has room for scrolls: it shows the end of its text.
 #include "editor/screen/input_line.h"
 
+#include "common/input_decoder.h"
 #include "editor/screen/screen.h"
 
 std::string InputAnswer::AsText() const {
@@ -98,7 +99,7 @@ InputAnswer InputLine(const std::string& prompt, const std::string& proposed, in
     } else if (k == Key::Paste) {
       // A paste is typed: its first line, a tab as a blank, up to the first
       // character a key could not type here or the field's end.
-      const std::string pasted = TakePastedText().bytes;
+      const std::string pasted = PasteToPcBytes(TakePastedText().text);
       for (const char c : pasted) {
         if (c == '\r' || c == '\n') break;
         const char ch = c == '\t' ? ' ' : c;

@@ -68,6 +68,10 @@ struct ScreenStack {
   int depth = 0;
   void* slot[MaxSaveDepth + 1] = {};  // slots 1..3
   uint32_t slotBytes[MaxSaveDepth + 1] = {};
+  // The characters of each saved rectangle's cells (video memory's
+  // character plane), kept beside the heap: the heap holds the 2 bytes a cell
+  // that saved screens have always cost.
+  char32_t points[MaxSaveDepth + 1][ScreenCells] = {};
   void* reserve = nullptr;
 };
 ScreenStack Screens;
@@ -118,7 +122,7 @@ bool SaveScreen(int x1, int y1, int x2, int y2) {
   }
   Screens.slotBytes[k] = bytes;
   VIDEO(false);
-  CopyRectOut(x1, y1, x2, y2, static_cast<uint8_t*>(Screens.slot[k]));
+  CopyRectOut(x1, y1, x2, y2, static_cast<uint8_t*>(Screens.slot[k]), Screens.points[k]);
   VIDEO(true);
   return true;
 }
@@ -127,7 +131,7 @@ void RestoreScreen(int x1, int y1, int x2, int y2) {
   if (Screens.depth == 0) return;  // unmatched restore: nothing saved to put back
   int k = Screens.depth;
   VIDEO(false);
-  CopyRectIn(x1, y1, x2, y2, static_cast<const uint8_t*>(Screens.slot[k]));
+  CopyRectIn(x1, y1, x2, y2, static_cast<const uint8_t*>(Screens.slot[k]), Screens.points[k]);
   VIDEO(true);
   HeapRelease(Screens.slot[k], Screens.slotBytes[k]);
   Screens.slot[k] = nullptr;
