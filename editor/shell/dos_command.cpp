@@ -18,6 +18,10 @@ namespace {
 constexpr int PromptCol = 1, PromptRow = 24, PromptLen = 40;
 // The screen's own colour while a child program has it.
 constexpr uint8_t ChildScreenAttr = 0x07;
+// The banner over a child. The interpreter on this host is a POSIX shell
+// (its "/C" is "-c"), whose command to leave is `exit` in lower case: the
+// upper-case word of the PC's banner would only be "command not found".
+constexpr const char* ShellBanner = "Type exit to return to RIX!";
 
 // Text written where the cursor stands, which moves on after it; on a lent
 // terminal it also follows what the child wrote there.
@@ -139,7 +143,7 @@ bool CommandPrompt() {
 
 uint16_t RunCommand(const std::string& command) {
   ClearScreen(ChildScreenAttr);
-  WriteAtCursor("Type EXIT to return to RIX!", Settings.TextColor);
+  WriteAtCursor(ShellBanner, Settings.TextColor);
   EndLine();
   if (command.empty()) return RunProgram(InterpreterFor(nullptr));
   if (command[0] == '%') {

@@ -1,6 +1,7 @@
 // UTF-8 texts: the form a load decides, texts through load, edit and save in
 // both forms (bytes compared exactly), the screen's characters, typed keys,
 // the table filling up, pastes in both forms and case conversion.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
 #include "editor/core/text_chars.h"
+#include "editor/core/view.h"
+#include "editor/files/overflow.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 
@@ -188,4 +191,96 @@ TEST_F(Utf8TextTest, AllByteValuesRoundTripInAPcText) {
   EXPECT_EQ(Ed.Active.Form, TextForm::Pc);
   Keys({Key::CtrlEnd, Key::End, Key::Enter, 'x'});
   EXPECT_EQ(Save(), file.substr(0, file.size() - 1) + "x\r\n");
+}
+
+namespace {
+
+// Types UTF-8 text as the terminal's key decoder gives it.
+void TypeUtf8(const std::string& s) {
+  const auto* u = reinterpret_cast<const uint8_t*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const int len = DecodeUtf8(u + i, s.size() - i, cp);
+    ASSERT_GT(len, 0);
+    HeadlessKeys({CodePointKey(cp)});
+    i += static_cast<size_t>(len);
+  }
+}
+
+}  // namespace
+
+// Find and replace of typed non-ASCII text, in memory and through the
+// overflow file of a UTF-8 text larger than memory.
+TEST_F(Utf8TextTest, FindAndReplaceCharactersInMemoryAndThroughTheOverflowFile) {
+  UseOverflowStore();
+  std::string file;
+  for (int i = 1; i <= 900; ++i)
+    file += i == 850 ? "une idée NAÏVE Élan\n" : i == 870 ? "Привет мир\n" : "ligne " + std::to_string(i) + " déjà vu\n";
+  WriteFile("test.txt", file);
+  ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
+  ASSERT_TRUE(LoadFromCommandLine("TEST.TXT"));
+  ASSERT_EQ(Ed.Active.Form, TextForm::Utf8);
+  ASSERT_LT(Ed.Active.LastLine->number, 900) << "the text is larger than memory";
+  const struct {
+    const char* what;
+    std::string text, options;
+    int32_t line;  // 0: not found
+    int col;
+  } cases[] = {
+      {"naïve in any case", "naïve", "G", 850, 14},
+      {"with C the case counts", "naïve", "CG", 0, 0},
+      {"with C the right case", "NAÏVE", "CG", 850, 14},
+      {"É finds é without C", "ÉLAN", "G", 850, 19},
+      {"Cyrillic in any case", "ПРИВЕТ", "G", 870, 6},
+      {"the wildcard is one character", "na?ve", "G", 850, 14},
+      {"a character the text never had", "naïve€", "G", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceCursor(Ed.Active, FirstLine(Ed.Active.TopLine), 1);
+    CaptureMessages();
+    RowsAtDelay.clear();
+    HeadlessKeys({Key::F7, 'F'});
+    TypeUtf8(c.text);
+    HeadlessKeys({Key::Enter});
+    HeadlessType(c.options);
+    HeadlessKeys({Key::Enter});
+    while (HeadlessKeysLeft() > 0) MainLoopStep();
+    const int32_t line = Ed.Active.LinesBefore + Ed.Active.CurLine->number;
+    if (c.line == 0) {
+      EXPECT_NE(RowsAtDelay.size(), 0u);
+      continue;
+    }
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(CurrentColumn(), c.col);
+  }
+  // Replace all of déjà with “déjà” through the whole text, then save.
+  PlaceCursor(Ed.Active, FirstLine(Ed.Active.TopLine), 1);
+  HeadlessKeys({Key::F8, 'R'});
+  TypeUtf8("déjà");
+  HeadlessKeys({Key::Enter});
+  HeadlessType("AG");
+  HeadlessKeys({Key::Enter});
+  // The replacement is typed when its prompt waits (a key typed during the
+  // search would stop it).
+  static bool typedReplacement;
+  typedReplacement = false;
+  HeadlessOnDry([] {
+    if (typedReplacement) return false;
+    typedReplacement = true;
+    TypeUtf8("“déjà”");
+    HeadlessKeys({Key::Enter});
+    return true;
+  });
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  HeadlessOnDry(nullptr);
+  EXPECT_TRUE(typedReplacement);
+  std::string want;
+  for (int i = 1; i <= 900; ++i)
+    want += i == 850 ? "une idée NAÏVE Élan\n" : i == 870 ? "Привет мир\n" : "ligne " + std::to_string(i) + " “déjà” vu\n";
+  const std::string saved = Save();
+  EXPECT_TRUE(saved == want) << "saved " << saved.size() << " bytes, want " << want.size() << "; first difference at "
+                             << std::mismatch(saved.begin(), saved.end(), want.begin(), want.end()).first - saved.begin();
+  ReleaseFiller();
+  DeleteOverflowFiles();
 }

@@ -131,7 +131,7 @@ TEST_F(SwapTest, TheHeapGoesToTheSwapFileItsPagesAreGivenBackAndItComesBackWhole
   EXPECT_EQ(Texts(), Numbered(400));
   EXPECT_TRUE(HeapImage() == image);
   // The screen a person sees at the pause.
-  EXPECT_EQ(Trimmed(FirstWait()[0]), "Type EXIT to return to RIX!");
+  EXPECT_EQ(Trimmed(FirstWait()[0]), "Type exit to return to RIX!");
   EXPECT_EQ(Trimmed(FirstWait()[1]), "Releasing memory...");
   EXPECT_EQ(Trimmed(FirstWait()[2]), "");
   EXPECT_EQ(Trimmed(FirstWait()[3]), "Memory restored...");
