@@ -6,6 +6,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/text_chars.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
@@ -83,8 +84,9 @@ void LineHome() {
 
 void LineEnd() {
   LineRec* l = F().CurLine;
-  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
   int n = l->len;
+  while (n > 0 && l->text[n - 1] == ' ') --n;
+  CutLine(F(), l, n);  // the blanks after the line's end go
   if (n > F().RightCol - 2) {
     // The place after the last character is right of the view: bring it to
     // the last column (on the last character when the line is full).

@@ -13,6 +13,7 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
@@ -100,53 +101,56 @@ void PasteCommand() {
   if (col <= first->len) {
     if (!OpenLineAfter()) return;
     rest = f.CurLine;
-    rest->len = static_cast<uint8_t>(first->len - (col - 1));
-    std::memcpy(rest->text, first->text + col - 1, rest->len);
-    first->len = static_cast<uint8_t>(col - 1);
+    SetText(f, rest, LineText(first).substr(static_cast<size_t>(col - 1)));
+    CutLine(f, first, col - 1);
     MoveBlockEnds(first, col, rest, -(col - 1));
     f.CurLine = first;
   }
   f.Modified = true;
 
   bool wrapped = false;
+  // The characters for CurLine gather in `run` and go in as one change before
+  // the paste moves on to a new line (making room may write CurLine out).
+  std::string run;
+  auto putRun = [&] {
+    InsertChars(f, f.CurLine, f.CurLine->len + 1, run);
+    run.clear();
+  };
+  auto newLine = [&] {
+    putRun();
+    return OpenLineAfter();
+  };
   for (size_t i = 0; i < t.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(t[i]);
     if (b == '\r' || b == '\n') {
       if (b == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-      if (!OpenLineAfter()) break;
+      if (!newLine()) break;
       continue;
     }
-    LineRec* l = f.CurLine;
-    int count = b == '\t' ? PasteTabStop - l->len % PasteTabStop : 1;
-    const uint8_t ch = b == '\t' ? ' ' : b;
+    int count = b == '\t' ? PasteTabStop - static_cast<int>(f.CurLine->len + run.size()) % PasteTabStop : 1;
+    const char ch = static_cast<char>(b == '\t' ? ' ' : b);
     bool stopped = false;
     while (count-- > 0) {
-      if (l->len == Ed.MaxLineLen) {
+      if (static_cast<int>(f.CurLine->len + run.size()) == Ed.MaxLineLen) {
         wrapped = true;
-        if (!OpenLineAfter()) {
+        if (!newLine()) {
           stopped = true;
           break;
         }
-        l = f.CurLine;
         if (b == '\t') break;  // a tab's blanks end at the line's end
       }
-      l->text[l->len++] = ch;
+      run += ch;
     }
     if (stopped) break;
   }
+  putRun();
 
   // The text that stood after the cursor joins the paste's last line when it fits.
   LineRec* last = f.CurLine;
   const int endCol = last->len + 1;
   if (rest && last->len + rest->len <= Ed.MaxLineLen) {
-    std::memcpy(last->text + last->len, rest->text, rest->len);
     MoveBlockEnds(rest, 0, last, last->len);
-    last->len = static_cast<uint8_t>(last->len + rest->len);
-    if (rest == f.LastLine) f.LastLine = last;
-    last->next = rest->next;
-    if (rest->next) rest->next->prev = last;
-    FreeLineRec(rest);
-    Renumber(last, ChainFrom::Here);
+    JoinNext(f, last);  // rest is the line after the paste's last
   }
   ShowCursorAt(endCol);
   if (wrapped)

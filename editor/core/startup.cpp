@@ -20,6 +20,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -76,8 +77,10 @@ void ReleaseLineBudget() {
 
 void ResetEditor() {
   // What the editor holds is given back before its records start afresh.
-  for (FileState* f : {&Ed.Active, &Ed.Other})
+  for (FileState* f : {&Ed.Active, &Ed.Other}) {
+    TextClosed(*f);
     if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
+  }
   for (TextChannel* ch : {&IoChannel, &OverflowChannel})
     if (IsOpen(*ch)) CloseText(*ch);
   IoResult();  // nothing of an earlier session is pending

@@ -47,6 +47,8 @@ struct FileState {
   bool InsertMode = true;
   std::string InsertStatus = "Isrt";  // "Isrt" or "OvrW"
   bool Modified = false;
+  uint32_t TextId = 0;          // names the text to the change listeners (text_change.h): new at each
+                                // load, 0 while the listeners never heard of it
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
   HostFileId Host;              // the host file the text was loaded from: saves under FileName go
@@ -161,5 +163,6 @@ struct EditorState {
 extern EditorState Ed;
 
 
-// Sets a line's text, cut to MaxLineLen characters.
-void SetLineText(LineRec* l, const std::string& text);
+// Fills a line being loaded or paged in (no change of the text), cut to
+// MaxLineLen characters. Edits go through text_change.h.
+void StoreLineText(LineRec* l, const std::string& text);

@@ -16,6 +16,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/directory.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
@@ -192,6 +193,7 @@ void LoadFile() {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
   }
+  TextOpened(f);
 }
 
 bool EnterFileName() {
@@ -278,7 +280,10 @@ bool EnterFileName() {
     break;
   }
 
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  if (f.TopLine) {
+    TextClosed(f);
+    FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  }
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;

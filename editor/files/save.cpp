@@ -10,6 +10,7 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/file_name.h"
 #include "editor/files/overflow.h"
@@ -104,6 +105,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       f.Modified = false;
       f.OverflowChanged = false;
       f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
+      TellText(f, TextOp::Saved);
       Last = SaveOutcome::Saved;
       SayWhenLinesReadBackOtherwise();
     }

@@ -55,7 +55,7 @@ class HostFilesTest : public FilesTest {
   }
   // The first line in memory gets a new text, as an edit would.
   void EditFirstLine(const std::string& text) {
-    SetLineText(FirstLine(Ed.Active.TopLine), text);
+    StoreLineText(FirstLine(Ed.Active.TopLine), text);
     Ed.Active.Modified = true;
   }
   void SaveUnderOwnName() {
@@ -409,7 +409,7 @@ TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
   for (int i = 0; i < 30; ++i) PageDown();
   FileState& f = Ed.Active;
   ASSERT_GT(f.LinesBefore, 0);
-  SetLineText(f.CurLine, "changed");
+  StoreLineText(f.CurLine, "changed");
   f.Modified = true;
   std::vector<std::string> edited = text;
   edited[f.LinesBefore + f.CurLine->number - 1] = "changed";

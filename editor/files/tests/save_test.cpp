@@ -199,7 +199,7 @@ TEST_F(SaveTest, BackupHoldsTheVersionBeforeTheLastSave) {
   EXPECT_EQ(ReadBytes("test.txt"), "first\r\n");
   EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
 
-  SetLineText(Ed.Active.TopLine, "second");
+  StoreLineText(Ed.Active.TopLine, "second");
   Ed.Active.Modified = true;
   HeadlessKeys({Key::Enter});
   SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
@@ -580,7 +580,7 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       ASSERT_TRUE(EnterFileName());
       ASSERT_EQ(HeadlessKeysLeft(), 0);
       if (edit) {
-        SetLineText(Ed.Active.TopLine, "X" + LineText(Ed.Active.TopLine));
+        StoreLineText(Ed.Active.TopLine, "X" + LineText(Ed.Active.TopLine));
         Ed.Active.Modified = true;
       }
       const std::string want = edit ? c.savedEdited : c.saved;
