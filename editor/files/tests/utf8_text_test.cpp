@@ -14,6 +14,7 @@
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
+#include "editor/files/second_file.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -283,4 +284,71 @@ TEST_F(Utf8TextTest, FindAndReplaceCharactersInMemoryAndThroughTheOverflowFile) 
                              << std::mismatch(saved.begin(), saved.end(), want.begin(), want.end()).first - saved.begin();
   ReleaseFiller();
   DeleteOverflowFiles();
+}
+
+// Two texts of different forms: a block copied between them comes as its
+// characters (one the PC lacks refuses the copy), and Ctrl-F3 compares
+// characters, not bytes.
+TEST_F(Utf8TextTest, BlocksAndComparesBetweenAUtf8AndAPcText) {
+  auto loadBoth = [&](const std::string& utf8, const std::string& pc) {
+    FreshEditor();
+    WriteFile("u.txt", utf8);
+    WriteFile("p.txt", pc);
+    ASSERT_TRUE(LoadFromCommandLine("u.txt"));
+    HeadlessKeys({Key::F5});
+    HeadlessType("p.txt");
+    HeadlessKeys({Key::Enter});
+    MainLoopStep();
+    ASSERT_EQ(Ed.Active.FileName, "P.TXT");
+    ASSERT_EQ(Ed.Active.Form, TextForm::Pc);
+    ASSERT_EQ(Ed.Other.Form, TextForm::Utf8);
+  };
+  // The block: columns from..to of the first line of the other text.
+  auto copyFromOther = [&](int from, int to) {
+    LineRec* l = FirstLine(Ed.Other.TopLine);
+    Ed.Other.BlockMarked = true;
+    Ed.BlockStart = Ed.BlockEnd = l;
+    Ed.BlockStartCol = from;
+    Ed.BlockEndCol = to;
+    Ed.BlockStartFile = Ed.BlockEndFile = Ed.Other.FileName;
+    CaptureMessages();
+    RowsAtDelay.clear();
+    HeadlessKeys({'C'});
+    PerformCommand(Key::F9);
+  };
+  {
+    SCOPED_TRACE("compare");
+    loadBoth("0\né and ─┐\nend\n", "0\r\n\x82 and \xC4\xBF\r\nend\r\n");
+    CaptureMessages();
+    RowsAtDelay.clear();
+    PerformCommand(Key::CtrlF3);
+    ASSERT_FALSE(RowsAtDelay.empty());
+    EXPECT_EQ(RowsAtDelay[0].substr(0, 12), "Files equal!");
+  }
+  {
+    SCOPED_TRACE("utf-8 block into the pc text");
+    loadBoth("né ─┐\n", "x\r\n");
+    copyFromOther(1, 5);
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(Bytes("p.txt"), "n\x82 \xC4\xBFx\r\n");
+  }
+  {
+    SCOPED_TRACE("a character the pc lacks refuses the copy");
+    loadBoth("n€ é\n", "x\r\n");
+    copyFromOther(1, 4);
+    ASSERT_EQ(RowsAtDelay.size(), 1u);
+    EXPECT_NE(RowsAtDelay[0].find("not in the PC character set"), std::string::npos);
+    EXPECT_EQ(LineText(FirstLine(Ed.Active.TopLine)), "x");
+    EXPECT_FALSE(Ed.Active.Modified);
+  }
+  {
+    SCOPED_TRACE("pc block into the utf-8 text");
+    loadBoth("u\n", "\x82\xE1\xCD!\r\n");
+    SwitchWindows();  // the UTF-8 text active, the PC text's block
+    copyFromOther(1, 4);
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(Bytes("u.txt"), "éß═!u\n");
+  }
 }
