@@ -1,9 +1,8 @@
 #include "editor/shell/dos_command.h"
 
-#include <sys/stat.h>
-
 #include "common/child.h"
 #include "common/dosname.h"
+#include "common/file_identity.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/terminal.h"
@@ -62,11 +61,6 @@ ProgramCall InterpreterFor(const std::string* command) {
     call.args.push_back(*command);
   }
   return call;
-}
-
-bool Exists(const std::string& host) {
-  struct stat st;
-  return !host.empty() && stat(host.c_str(), &st) == 0;
 }
 
 // Macro selection: until a macro's text is entered (true) or Esc (false).
@@ -176,11 +170,11 @@ ProgramCall ProgramFor(const std::string& name, const std::string& tail) {
     return call;
   }
   call.path = HostPath(name);
-  if (!Exists(call.path) && name.size() > 4) {
+  if (HostKindOf(call.path) == HostKind::Missing && name.size() > 4) {
     std::string ext = name.substr(name.size() - 4);
     for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     std::string bare = HostPath(name.substr(0, name.size() - 4));
-    if (ext == ".EXE" && Exists(bare)) call.path = bare;
+    if (ext == ".EXE" && HostKindOf(bare) != HostKind::Missing) call.path = bare;
   }
   if (call.path.empty()) call.error = 2;
   return call;

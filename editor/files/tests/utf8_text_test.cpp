@@ -13,7 +13,9 @@
 #include "editor/core/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
+#include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
+#include "editor/files/second_file.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -283,4 +285,134 @@ TEST_F(Utf8TextTest, FindAndReplaceCharactersInMemoryAndThroughTheOverflowFile) 
                              << std::mismatch(saved.begin(), saved.end(), want.begin(), want.end()).first - saved.begin();
   ReleaseFiller();
   DeleteOverflowFiles();
+}
+
+// Two texts of different forms: a block copied between them comes as its
+// characters (one the PC lacks refuses the copy), and Ctrl-F3 compares
+// characters, not bytes.
+TEST_F(Utf8TextTest, BlocksAndComparesBetweenAUtf8AndAPcText) {
+  auto loadBoth = [&](const std::string& utf8, const std::string& pc) {
+    FreshEditor();
+    WriteFile("u.txt", utf8);
+    WriteFile("p.txt", pc);
+    ASSERT_TRUE(LoadFromCommandLine("u.txt"));
+    HeadlessKeys({Key::F5});
+    HeadlessType("p.txt");
+    HeadlessKeys({Key::Enter});
+    MainLoopStep();
+    ASSERT_EQ(Ed.Active.FileName, "P.TXT");
+    ASSERT_EQ(Ed.Active.Form, TextForm::Pc);
+    ASSERT_EQ(Ed.Other.Form, TextForm::Utf8);
+  };
+  // The block: columns from..to of the first line of the other text.
+  auto copyFromOther = [&](int from, int to) {
+    LineRec* l = FirstLine(Ed.Other.TopLine);
+    Ed.Other.BlockMarked = true;
+    Ed.BlockStart = Ed.BlockEnd = l;
+    Ed.BlockStartCol = from;
+    Ed.BlockEndCol = to;
+    Ed.BlockStartFile = Ed.BlockEndFile = Ed.Other.FileName;
+    CaptureMessages();
+    RowsAtDelay.clear();
+    HeadlessKeys({'C'});
+    PerformCommand(Key::F9);
+  };
+  {
+    SCOPED_TRACE("compare");
+    loadBoth("0\né and ─┐\nend\n", "0\r\n\x82 and \xC4\xBF\r\nend\r\n");
+    CaptureMessages();
+    RowsAtDelay.clear();
+    PerformCommand(Key::CtrlF3);
+    ASSERT_FALSE(RowsAtDelay.empty());
+    EXPECT_EQ(RowsAtDelay[0].substr(0, 12), "Files equal!");
+  }
+  {
+    SCOPED_TRACE("utf-8 block into the pc text");
+    loadBoth("né ─┐\n", "x\r\n");
+    copyFromOther(1, 5);
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(Bytes("p.txt"), "n\x82 \xC4\xBFx\r\n");
+  }
+  {
+    SCOPED_TRACE("a character the pc lacks refuses the copy");
+    loadBoth("n€ é\n", "x\r\n");
+    copyFromOther(1, 4);
+    ASSERT_EQ(RowsAtDelay.size(), 1u);
+    EXPECT_NE(RowsAtDelay[0].find("not in the PC character set"), std::string::npos);
+    EXPECT_EQ(LineText(FirstLine(Ed.Active.TopLine)), "x");
+    EXPECT_FALSE(Ed.Active.Modified);
+  }
+  {
+    SCOPED_TRACE("pc block into the utf-8 text");
+    loadBoth("u\n", "\x82\xE1\xCD!\r\n");
+    SwitchWindows();  // the UTF-8 text active, the PC text's block
+    copyFromOther(1, 4);
+    HeadlessKeys({Key::Enter});
+    SaveCommand();
+    EXPECT_EQ(Bytes("u.txt"), "éß═!u\n");
+  }
+}
+
+// The byte editor in a UTF-8 text types the PC character of its code, and
+// draw mode's strokes are the box characters, joined as in a PC text.
+TEST_F(Utf8TextTest, TheByteEditorAndDrawModeTypeCharacters) {
+  Load("é\n\n\n\n\n");
+  Repaint(RepaintArea::Both);
+  GotoXY(2, 1);
+  const KeyCode R = Key::Right, L = Key::Left, U = Key::Up, D = Key::Down;
+  // Code 130 (é), then a box of four strokes from the cell below the cursor
+  // (column 3, after the é).
+  for (KeyCode k : std::vector<KeyCode>{'1', '3', '0', Key::Enter, D, Key::F3, Key::F3, R, R, R, D, D, L, L, L, U, U, R})
+    HeadlessKeys({k});
+  HeadlessOnDry([] {
+    HeadlessKeys({Key::Esc});
+    HeadlessOnDry(nullptr);
+    return true;
+  });
+  ByteEditor();
+  EXPECT_EQ(ScreenRowUtf8(2).substr(0, std::string("  ┌──┐").size()), "  ┌──┐");
+  EXPECT_EQ(Save(), "éé\n  ┌──┐\n  │  │\n  └──┘\n\n");
+}
+
+// A paste into a UTF-8 text keeps its characters; into a PC text it becomes
+// code page 437 and says once how many characters the PC lacks.
+TEST_F(Utf8TextTest, PastesInBothForms) {
+  struct Case {
+    const char* name;
+    std::string before, paste, after;
+    int leftOut;
+  } cases[] = {
+      {"utf-8 text", "x\n", "né über 😀 €\n中", "né über 😀 €\n中x\n", 0},
+      {"pc text", "x\r\n", "né über 😀 €\n中", "n\x82 \x81" "ber  \r\nx\r\n", 3},
+      {"pc text, invalid utf-8 bytes as they came", "x\r\n", "\xFE\x82", "\xFE\x82x\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeActiveText();
+    HeadlessStart();
+    Load(c.before);
+    CaptureMessages();
+    RowsAtDelay.clear();
+    QueuePaste(PastedText{c.paste, false});
+    while (QueuedKeys() > 0) MainLoopStep();
+    const std::string said = c.leftOut ? std::to_string(c.leftOut) + " characters not in the PC character set left out!" : "";
+    size_t messages = 0;
+    for (const std::string& r : RowsAtDelay)
+      if (r.find("left out") != std::string::npos) {
+        ++messages;
+        EXPECT_EQ(r.substr(0, said.size()), said);
+      }
+    EXPECT_EQ(messages, c.leftOut ? 1u : 0u);
+    EXPECT_EQ(Save(), c.after);
+  }
+}
+
+// Alt-A U and L turn every letter of a UTF-8 text with two cases.
+TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
+  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€\n");
+  Keys({Key::AltA, 'U'});
+  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
+  Keys({Key::AltA, 'L'});
+  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
 }

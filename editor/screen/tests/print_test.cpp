@@ -379,3 +379,15 @@ TEST_F(Lpt1Test, AnotherUsersLinkOrFileIsRefused) {
 }
 
 }  // namespace
+
+// The lines of a UTF-8 text print as its characters in UTF-8; the same
+// bytes without the table print as they are.
+TEST_F(PrintTest, AUtf8TextPrintsItsCharacters) {
+  CharTable chars;
+  const int e = AddToTable(chars, U'é'), euro = AddToTable(chars, U'€');
+  MakeText({std::string("caf") + char(e) + " 5" + char(euro)});
+  HeadlessType("5");
+  HeadlessKeys({Key::Enter});
+  PrintLines(Ed.Active.FileName, Ed.Active.TopLine, Ed.Active.LastLine, &chars);
+  EXPECT_EQ(Read("listing"), Heading() + "café 5€\r\n\f\r\n");
+}
