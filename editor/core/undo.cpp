@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/heap.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
@@ -146,6 +147,16 @@ LineRec* LineOfText(int32_t n) {
   return PageToTextLine(n);
 }
 
+// Room in memory for one more line, made as Enter makes it (lines away from
+// the window go to the overflow file, of the other text too); false when
+// there is none.
+bool RoomForLine() {
+  const uint32_t need = 2 * static_cast<uint32_t>(Ed.LineRecSize);
+  if (HeapFreeBytes() < need) MakeRoom(Settings.WorkSpace, WhichFile::Active);
+  if (HeapFreeBytes() < need) MakeRoom(Settings.WorkSpace, WhichFile::Other);  // the other text may hold it all
+  return MemoryCheck(MemoryFull::Silent);
+}
+
 std::string_view Text(const LineRec* l) { return std::string_view(reinterpret_cast<const char*>(l->text), l->len); }
 
 // A line about to go: nothing of the view or the block may point at it.
@@ -179,6 +190,7 @@ bool Apply(const Change& c, bool forward) {
       return true;
     }
     case TextOp::Split: {
+      if (!RoomForLine()) return false;
       LineRec* l = LineOfText(c.line);
       if (!l || c.col > l->len + 1) return false;
       return SplitAt(f, l, c.col) != nullptr;
@@ -193,6 +205,7 @@ bool Apply(const Change& c, bool forward) {
     }
     case TextOp::InsertLine: {
       const std::string& text = op == c.op ? c.inserted : c.removed;
+      if (!RoomForLine()) return false;
       if (c.line > 1) {
         LineRec* l = LineOfText(c.line - 1);
         return l && InsertLine(f, l, text) != nullptr;
@@ -246,6 +259,8 @@ void UndoOrRedo(bool undo) {
     return;
   }
   h->open = false;
+  const int32_t cursorLine = TextLineOf(f, f.CurLine);
+  const int cursorCol = CurrentColumn();
   const Step& s = h->steps[undo ? h->done - 1 : h->done];
   const size_t n = s.changes.size();
   Undo.applying = true;
@@ -268,6 +283,8 @@ void UndoOrRedo(bool undo) {
   }
   Undo.applying = false;
   if (!ok) {
+    // The cursor goes back to where it was (pages on the way may have moved the view).
+    if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
     Repaint(RepaintArea::Both);
     ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!", true, true);
     return;
