@@ -46,7 +46,7 @@ class EditorInTmux(unittest.TestCase):
             s.keys("C-z")
             s.wait_until(lambda: s.row(1).rstrip() == shown, shown)
         s.wait_until(lambda: s.row(1).rstrip() == "first line" and s.row(2).rstrip() == "second line",
-                            "the text as loaded")
+                     "the text as loaded")
         # Back to the text as loaded: Esc quits without asking.
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
