@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/cp437.h"
+
 uint8_t VideoMemory[ScreenCells * 2];
 CursorState Cursor;
+
+char32_t CellCodePoint(int cellIndex) { return Cp437CodePoint(VideoMemory[cellIndex * 2]); }
 
 void StoreCell(int cellIndex, uint8_t ch, uint8_t attr) {
   if (cellIndex < 0 || cellIndex >= ScreenCells) return;

@@ -82,3 +82,8 @@ inline bool IsMonochrome() { return false; }
 
 // Clears the whole screen with an attribute and homes the cursor.
 void ClearScreen(uint8_t attr);
+
+// The character cell cellIndex shows, as a Unicode code point: the one place
+// the presenters read a cell's character from (the code page 437 glyph of its
+// byte).
+char32_t CellCodePoint(int cellIndex);

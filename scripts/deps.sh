@@ -9,7 +9,7 @@ rix_need() {
   command -v ninja >/dev/null || missing+=(ninja-build)
   command -v g++ >/dev/null || missing+=(g++)
   command -v pkg-config >/dev/null || missing+=(pkg-config)
-  pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+  pkg-config --exists tinfo 2>/dev/null || missing+=(libncurses-dev)
   if [ "${1:-}" = test ]; then
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     command -v clang++ >/dev/null || missing+=(clang)
