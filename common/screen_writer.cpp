@@ -130,8 +130,9 @@ Look LookOfAttr(uint8_t attr, ColourForm form) {
 
 ShownCell CanonicalCell(ShownCell c) {
   if (c.cp != U' ') return c;
-  if (c.look & LookReverse) return {U' ', MakeLook(LookFg(c.look), DefaultColour, LookReverse | (c.look & LookBold))};
-  return {U' ', MakeLook(DefaultColour, LookBg(c.look), 0)};
+  const Look blink = c.look & LookBlink;  // not seen on a blank, but read back by tests of the terminal
+  if (c.look & LookReverse) return {U' ', MakeLook(LookFg(c.look), DefaultColour, LookReverse | (c.look & LookBold) | blink)};
+  return {U' ', MakeLook(DefaultColour, LookBg(c.look), blink)};
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -562,8 +563,11 @@ void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
   }
   bool canLines = (k > 0 ? (!c.dl.empty() || !c.dl1.empty()) && (!c.il.empty() || !c.il1.empty() || bottom == w.termRows - 1)
                          : (!c.il.empty() || !c.il1.empty()) && (!c.dl.empty() || !c.dl1.empty() || bottom == w.termRows - 1));
+  ScreenWriter t = w;  // after the lines' way
   if (canLines) {
-    ScreenWriter t = w;
+    // Inserted and deleted lines act inside the scroll region only: the
+    // whole terminal's, so that they reach down to its last row.
+    SetRegion(t, 0, w.termRows - 1, viaLines);
     auto lineOps = [&](const std::string& one, const std::string& many) {
       return (n == 1 && !one.empty()) ? one : !many.empty() ? ExpandCap(many, n) : Repeat(one, n);
     };
@@ -599,6 +603,9 @@ void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
     w.col = 0;
   } else {
     out += viaLines;
+    w.regionTop = t.regionTop;
+    w.regionBottom = t.regionBottom;
+    w.regionFull = t.regionFull;
     w.row = w.col = -1;
   }
   ShownCell* s = w.shown;

@@ -54,8 +54,8 @@ struct ShownCell {
 // A cell the terminal may show anything in (never equal to a wanted cell).
 constexpr ShownCell UnknownCell{0xFFFFFFFFu, 0};
 // The form in which two cells that look alike compare equal: a blank shows
-// only its background (the foreground, when reversed), so its other parts
-// are dropped.
+// only its background (the foreground, when reversed) and keeps its blink,
+// so its other parts are dropped.
 ShownCell CanonicalCell(ShownCell c);
 
 struct ScreenWriter {

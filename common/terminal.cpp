@@ -505,11 +505,12 @@ std::string ClosingText() {
   return out;
 }
 
-// Gives the terminal back: the normal screen, attributes, cursor, modes. On
-// the way out (not for a child) what the screen showed last follows on the
-// normal screen; a terminal without an alternate screen keeps the program's
-// screen, with the cursor on the line below its last text.
-void LeaveScreen(bool forChild) {
+// Gives the terminal back: the normal screen, attributes, cursor, modes. What
+// the screen showed last follows on the normal screen (the closing text, or
+// the lines a child's output goes on from); a terminal without an alternate
+// screen keeps the program's screen, with the cursor on the line below its
+// last text.
+void LeaveScreen() {
   std::string out;
   WriteNeutral(T.writer, out);
   if (T.syncOutput) out += SyncEnd;
@@ -519,7 +520,7 @@ void LeaveScreen(bool forChild) {
   out += T.caps.rmkx;
   if (T.altScreen) {
     out += T.caps.rmcup;
-    if (!forChild && !T.tooSmall) out += ClosingText();
+    if (!T.tooSmall) out += ClosingText();
   } else if (T.tooSmall) {
     out += "\r\n";
   } else {
@@ -557,10 +558,9 @@ void ToneMs(int hz, int ms) {
 
 void Shutdown() {
   if (!T.active) return;
-  if (!T.suspended) {
-    LeaveScreen(false);
-    if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
-  }
+  if (!T.suspended) LeaveScreen();
+  // Also when lent: the wait for a key after the child had the raw modes back.
+  if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
   T.active = false;
   T.suspended = false;
   RemoveSignals();
@@ -653,7 +653,7 @@ bool TerminalStart() {
 void TerminalSuspend() {
   if (!T.active || T.suspended) return;
   Flush();
-  LeaveScreen(true);
+  LeaveScreen();
   if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
   T.suspended = true;
   // In its normal modes the terminal turns Ctrl-C and Ctrl-\ into signals:
