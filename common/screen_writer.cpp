@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/utf8.h"
+
 // After our headers: term.h defines macros with common names.
 #include <term.h>
 
@@ -133,24 +135,6 @@ ShownCell CanonicalCell(ShownCell c) {
   const Look blink = c.look & LookBlink;  // not seen on a blank, but read back by tests of the terminal
   if (c.look & LookReverse) return {U' ', MakeLook(LookFg(c.look), DefaultColour, LookReverse | (c.look & LookBold) | blink)};
   return {U' ', MakeLook(DefaultColour, LookBg(c.look), blink)};
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 namespace {

@@ -97,5 +97,3 @@ void WriteLook(ScreenWriter& w, Look look, std::string& out);
 // A capability string with up to two parameters, its padding removed
 // (terminfo's tparm and tputs); "" when the capability is missing.
 std::string ExpandCap(const std::string& format, int p1 = 0, int p2 = 0);
-// The UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t cp);

@@ -27,6 +27,7 @@
 #include "common/keydecode.h"
 #include "common/platform.h"
 #include "common/screen_writer.h"
+#include "common/utf8.h"
 #include "common/video.h"
 
 // After our headers: term.h defines macros with common names.
@@ -690,7 +691,10 @@ void TerminalWriteLent(const std::string& text, uint8_t attr) {
   ScreenWriter w;
   StartWriter(w, T.caps, T.form, T.cols, T.rows);
   WriteLook(w, LookOfAttr(attr, T.form), out);
-  for (unsigned char c : text) AppendUtf8(out, Cp437CodePoint(c));
+  for (unsigned char c : text) {
+    const char32_t cp = Cp437CodePoint(c);
+    AppendUtf8(out, cp ? cp : U' ');
+  }
   out += T.caps.sgr0;
   WriteAll(out.data(), out.size());
 }

@@ -13,6 +13,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/overflow.h"
 #include "editor/files/overflow_search.h"
 #include "editor/screen/input_line.h"
@@ -369,7 +370,7 @@ void ReplaceOnce(Search search) {
   if (s < 1 || s - 1 + n > static_cast<int>(text.size())) return;  // the line changed since the search
   const ReplacedText t = ReplaceInText(text, s, n, Ed.Replacement, Ed.MaxLineLen);
   if (!t.split) {
-    SetLineText(l, t.line);
+    SetText(f, l, t.line);
   } else {
     // Too long: the excess goes to a new line after it, indented like it.
     if (!SplitLine(SplitKind::NewLineAfter)) {
@@ -377,8 +378,8 @@ void ReplaceOnce(Search search) {
       return;
     }
     LineRec* next = f.CurLine;
-    SetLineText(next, t.next);
-    SetLineText(l, t.line);
+    SetText(f, next, t.next);
+    SetText(f, l, t.line);
     Ed.Replace.SplitIndent[next] = t.indent;
     // The cursor stays on the line replaced in until the caller moves it.
     PlaceCursor(f, l, s + n - 1);

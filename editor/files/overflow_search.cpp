@@ -12,6 +12,7 @@
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/files/overflow.h"
+#include "editor/core/text_change.h"
 #include "editor/files/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
@@ -319,6 +320,14 @@ struct ReplacePass {
       return true;
     }
     for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), ends);
+    TellLineChanged(Ed.Active, line, unchanged, lines[0].text);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      TextChange c;
+      c.op = TextOp::InsertLine;
+      c.line = line + static_cast<int32_t>(i);
+      c.inserted = lines[i].text;
+      TellChange(Ed.Active, c);
+    }
     return true;
   }
 
@@ -446,7 +455,10 @@ OverflowReplace ReplaceAfterMemory(const LinePattern& p, const std::string& by, 
   const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
     return pass.Run(in, out, count);
   };
+  // The pass's changes count once its new overflow file takes the old one's place.
+  TellText(Ed.Active, TextOp::Tentative);
   r.done = UpdateOverflowChanging(after);
+  TellText(Ed.Active, r.done ? TextOp::Kept : TextOp::Dropped);
   return r;
 }
 

@@ -17,6 +17,7 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -78,7 +79,10 @@ void SecondFileCommand() {
     return;
   }
   if (!MemoryCheck(MemoryFull::Partial)) return;
-  if (Ed.Other.TopLine) FreeLines(FirstLine(Ed.Other.TopLine), Ed.Other.LastLine, ChainFrom::Here);
+  if (Ed.Other.TopLine) {
+    TextClosed(Ed.Other);
+    FreeLines(FirstLine(Ed.Other.TopLine), Ed.Other.LastLine, ChainFrom::Here);
+  }
 
   // The active file is parked whole as the other file; the new active set
   // keeps only the window and the name (the dialog's Esc comes back to it).
@@ -99,10 +103,12 @@ void SecondFileCommand() {
   // Cancelled: the first file comes back as it was.
   Ed.Active = std::move(Ed.Other);
   Ed.Other = FileState{};
+  // The dialog drew rows 24 and 25 for the empty set that stood in: they
+  // show the first file's name and insert status again.
+  Repaint(RepaintArea::Command);
+  ShowPosition(Ed.Active);
   GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
   SetEditCursorShape(Ed.Active.InsertMode);
-  SetStandingText(Ed.Active.FileName);
-  ShowStandingText();
 }
 
 // ---------------------------------------------------------------- compare
