@@ -627,7 +627,10 @@ bool ScrollOnce(ScreenWriter& w, const ShownCell* want, std::string& out) {
     bool any = false;
     for (int r = 0; r < ScreenRows; ++r) {
       int from = r + k;
-      gain[r] = (from >= 0 && from < ScreenRows) ? now[r] - RowCost(&w.shown[from * ScreenCols], want, r) : 0;
+      // Only a row that comes out (nearly) right counts as moved: rows of
+      // unrelated text that happen to share some cells do not.
+      int after = (from >= 0 && from < ScreenRows) ? RowCost(&w.shown[from * ScreenCols], want, r) : full[r];
+      gain[r] = after * 4 <= now[r] ? now[r] - after : std::min(0, now[r] - after);
       any = any || gain[r] > 0;
       loss[r] = full[r] - now[r];
     }

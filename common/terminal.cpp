@@ -94,6 +94,7 @@ struct TerminalState {
   bool tooSmall = false;
   int rows = 0, cols = 0;
   int64_t lastFlush = 0;
+  int64_t burstStart = 0;  // when the first keys since the last drawing came
   int64_t lastToneEnd = -1000000;
   // From the start until the program first waits for a key (or works for
   // longer than ProgressFlushMs): nothing has been shown yet, so frames of an
@@ -269,6 +270,7 @@ void ShowTooSmallNotice() {
 }
 
 void Flush();
+void Draw();
 
 void HandleResize() {
   if (!resizePending || T.suspended) return;  // a lent terminal is repainted when it comes back
@@ -286,10 +288,30 @@ void HandleResize() {
   // Large enough: every cell again, on a cleared terminal.
   T.shownValid = false;
   T.shape = ShapeUnknown;
-  Flush();
+  Draw();
 }
 
+// Since when the screen has stood unchanged while keys were coming in: the
+// last drawing, or the first keys after it.
+int64_t ShownSince() { return T.lastFlush > T.burstStart ? T.lastFlush : T.burstStart; }
+
+// Keys the terminal has sent that are not read or not decoded yet.
+bool InputWaiting() {
+  if (T.inputLen > 0) return true;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// Keys typed ahead and still in the terminal are taken before the screen is
+// drawn, so that a burst of keys is drawn once (but at least every
+// ProgressFlushMs); the closing screen is always drawn.
 void Flush() {
+  if (!T.active || T.suspended) return;
+  if (!ProgramEnding() && MonoMs() - ShownSince() < ProgressFlushMs && InputWaiting()) return;
+  Draw();
+}
+
+void Draw() {
   if (!T.active || T.suspended) return;
   if (resizePending) HandleResize();
   T.lastFlush = MonoMs();
@@ -385,13 +407,22 @@ void DrainWakePipe() {
   }
 }
 
+void WaitForInput(int timeoutMs);
+
 void WaitInput(int timeoutMs) {
+  WaitForInput(timeoutMs);
+  // The first keys since the screen was last drawn start the time that the
+  // drawing may wait for more of them.
+  if (timeoutMs != 0 && T.burstStart <= T.lastFlush) T.burstStart = MonoMs();
+}
+
+void WaitForInput(int timeoutMs) {
   if (resizePending) HandleResize();
   if (timeoutMs != 0 && T.quietStart) {
     T.quietStart = false;
     Flush();  // a real wait: the screen as it stands
   }
-  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) {
+  if (timeoutMs == 0 && MonoMs() - ShownSince() > ProgressFlushMs) {
     T.quietStart = false;
     Flush();
   }
@@ -653,7 +684,7 @@ bool TerminalStart() {
 
 void TerminalSuspend() {
   if (!T.active || T.suspended) return;
-  Flush();
+  Draw();
   LeaveScreen();
   if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
   T.suspended = true;
