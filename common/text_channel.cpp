@@ -16,7 +16,6 @@
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
-#include "common/work_meter.h"
 
 namespace {
 
@@ -24,30 +23,6 @@ constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 
 // DOS run-time errors for misuse of a channel.
 constexpr int ErrNotOpen = 103, ErrNotForInput = 104, ErrNotForOutput = 105;
-
-// read(2), again when a signal interrupted it.
-ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
-  ssize_t r;
-  do r = HostCalls.read(fd, buf, n);
-  while (r < 0 && errno == EINTR);
-  if (r > 0) WorkMoved(WorkBytes::Read, static_cast<uint64_t>(r));
-  return r;
-}
-
-// Writes all n bytes; false with errno set when that fails.
-bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t w = HostCalls.write(fd, buf + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  WorkMoved(WorkBytes::Written, n);
-  return true;
-}
 
 bool HostSync(int fd) { return HostCalls.fsync(fd) == 0; }
 
@@ -90,7 +65,7 @@ void WriteBuffer(TextChannel& ch) {
   ch.len = 0;
   if (!ok) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(err, true));
+    SetHostIoError(err, true);
   }
 }
 
@@ -146,7 +121,7 @@ constexpr int ErrRead = 100;
 bool FillDecoded(TextChannel& ch) {
   for (;;) {
     std::memcpy(ch.buf, ch.carry, ch.carryLen);
-    ssize_t r = HostRead(ch.fd, ch.buf + ch.carryLen, ch.bufSize - ch.carryLen);
+    ssize_t r = HostReadSome(ch.fd, ch.buf + ch.carryLen, ch.bufSize - ch.carryLen);
     if (r < 0) {
       SetIoError(DosErrorFromErrno(errno, false));
       ch.ended = true;
@@ -184,7 +159,7 @@ bool Fill(TextChannel& ch) {
   ch.pos = ch.len = 0;
   EndIfTerminated();  // so does a load or a read of the overflow file
   if (ch.table) return FillDecoded(ch);
-  ssize_t r = HostRead(ch.fd, ch.buf, ch.bufSize);
+  ssize_t r = HostReadSome(ch.fd, ch.buf, ch.bufSize);
   if (r < 0) {
     SetIoError(DosErrorFromErrno(errno, false));
     ch.ended = true;
@@ -387,7 +362,7 @@ void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
   ch.base += n;
   if (!ok) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(err, true));
+    SetHostIoError(err, true);
   }
 }
 
@@ -422,7 +397,7 @@ void FlushText(TextChannel& ch, bool toDisk) {
   WriteBuffer(ch);
   if (toDisk && !HostSync(ch.fd)) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
+    SetHostIoError(errno, true);
   }
 }
 
@@ -434,7 +409,7 @@ void CloseText(TextChannel& ch) {
   if (ch.writing) FlushText(ch, !ch.tempPath.empty());  // a safe save must reach the disk
   if (close(ch.fd) != 0 && ch.writing) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
+    SetHostIoError(errno, true);
   }
   ResetChannel(ch);
 }

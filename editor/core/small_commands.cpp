@@ -181,5 +181,6 @@ void DirectoryCommand() {
 }
 
 void PrintFileCommand() {
-  if (Ed.Active.TopLine) PrintLines(Ed.Active.FileName, FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+  const FileState& f = Ed.Active;
+  if (f.TopLine) PrintLines(f.FileName, FirstLine(f.TopLine), f.LastLine, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
 }

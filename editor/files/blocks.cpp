@@ -17,6 +17,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
+#include "editor/core/text_chars.h"
 #include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
@@ -192,9 +193,21 @@ CopyEffect CopyToCursor() {
   CopyEffect e;
   FileState& f = Ed.Active;
   const bool fromOther = !Ed.Active.BlockMarked;
-  const std::vector<std::string> parts = BlockParts();
+  std::vector<std::string> parts = BlockParts();
   // A one-line block whose columns hold no characters has nothing to copy.
   if (parts.size() == 1 && parts[0].empty()) return e;
+  // A block of the other text comes as its characters in this text's form;
+  // one this text cannot hold refuses the copy, nothing changed.
+  if (fromOther && (Ed.Other.Form != f.Form || f.Form == TextForm::Utf8)) {
+    for (std::string& part : parts)
+      if (!ConvertTextBytes(Ed.Other, f, part)) {
+        ShowMessage(Settings.ControlColor,
+                    f.Form == TextForm::Pc ? "Block holds characters not in the PC character set -- not copied!"
+                                           : TableFullMessage(),
+                    true, true);
+        return e;
+      }
+  }
   PadToCursor(1);
   LineRec* t = f.CurLine;
   const int c = CurrentColumn();

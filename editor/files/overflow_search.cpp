@@ -27,10 +27,14 @@ constexpr uint8_t LF = 10, CR = 13;
 // Where a long search shows how far it has got, after "Searching...".
 constexpr int SearchPercentCol = 58;
 
-uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t UpperByte(uint8_t c, const uint8_t* fold) {
+  if (fold) return fold[c];
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 
-// Upper case of n bytes into out (letters a..z only, as the search does).
-void UpperCopy(const uint8_t* in, size_t n, uint8_t* out) {
+// Upper case of n bytes into out (letters a..z, as the search does), then
+// the text's other folded bytes when fold is given.
+void UpperCopy(const uint8_t* in, size_t n, uint8_t* out, const uint8_t* fold) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i a1 = _mm_set1_epi8('a' - 1), z1 = _mm_set1_epi8('z' + 1), d = _mm_set1_epi8(32);
@@ -41,7 +45,10 @@ void UpperCopy(const uint8_t* in, size_t n, uint8_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, d)));
   }
 #endif
-  for (; i < n; ++i) out[i] = UpperByte(in[i]);
+  for (; i < n; ++i) out[i] = UpperByte(in[i], nullptr);
+  if (fold)
+    for (i = 0; i < n; ++i)
+      if (out[i] >= 128) out[i] = fold[out[i]];
 }
 
 // The line ends in n bytes.
@@ -201,7 +208,7 @@ struct Scan {
     const size_t whole = lastNl ? static_cast<size_t>(lastNl - b) + 1 : 0;
     const uint8_t* hay = b;
     if (!p.exact && !needle.empty()) {
-      UpperCopy(b, whole, upper.data());
+      UpperCopy(b, whole, upper.data(), p.fold);
       hay = upper.data();
     }
     size_t pos = 0;
@@ -295,7 +302,7 @@ struct ReplacePass {
     while (k < lines.size()) {
       std::string compared = lines[k].text;
       if (!p.exact)
-        for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+        for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c), p.fold));
       const int s = FirstMatchFrom(p, compared, from);
       if (s == 0) {
         if (++k < lines.size()) from = lines[k].indent + 1;
@@ -345,7 +352,7 @@ struct ReplacePass {
       // The buffer's whole lines are put in upper case once.
       const uint64_t at = TextTell(in);
       if (at < upperFrom || at + whole > upperTo) {
-        UpperCopy(d, whole, upper.data());
+        UpperCopy(d, whole, upper.data(), p.fold);
         upperFrom = at;
         upperTo = at + whole;
       }
@@ -467,7 +474,7 @@ std::string SearchedText(const LinePattern& p, const uint8_t* raw, size_t n) {
   ExpandTabStops(t, Ed.MaxLineLen);
   if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) t.resize(static_cast<size_t>(Ed.MaxLineLen));
   if (!p.exact)
-    for (char& c : t) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+    for (char& c : t) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c), p.fold));
   return t;
 }
 

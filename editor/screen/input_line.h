@@ -22,5 +22,8 @@ struct InputAnswer {
 // A paste (Key::Paste) is typed into the field: its first line, a tab as a
 // blank, as far as the field takes it and up to a character no key could
 // type there.
+// With characters, every character can be typed, not only ASCII (a search
+// string, a replacement): the proposed value and the answer's text are then
+// UTF-8 (bytes of a proposal that are not UTF-8 stand for PC characters).
 InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
-                      uint8_t attr);
+                      uint8_t attr, bool characters = false);
