@@ -47,6 +47,33 @@ TEST_F(FlowTest, WithoutAnArgumentTheNameIsAskedAndEnterTakesRix24Exe) {
   EXPECT_EQ(WhereY(), 2);
 }
 
+// A program's name is a host name: one longer than 64 characters, given on
+// the command line or typed (the typed line scrolls on its row), is found.
+TEST_F(FlowTest, LongProgramNamesAreNeverCut) {
+  PutRix24();
+  const std::string dir = "d" + std::string(30, 'x'), deeper = dir + "/" + std::string(40, 'y');
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(deeper.c_str(), 0755), 0);
+  ASSERT_EQ(std::rename("rix24", (deeper + "/rix24").c_str()), 0);
+  const std::string name = DosFromHostArg(deeper + "/rix24");
+  ASSERT_GT(name.size(), 64u);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "command line");
+    ResetCustomizer();
+    if (typed) {
+      HeadlessType(name);
+      Keys({Key::Enter});
+    }
+    Keys({'n', Key::Esc});
+    EXPECT_EQ(Run(typed ? std::vector<std::string>{} : std::vector<std::string>{name}), 0);
+    EXPECT_EQ(Cust.ExeName, name);
+    EXPECT_TRUE(Seen("      RIX Customizing Menu"));
+    for (int n : {1, 23}) EXPECT_EQ(Param(n), ParamIn(exe, n)) << n;
+  }
+  // On its row the typed name shows its end.
+  EXPECT_TRUE(Seen(std::string(20, 'y') + "\\rix24"));
+}
+
 TEST_F(FlowTest, TheMainMenuWindowAndItsItems) {
   PutRix24();
   Keys({'n', Key::Esc});
