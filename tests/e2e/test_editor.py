@@ -31,6 +31,28 @@ class EditorInTmux(unittest.TestCase):
         left = [n for n in os.listdir(self.dir) if re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)]
         self.assertEqual(left, [], "overflow files left behind")
 
+    def test_undo_takes_back_typing_a_line_delete_and_upper_case(self):
+        self.write("notes.txt", b"first line\nsecond line\n")
+        s = self.start("notes.txt")
+        s.wait_for(KEY_BAR, row=25)
+        s.type("abc")
+        s.wait_until(lambda: s.row(1).startswith("abcfirst line"), "the typed text")
+        s.keys("C-y")
+        s.wait_until(lambda: s.row(1).startswith("second line"), "the line deleted")
+        s.keys("M-a")
+        s.type("U")
+        s.wait_until(lambda: s.row(1).startswith("SECOND LINE"), "upper case")
+        for shown in ("second line", "abcfirst line", "first line"):
+            s.keys("C-z")
+            s.wait_until(lambda: s.row(1).rstrip() == shown, shown)
+        s.wait_until(lambda: s.row(1).rstrip() == "first line" and s.row(2).rstrip() == "second line",
+                     "the text as loaded")
+        # Back to the text as loaded: Esc quits without asking.
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        with open(os.path.join(self.dir, "notes.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"first line\nsecond line\n")
+
     def test_title_screen_then_prompt_then_text(self):
         self.write("notes.txt", b"first line\r\n\tindented\r\nlast\r\n")
         s = self.start()
