@@ -290,8 +290,12 @@ void ChangeHeapSize() {
     v = GetInteger();
   }
   r = WriteHeapBlocks(exe, Cust.SkipThisMuch, static_cast<uint16_t>(v));
-  if (r != ExeResult::Done) FailAndEnd("Error -- File not found: " + Cust.ExeName);
+  if (r != ExeResult::Done && r != ExeResult::DoneInPlace) FailAndEnd("Error -- File not found: " + Cust.ExeName);
   ConLineEnd();
+  if (r == ExeResult::DoneInPlace) {
+    ConWrite(InPlaceNote);
+    ConLineEnd();
+  }
   Pause("File " + Cust.ExeName + " modified!");
   RemoveWindow();
 }
