@@ -46,6 +46,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
+#include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
@@ -175,11 +176,16 @@ struct Told {
 // changes told, and the changes of a tentative run held back.
 struct ObservedText {
   std::vector<std::string> lines;
+  std::vector<std::string> loaded;  // the text as it was at Opened
   bool tentative = false;
   std::vector<Told> held;
 };
 struct Observer {
   std::map<uint32_t, ObservedText> texts;
+  // A tab or a line end went into a line (the byte editor types any code):
+  // a page-out and page-in changes such a line (tabs expand, a line end
+  // splits it), so an undo may find it changed and refuse.
+  bool pagingChanges = false;
   std::string fault;  // the first change that did not fit the copy
   int64_t changes = 0;
 };
@@ -240,7 +246,7 @@ void Observe(FileState& f, const TextChange& c) {
   const Told t{c.op, c.line, c.col, std::string(c.removed), std::string(c.inserted)};
   if (c.op == TextOp::Opened) {
     ObservedText o;
-    o.lines = WholeText(f);
+    o.lines = o.loaded = WholeText(f);
     Seen.texts[f.TextId] = std::move(o);
     return;
   }
@@ -251,6 +257,7 @@ void Observe(FileState& f, const TextChange& c) {
   }
   ObservedText& o = it->second;
   ++Seen.changes;
+  if ((t.inserted + t.removed).find_first_of("\t\n") != std::string::npos) Seen.pagingChanges = true;
   switch (c.op) {
     case TextOp::Closed:
       Seen.texts.erase(it);
@@ -321,7 +328,7 @@ std::string KeyName(KeyCode k) {
                {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"},
                {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::CtrlF3, "CtrlF3"}, {Key::CtrlF5, "CtrlF5"},
                {Key::CtrlF6, "CtrlF6"}, {Key::CtrlF10, "CtrlF10"}, {Key::CtrlF7, "CtrlF7"},
-               {Key::F4, "F4"}, {Key::F6, "F6"}};
+               {Key::F4, "F4"}, {Key::F6, "F6"}, {Key::CtrlZ, "CtrlZ"}, {Key::CtrlR, "CtrlR"}};
   for (const auto& n : names)
     if (n.k == k) return n.name;
   if (k > 32 && k < 127) return std::string(1, static_cast<char>(k));
@@ -624,6 +631,71 @@ bool PerformAndCheck() {
   return true;
 }
 
+// A line with each run of blanks and tabs as one blank, none at its end: a
+// tab of a long line stays a tab at one load and became blanks at another
+// (the expansion stops short of the line length), and End drops the blanks
+// after a line's end without a change.
+std::string Spaced(const std::string& line) {
+  std::string out;
+  for (char c : line) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : c;
+  }
+  return WithoutEndBlanks(out);
+}
+
+// Two texts alike but for their blanks (Spaced).
+std::string TextsDiffer(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+  if (want.size() != have.size())
+    return std::to_string(have.size()) + " lines instead of " + std::to_string(want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    if (Spaced(want[i]) != Spaced(have[i]))
+      return "line " + std::to_string(i + 1) + " is \"" + have[i] + "\" instead of \"" + want[i] + "\"";
+  return "";
+}
+
+// Ctrl-Z until the active text's history is used up: the text is the one
+// loaded and not Modified; then Ctrl-R as often: the text as it was before.
+// False (after a failure) when either differs.
+bool UndoAllAndRedo() {
+  FileState& f = Ed.Active;
+  auto it = Seen.texts.find(f.TextId);
+  if (it == Seen.texts.end()) {
+    ADD_FAILURE() << "the text was never opened\n" << Replay();
+    return false;
+  }
+  const std::vector<std::string> loaded = it->second.loaded;
+  const std::vector<std::string> before = WholeText(f);
+  // A text larger than memory whose changes hold a tab or a line end is
+  // left alone: paging may have changed such a line, and an undo that finds
+  // it changed refuses.
+  if (Seen.pagingChanges && !f.OverflowName.empty()) return true;
+  const bool agreed = Run.agree;
+  Run.agree = true;  // a page that gives up the block must not be refused
+  const int steps = UndoSteps();
+  for (int i = 0; i < steps; ++i) {
+    Give(Key::CtrlZ);
+    if (!PerformAndCheck()) return false;
+  }
+  std::string why = UndoSteps() != 0 ? "an undo was not possible" : TextsDiffer(loaded, WholeText(f));
+  if (why.empty() && steps > 0 && f.Modified) why = "Modified is still set";
+  if (!why.empty()) {
+    ADD_FAILURE() << f.FileName << " after " << steps << " undos: " << why << "\n" << Replay();
+    return false;
+  }
+  for (int i = 0; i < steps; ++i) {
+    Give(Key::CtrlR);
+    if (!PerformAndCheck()) return false;
+  }
+  why = RedoSteps() != 0 ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
+  if (!why.empty()) {
+    ADD_FAILURE() << f.FileName << " after " << steps << " redos: " << why << "\n" << Replay();
+    return false;
+  }
+  Run.agree = agreed;
+  return true;
+}
+
 // A random line of up to len characters: letters, blanks, tabs, high bytes.
 std::string RandomLine(int maxLen) {
   std::string s;
@@ -714,10 +786,14 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     MakeText(RandomText(Ed.MaxLineLen));
     TextOpened(Ed.Active);
     PaintActiveWindow();
+    // Every tenth run takes everything back and gives it again after every command.
+    const bool everyCommand = run % 10 == 0;
     for (int i = 0; i < commands; ++i) {
       GiveCommand();
       if (!PerformAndCheck()) return;
+      if (everyCommand && !UndoAllAndRedo()) return;
     }
+    if (!UndoAllAndRedo()) return;
   }
 }
 
@@ -741,9 +817,17 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
     MakeText(RandomText(Ed.MaxLineLen), "MINE.TXT");
     TextOpened(Ed.Active);
     PaintActiveWindow();
+    const bool everyCommand = run % 10 == 0;
     for (int i = 0; i < commands; ++i) {
       GiveTwoFilesCommand();
       if (!PerformAndCheck()) return;
+      if (everyCommand && !UndoAllAndRedo()) return;
+    }
+    // Each text's history is its own.
+    if (!UndoAllAndRedo()) return;
+    if (Ed.Other.TopLine) {
+      Give(Key::F5);
+      if (!PerformAndCheck() || !UndoAllAndRedo()) return;
     }
   }
 }
@@ -860,6 +944,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
         if (!PerformAndCheck()) return;
       }
     }
+    if (!UndoAllAndRedo()) return;
     const std::vector<std::string> shown = ReadThrough();
     if (HasFailure()) return;
 
@@ -922,8 +1007,10 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
       if (!PerformAndCheck()) return;
     }
   }
-  // Each text as the user reads it is the text its save writes.
+  // Each text as the user reads it is the text its save writes, after
+  // everything in it was taken back and given again.
   for (int file = 0; file < 2; ++file) {
+    if (!UndoAllAndRedo()) return;
     const std::vector<std::string> shown = ReadThrough();
     if (HasFailure()) return;
     const std::string name = Ed.Active.FileName;
