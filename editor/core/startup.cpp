@@ -21,13 +21,15 @@
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
+#include "editor/core/undo.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/normal_end.h"
+#include "editor/screen/title.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ void ResetEditor() {
   ApplyParameters();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
   ResetScreenLayer();
+  ResetUndo();
+  StartUndo();
 }
 
 std::string CommandLineProblem(const std::vector<std::string>& args) {
