@@ -279,12 +279,14 @@ void UndoOrRedo(bool undo) {
     while (made > 0) {
       --made;
       Apply(s.changes[undo ? n - 1 - made : made], undo);
+      f.Modified = true;
     }
   }
   Undo.applying = false;
   if (!ok) {
     // The cursor goes back to where it was (pages on the way may have moved the view).
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
+    FollowModified(*h);
     Repaint(RepaintArea::Both);
     ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!", true, true);
     return;
