@@ -475,7 +475,8 @@ void UndoOrRedo(bool undo) {
   FileState& f = Ed.Active;
   History* h = f.TopLine ? HistoryOf(f) : nullptr;
   if (!h || (undo ? h->done == 0 : h->done == h->steps.size())) {
-    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", MessageEnd::StandingText,
+                MessageSound::Beep);
     return;
   }
   h->open = false;
@@ -490,7 +491,8 @@ void UndoOrRedo(bool undo) {
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
     FollowModified(*h);
     Repaint(RepaintArea::Both);
-    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!",
+                MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   if (undo)
@@ -500,7 +502,8 @@ void UndoOrRedo(bool undo) {
   ShowPlace(undo ? s.first : s.last);
   FollowModified(*h);
   Repaint(RepaintArea::Both);
-  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, true, false);
+  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, MessageEnd::StandingText,
+              MessageSound::Silent);
 }
 
 }  // namespace

@@ -93,6 +93,19 @@ class EditorInTmux(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "missing.txt")))
         self.assertNoOverflowFiles()
 
+    def test_the_shell_line_before_the_start_is_back_after_esc(self):
+        # The editor draws on the alternate screen: what the shell showed
+        # before is there again when it ends, with the closing text below it.
+        self.write("a.txt", b"some text\r\n")
+        s = rixtmux.start(self, ["sh", "-c", "echo the line before; exec %s a.txt" % RIX], cwd=self.dir)
+        s.wait_for(KEY_BAR, row=25)
+        self.assertNotIn("the line before", "\n".join(s.screen()))
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.row(1).rstrip(), "the line before", s.dump())
+        self.assertEqual(s.row(2).rstrip(), "RIX has Completed!", s.dump())
+        self.assertEqual(s.cursor()[:2], (1, 3))
+
     def test_line_length_exit_codes(self):
         message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"
         # The code is the low 8 bits of the whole number given (99999999999 is 0x174876E7FF).
