@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -134,9 +135,13 @@ std::string HeadPayload(const std::string& textPath) {
   return p;
 }
 
-std::string StatePayload(const std::string& state) {
+std::string StatePayload(const std::string& state, const JournalKeptFile& kept) {
   std::string p;
   PutU64(p, static_cast<uint64_t>(std::time(nullptr)));
+  PutU64(p, kept.dev);
+  PutU64(p, kept.ino);
+  PutU32(p, static_cast<uint32_t>(kept.path.size()));
+  p += kept.path;
   p += state;
   return p;
 }
@@ -177,8 +182,7 @@ bool Compact(JournalFile& j, const std::string& frame) {
 
 // The complete records of a journal's bytes: the head's pid and text path,
 // and the last state's time and bytes.
-bool Parse(const std::string& bytes, int& pid, std::string& textPath, int64_t& time, std::string& state,
-           bool& hasState) {
+bool Parse(const std::string& bytes, FoundJournal& out, bool& hasState) {
   size_t at = 0;
   bool head = false;
   hasState = false;
@@ -190,13 +194,18 @@ bool Parse(const std::string& bytes, int& pid, std::string& textPath, int64_t& t
     const size_t end = at + FrameHead + static_cast<size_t>(len);
     const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + at + 4, end - at - 4);
     if (crc != GetU(bytes, end, 4)) break;
+    const size_t p = at + FrameHead;
     if (kind == HeadRecord && !head && len >= 4) {
       head = true;
-      pid = static_cast<int>(GetU(bytes, at + FrameHead, 4));
-      textPath = bytes.substr(at + FrameHead + 4, static_cast<size_t>(len) - 4);
-    } else if (kind == StateRecord && head && len >= 8) {
-      time = static_cast<int64_t>(GetU(bytes, at + FrameHead, 8));
-      state = bytes.substr(at + FrameHead + 8, static_cast<size_t>(len) - 8);
+      out.pid = static_cast<int>(GetU(bytes, p, 4));
+      out.textPath = bytes.substr(p + 4, static_cast<size_t>(len) - 4);
+    } else if (kind == StateRecord && head && len >= 28 && GetU(bytes, p + 24, 4) <= len - 28) {
+      out.stateTime = static_cast<int64_t>(GetU(bytes, p, 8));
+      out.kept.dev = GetU(bytes, p + 8, 8);
+      out.kept.ino = GetU(bytes, p + 16, 8);
+      const size_t pathLen = static_cast<size_t>(GetU(bytes, p + 24, 4));
+      out.kept.path = bytes.substr(p + 28, pathLen);
+      out.state = bytes.substr(p + 28 + pathLen, static_cast<size_t>(len) - 28 - pathLen);
       hasState = true;
     }
     at = end + FrameTail;
@@ -265,9 +274,9 @@ bool CreateJournal(JournalFile& j, const std::string& textPath) {
   return false;
 }
 
-bool AppendJournalState(JournalFile& j, const std::string& state) {
+bool AppendJournalState(JournalFile& j, const std::string& state, const JournalKeptFile& kept) {
   if (j.fd < 0) return false;
-  const std::string frame = Frame(StateRecord, StatePayload(state));
+  const std::string frame = Frame(StateRecord, StatePayload(state, kept));
   if (j.size > CompactFloor && j.size > CompactFactor * std::max<uint64_t>(frame.size(), j.stateBytes))
     return Compact(j, frame);
   if (lseek(j.fd, static_cast<off_t>(j.size), SEEK_SET) < 0) return false;
@@ -298,6 +307,15 @@ void CloseJournalKept(JournalFile& j) {
   j = JournalFile{};
 }
 
+std::string ClockTextOf(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm local;
+  if (!localtime_r(&t, &local)) return "??:??";
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour % 100, local.tm_min % 100);
+  return text;
+}
+
 bool ReadJournal(const std::string& path, FoundJournal& out) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -312,7 +330,7 @@ bool ReadJournal(const std::string& path, FoundJournal& out) {
   close(fd);
   bool hasState = false;
   out.path = path;
-  if (!Parse(bytes, out.pid, out.textPath, out.stateTime, out.state, hasState)) return false;
+  if (!Parse(bytes, out, hasState)) return false;
   return hasState;
 }
 
@@ -350,6 +368,33 @@ std::vector<FoundJournal> JournalsFor(const std::string& textPath) {
 void RemoveFoundJournal(const FoundJournal& j) {
   const int fd = open(j.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(j.path.c_str());
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat st;
+    // The very file the state kept, and no other.
+    if (!j.kept.path.empty() && lstat(j.kept.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == geteuid() && st.st_dev == j.kept.dev && st.st_ino == j.kept.ino)
+      unlink(j.kept.path.c_str());
+    unlink(j.path.c_str());
+  }
   close(fd);
+}
+
+bool KeptByDeadJournal(uint64_t dev, uint64_t ino) {
+  const std::string dir = JournalDirectory();
+  if (dir.empty()) return false;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool kept = false;
+  while (dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() < 4 || n.compare(n.size() - 3, 3, ".rj") != 0) continue;
+    FoundJournal j;
+    if (ReadJournal(dir + "/" + n, j) && !j.ownerRunning && j.kept.dev == dev && j.kept.ino == ino &&
+        !j.kept.path.empty()) {
+      kept = true;
+      break;
+    }
+  }
+  closedir(d);
+  return kept;
 }

@@ -34,12 +34,19 @@ std::string JournalDirectory(std::string* why = nullptr);
 // it; false when it could not be made (the directory, the disk), nothing
 // left behind.
 bool CreateJournal(JournalFile& j, const std::string& textPath);
+// A file that a state needs besides the journal (a text's overflow file): a
+// file that the removal of stale temporary files spares while a journal of
+// a program no longer running names it.
+struct JournalKeptFile {
+  std::string path;  // "" when none
+  uint64_t dev = 0, ino = 0;
+};
 // Appends one state (stamped with the time now) and flushes it to disk. A
 // journal that has grown well past its last state is first written anew
 // (head and this state in a new file that then takes the old one's place),
 // so that it stays small. False when the state could not be made durable:
 // the journal then still holds its previous state, complete.
-bool AppendJournalState(JournalFile& j, const std::string& state);
+bool AppendJournalState(JournalFile& j, const std::string& state, const JournalKeptFile& kept = {});
 // Closes the journal and deletes it.
 void DeleteJournal(JournalFile& j);
 // Closes the journal and leaves it on disk (the program ends without its
@@ -54,11 +61,18 @@ struct FoundJournal {
   bool ownerRunning = false;  // that process still holds it
   int64_t stateTime = 0;      // when its last state was written (seconds since 1970)
   std::string state;          // its last complete state ("" when it holds none)
+  JournalKeptFile kept;       // the file that state needs besides the journal
 };
 // The journals of other processes for the text whose host file is
 // textPath, newest state first; those without a complete state are left out.
 std::vector<FoundJournal> JournalsFor(const std::string& textPath);
+// The local time of day of a moment (seconds since 1970) as "14:02".
+std::string ClockTextOf(int64_t seconds);
 // Reads a journal file: its last complete state; false when it holds none.
 bool ReadJournal(const std::string& path, FoundJournal& out);
-// Deletes a found journal of a process no longer running (its lock free).
+// Deletes a found journal of a process no longer running (its lock free),
+// and the file its state kept.
 void RemoveFoundJournal(const FoundJournal& j);
+// True when a journal of a program no longer running keeps the file
+// (device and inode).
+bool KeptByDeadJournal(uint64_t dev, uint64_t ino);

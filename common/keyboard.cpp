@@ -16,6 +16,16 @@ int head = 0, count = 0;
 std::deque<PastedText> pastes;
 PastedText current;
 
+IdleWork idleWork = nullptr;
+
+// Runs the idle work; how long a wait may last (-1: until a key comes).
+int RunIdleWork(int limitMs) {
+  if (!idleWork) return limitMs;
+  const int again = idleWork();
+  if (again < 0) return limitMs;
+  return limitMs < 0 ? again : (again < limitMs ? again : limitMs);
+}
+
 void EndOnSignal() {
   if (TerminationSignal) ProgramExit(128 + TerminationSignal);
 }
@@ -37,11 +47,15 @@ bool KeyPressed() {
 
 KeyCode PeekKey() { return KeyPressed() ? queue[head] : 0; }
 
+void SetIdleWork(IdleWork work) { idleWork = work; }
+
 KeyCode ReadKey() {
+  int wait = RunIdleWork(-1);
   while (count == 0) {
     CurrentPresenter().flush();
-    CurrentPresenter().waitInput(-1);
+    CurrentPresenter().waitInput(wait);
     EndOnSignal();
+    if (count == 0) wait = RunIdleWork(-1);
   }
   KeyCode k = queue[head];
   head = (head + 1) % QueueSize;
@@ -54,6 +68,7 @@ KeyCode ReadKey() {
 }
 
 bool WaitForKey(int ms) {
+  ms = RunIdleWork(ms);
   if (count == 0) {
     CurrentPresenter().flush();
     CurrentPresenter().waitInput(ms);

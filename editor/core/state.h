@@ -10,6 +10,7 @@
 
 #include "common/file_identity.h"
 #include "common/filestamp.h"
+#include "common/journal_file.h"
 #include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
@@ -67,6 +68,15 @@ struct FileState {
   LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
   FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
                                 // asks first when it has changed since
+  // Crash journal (files/journal.h).
+  JournalFile Journal;          // open while the text has unsaved changes that were written to it
+  uint64_t JournalHash = 0;     // hash of the text part of the last state written
+  uint32_t JournalCheckedMs = 0;  // work clock when the text was last compared with the journal
+  JournalKeptFile JournalKept;  // the overflow file the last state written needs
+  HeldFile JournalOverflow;     // that file, kept after the store replaced it, until a state
+                                // naming its successor is on disk
+  FoundJournal RecoveredFrom;   // the journal of an earlier run this text was rebuilt from: deleted
+                                // once this text's own journal holds the work
 };
 
 // The replace command under way (F8): the answers of its last single
