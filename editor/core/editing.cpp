@@ -10,6 +10,8 @@
 #include "editor/core/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
+#include "editor/core/text_change.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -19,27 +21,23 @@ FileState& F() { return Ed.Active; }
 
 void ToColumn(int x) { GotoXY(x, WhereY()); }
 
-// Character operations on one line; columns are 1-based.
+// Character operations on a line of the active file; columns are 1-based.
 void InsertAt(LineRec* l, int col, uint8_t ch) {
-  std::memmove(l->text + col, l->text + col - 1, static_cast<size_t>(l->len - (col - 1)));
-  l->text[col - 1] = ch;
-  ++l->len;
+  const char c = static_cast<char>(ch);
+  InsertChars(F(), l, col, std::string_view(&c, 1));
 }
 
-void DeleteAt(LineRec* l, int col) {
-  std::memmove(l->text + col - 1, l->text + col, static_cast<size_t>(l->len - col));
-  --l->len;
-}
+void DeleteAt(LineRec* l, int col) { DeleteChars(F(), l, col, 1); }
 
-void AppendBlanksTo(LineRec* l, int length) {
-  while (l->len < length) l->text[l->len++] = ' ';
-}
+void AppendBlanksTo(LineRec* l, int length) { PadLine(F(), l, length); }
 
 // Drops trailing blanks; true when there were any.
 bool DropTrailingBlanks(LineRec* l) {
-  int before = l->len;
-  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
-  return l->len != before;
+  int n = l->len;
+  while (n > 0 && l->text[n - 1] == ' ') --n;
+  if (n == l->len) return false;
+  CutLine(F(), l, n);
+  return true;
 }
 
 // A one-line block whose end came to lie before its start holds nothing.
@@ -95,10 +93,8 @@ void JoinNextLine(int c) {
       }
       UnmarkEmptyBlock();
     }
-    std::memcpy(l->text + joinAt, n->text, static_cast<size_t>(k));
-    l->len = static_cast<uint8_t>(Ed.MaxLineLen);
-    std::memmove(n->text, n->text + k, static_cast<size_t>(n->len - k));
-    n->len = static_cast<uint8_t>(n->len - k);
+    InsertChars(f, l, joinAt + 1, std::string_view(reinterpret_cast<const char*>(n->text), static_cast<size_t>(k)));
+    DeleteChars(f, n, 1, k);
     PaintActiveWindow();
     f.Modified = true;
     return;
@@ -114,9 +110,9 @@ void JoinNextLine(int c) {
     Ed.BlockEndCol += joinAt;
   }
   if (Ed.Active.BlockMarked) UnmarkEmptyBlock();
-  std::memcpy(l->text + joinAt, n->text, n->len);
-  l->len = static_cast<uint8_t>(joinAt + n->len);
-  DeleteLine(n);  // repaints the window and sets Modified
+  JoinNext(f, l);
+  PaintActiveWindow();
+  f.Modified = true;
   GotoXY(WhereX(), Ed.Active.Win.Top + l->number - f.TopLine->number);
 }
 
@@ -150,7 +146,27 @@ std::string FullLineMessage() {
 
 void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
-void TypeChar(uint8_t ch) {
+void TypeChar(uint8_t pc) {
+  const int b = TextByteOfPc(F(), pc);
+  if (b < 0) {
+    ShowMessage(Settings.ControlColor, TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeCodePoint(char32_t cp) {
+  const int b = TextByteFor(F(), cp);
+  if (b < 0) {
+    // A PC text has no byte for it; a UTF-8 text's table is full.
+    ShowMessage(Settings.ControlColor,
+                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeTextByte(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
@@ -172,7 +188,8 @@ void TypeChar(uint8_t ch) {
     }
   } else {
     PadToCursor(0);
-    l->text[c - 1] = ch;
+    const char typed = static_cast<char>(ch);
+    ReplaceChars(f, l, c, 1, std::string_view(&typed, 1));
     changed = true;
   }
   if (changed) f.Modified = true;
@@ -257,32 +274,22 @@ bool SplitLine(SplitKind kind) {
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
   int c = CurrentColumn();
   LineRec* o = f.CurLine;
-  InsertLineAfter();
-  if (f.CurLine == o) return false;
-  Renumber(o, ChainFrom::Here);
-  LineRec* n = f.CurLine;
-  if (kind == SplitKind::AtCursor) {
-    // The new line keeps the text from the cursor on.
-    if (o->len >= c) {
-      n->len = static_cast<uint8_t>(o->len - (c - 1));
-      std::memcpy(n->text, o->text + c - 1, n->len);
-      o->len = static_cast<uint8_t>(c - 1);
+  // The new line keeps the text from the cursor on (none for a new line after).
+  LineRec* n = kind == SplitKind::AtCursor ? SplitAt(f, o, c) : InsertLine(f, o, {});
+  if (!n) return false;
+  f.CurLine = n;
+  if (kind == SplitKind::AtCursor && c > 1) {
+    // Auto-indent: the new line starts under the old line's first non-blank.
+    int i = 1;
+    while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
+    if (o->len < i) {
+      CutLine(f, o, 0);  // a line of blanks is left empty
+      i = 1;
+    } else if (o->text[i - 1] == 0) {
+      i = 1;
     }
-    if (c > 1) {
-      // Auto-indent: the new line starts under the old line's first non-blank.
-      int i = 1;
-      while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
-      if (o->len < i) {
-        o->len = 0;  // a line of blanks is left empty
-        i = 1;
-      } else if (o->text[i - 1] == 0) {
-        i = 1;
-      }
-      int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
-      std::memmove(n->text + blanks, n->text, n->len);
-      std::memset(n->text, ' ', static_cast<size_t>(blanks));
-      n->len = static_cast<uint8_t>(n->len + blanks);
-    }
+    const int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
+    if (blanks > 0) InsertChars(f, n, 1, std::string(static_cast<size_t>(blanks), ' '));
   }
   int y = WhereY();
   if (y >= Ed.Active.Win.Bottom - 1 && f.TopLine != f.LastLine)
@@ -331,7 +338,7 @@ void DeleteToLineEnd() {
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
   if (l->len < c) return;
-  l->len = static_cast<uint8_t>(c - 1);
+  CutLine(f, l, c - 1);
   PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
@@ -368,11 +375,14 @@ void ConvertCase(bool upper) {
   // Only the lines in memory: those in an overflow file stay as they are.
   LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
   for (; l; l = l->next) {
-    for (int i = 0; i < l->len; ++i) {
-      uint8_t& c = l->text[i];
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
+    std::string t = LineText(l);
+    for (char& ch : t) {
+      const uint8_t c = static_cast<uint8_t>(ch);
+      if (upper && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 32);
+      if (c >= 128) ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
     }
+    SetText(Ed.Active, l, t);
   }
   Ed.Active.Modified = true;
 }

@@ -11,6 +11,7 @@
 #include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/journal_file.h"
+#include "common/utf8.h"
 #include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
@@ -18,6 +19,11 @@ enum class Mode { Full, Horizontal, Vertical };
 // How the lines of a text file end: CR LF (files of the PC, and new files) or
 // LF alone (files of the host). A text is saved in the form its file had.
 enum class LineEnds : uint8_t { CrLf, Lf };
+
+// What a text's bytes are: code page 437 (a PC text), or one byte a
+// character of a UTF-8 file, its characters past ASCII given the bytes
+// 128..255 by the text's table (a UTF-8 text).
+enum class TextForm : uint8_t { Pc, Utf8 };
 
 // A window's rectangle on the screen.
 struct WindowGeom {
@@ -42,6 +48,8 @@ struct FileState {
   bool InsertMode = true;
   std::string InsertStatus = "Isrt";  // "Isrt" or "OvrW"
   bool Modified = false;
+  uint32_t TextId = 0;          // names the text to the change listeners (text_change.h): new at each
+                                // load, 0 while the listeners never heard of it
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
   HostFileId Host;              // the host file the text was loaded from: saves under FileName go
@@ -77,6 +85,9 @@ struct FileState {
                                 // naming its successor is on disk
   FoundJournal RecoveredFrom;   // the journal of an earlier run this text was rebuilt from: deleted
                                 // once this text's own journal holds the work
+  // Characters.
+  TextForm Form = TextForm::Pc; // decided at the load, kept for the text's life
+  CharTable Chars;              // a UTF-8 text's characters past ASCII (empty for a PC text); only grows
 };
 
 // The replace command under way (F8): the answers of its last single
@@ -162,5 +173,6 @@ struct EditorState {
 extern EditorState Ed;
 
 
-// Sets a line's text, cut to MaxLineLen characters.
-void SetLineText(LineRec* l, const std::string& text);
+// Fills a line being loaded or paged in (no change of the text), cut to
+// MaxLineLen characters. Edits go through text_change.h.
+void StoreLineText(LineRec* l, const std::string& text);

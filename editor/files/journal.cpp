@@ -6,6 +6,7 @@
 #include "common/dosname.h"
 #include "common/journal_file.h"
 #include "common/keyboard.h"
+#include "common/utf8.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/settings.h"
@@ -96,6 +97,11 @@ void PutText(Writer& w, const FileState& f) {
   w.U64(f.DiskStamp.size);
   w.U64(static_cast<uint64_t>(f.DiskStamp.changedNs));
   w.U8(static_cast<uint32_t>(f.Ends));
+  // A UTF-8 text's characters: the table gives its bytes out in order, so
+  // adding them again in order gives every byte its character back.
+  w.U8(static_cast<uint32_t>(f.Form));
+  w.U32(static_cast<uint32_t>(f.Chars.count));
+  for (int i = 0; i < f.Chars.count; ++i) w.U32(static_cast<uint32_t>(f.Chars.point[i]));
   w.U8(f.Partial);
   w.U8(f.Modified);
   w.U8(f.OverflowChanged);
@@ -330,6 +336,11 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   f.DiskStamp.size = r.U64();
   f.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
   f.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
+  f.Form = static_cast<TextForm>(r.U8());
+  f.Chars = CharTable{};
+  const uint32_t chars = r.U32();
+  for (uint32_t i = 0; i < chars && r.ok; ++i)
+    if (AddToTable(f.Chars, static_cast<char32_t>(r.U32())) != static_cast<int>(128 + i)) return false;
   f.Partial = r.U8();
   f.Modified = r.U8();
   f.OverflowChanged = r.U8();
@@ -363,7 +374,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     }
     const std::string text = state.substr(r.at, len);
     r.at += len;
-    SetLineText(l, text);
+    StoreLineText(l, text);
     l->readHash = r.U32();
     if (l->readHash) r.Bytes(l->readTabs, sizeof l->readTabs);
     l->prev = last;

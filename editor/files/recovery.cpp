@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/screen_modes.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/journal.h"
@@ -172,7 +173,7 @@ bool RecoverText(RecoveryOffer& offer) {
     // The file on disk is what a save replaces: changed since, it asks.
     f.DiskStamp = HostFileStamp(host.path);
     f.Modified = true;
-    return true;
+    return true;  // LoadFile told the listeners of the text
   }
   HeldFile kept;
   const JournalKeptFile& k = offer.journal.kept;
@@ -193,6 +194,7 @@ bool RecoverText(RecoveryOffer& offer) {
   f.Win = win;
   f.Modified = true;
   if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+  TextOpened(f);  // the rebuilt text is where its changes start
   // The old journal goes once this text's own holds the work.
   f.RecoveredFrom = offer.journal;
   WriteJournalNow(f);

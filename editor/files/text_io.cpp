@@ -190,7 +190,7 @@ bool StoreReadLine(LineRec* l) {
   uint8_t marks[sizeof l->readTabs] = {};
   if (ExpandMarking(Ed.LineBuffer, Ed.MaxLineLen, marks)) Ed.TabsLeft = true;
   const bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
-  SetLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  StoreLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   std::memcpy(l->readTabs, marks, sizeof marks);
   l->readHash = TextHash(l->text, l->len);
   return cut;

@@ -191,6 +191,7 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
     return false;
   }
   Run.output = OutputKind::Safe;
+  SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   BeginWriteMeter(f);
   bool failed = WriteText(f, count);
@@ -239,6 +240,7 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   }
   Run.output = OutputKind::Plain;
   Run.quiet = true;
+  SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   const bool failed = WriteText(f, count);
   Run.output = OutputKind::None;

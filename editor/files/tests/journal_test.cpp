@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/journal_file.h"
+#include "editor/core/text_change.h"
 #include "editor/files/recovery.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
@@ -91,7 +92,7 @@ void ChangeSecondLine() {
   PerformCommand(Key::End);
   PerformCommand('!');
   LineRec* l = Ed.Active.CurLine;
-  SetLineText(l, "TWO!");
+  SetText(Ed.Active, l, "TWO!");
   PerformCommand(Key::End);
   PerformCommand(Key::Enter);
   for (char c : std::string("inserted")) PerformCommand(static_cast<uint16_t>(c));
@@ -205,7 +206,7 @@ TEST_F(JournalTest, CompareShowsBothTextsAtTheirFirstDifference) {
   ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", [] {
     LineRec* l = FirstLine(Ed.Active.TopLine);
     for (int i = 1; i < 36; ++i) l = l->next;
-    SetLineText(l, "CHANGED");
+    SetText(Ed.Active, l, "CHANGED");
     Ed.Active.Modified = true;
   }));
   HeadlessKeys({'c'});
