@@ -271,6 +271,18 @@ void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing) {
   if (!writing) ch.bytes = true;
 }
 
+void UnlistHeldFile(HeldFile& held) {
+  if (held.fd < 0 || !held.temporary) return;
+  Leave(held);
+  held.temporary = false;
+}
+
+void ListHeldFile(HeldFile& held) {
+  if (held.fd < 0 || held.temporary) return;
+  held.temporary = true;
+  Enter(held);
+}
+
 void AbandonHeldFile(HeldFile& held) {
   if (held.fd >= 0) close(held.fd);
   held = HeldFile{};

@@ -65,6 +65,11 @@ void RemoveStaleTempFiles();
 // closes), at the file's start. A held file is the programs' own store, never
 // a text file from outside: read back, every byte is data, a Ctrl-Z too.
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
+// Takes a temporary file off the register while it stays open (a crash
+// journal needs it to outlive a crash: no later start may take it for
+// stale), and puts it back on.
+void UnlistHeldFile(HeldFile& held);
+void ListHeldFile(HeldFile& held);
 // Closes the held file and leaves it on disk and in the register (the
 // program ends and the next start decides: a crash journal may need it).
 void AbandonHeldFile(HeldFile& held);

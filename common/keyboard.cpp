@@ -23,7 +23,7 @@ IdleWork idleWork = nullptr;
 // Runs the idle work; how long a wait may last (-1: until a key comes).
 int RunIdleWork(int limitMs) {
   if (!idleWork) return limitMs;
-  const int again = idleWork();
+  const int again = idleWork(count > 0);
   if (again < 0) return limitMs;
   return limitMs < 0 ? again : (again < limitMs ? again : limitMs);
 }

@@ -79,7 +79,9 @@ struct FileState {
   // Crash journal (files/journal.h).
   JournalFile Journal;          // open while the text has unsaved changes that were written to it
   uint64_t JournalHash = 0;     // hash of the text part of the last state written
-  uint32_t JournalCheckedMs = 0;  // work clock when the text was last compared with the journal
+  bool JournalDirty = false;    // the text changed since its last state was written
+  uint32_t JournalDirtyMs = 0;  // work clock at the first of those changes
+  uint32_t JournalWrittenMs = 0;  // work clock at the last write (or attempt)
   JournalKeptFile JournalKept;  // the overflow file the last state written needs
   HeldFile JournalOverflow;     // that file, kept after the store replaced it, until a state
                                 // naming its successor is on disk

@@ -11,6 +11,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/screen/screen.h"
 
@@ -19,6 +20,9 @@ namespace {
 constexpr uint32_t StateVersion = 1;
 // At most one write a second while the text keeps changing.
 constexpr uint32_t WriteIntervalMs = 1000;
+// While keys are waiting a write waits too, but a change is on disk within
+// two seconds all the same.
+constexpr uint32_t LatestWriteMs = 1500;
 
 struct JournalRun {
   bool on = false;
@@ -161,8 +165,11 @@ bool WriteState(FileState& f, bool active) {
   PutText(w, f);
   const size_t textPart = w.out.size();
   const uint64_t h = Hash(w.out, textPart);
-  f.JournalCheckedMs = CurrentPresenter().workMs();
-  if (IsJournalOpen(f.Journal) && h == f.JournalHash) return true;
+  f.JournalWrittenMs = CurrentPresenter().workMs();
+  if (IsJournalOpen(f.Journal) && h == f.JournalHash) {
+    f.JournalDirty = false;  // changed and changed back
+    return true;
+  }
   PutView(w, f, active);
   if (!IsJournalOpen(f.Journal) && !CreateJournal(f.Journal, f.Host.path)) {
     std::string dir;
@@ -182,6 +189,10 @@ bool WriteState(FileState& f, bool active) {
         return false;
       }
     }
+    // From here on the file is the journal's to keep: no later start may
+    // take it for a stale temporary file (it goes back on the register once
+    // no journal needs it).
+    UnlistHeldFile(f.Overflow);
     kept = JournalKeptFile{f.Overflow.path, f.Overflow.dev, f.Overflow.ino};
   }
   if (!AppendJournalState(f.Journal, w.out, kept)) {
@@ -190,6 +201,7 @@ bool WriteState(FileState& f, bool active) {
   }
   f.JournalHash = h;
   f.JournalKept = kept;
+  f.JournalDirty = false;
   // The overflow file an earlier state needed is needed no more.
   if (IsHeld(f.JournalOverflow)) DeleteHeldFile(f.JournalOverflow);
   // A journal this text was recovered from has a successor now.
@@ -204,11 +216,22 @@ bool NamedByLastState(const FileState& f, const HeldFile& h) {
   return !f.JournalKept.path.empty() && f.JournalKept.dev == h.dev && f.JournalKept.ino == h.ino;
 }
 
+// The change listener: a change of the text's content makes its state due.
+void HearChange(FileState& f, const TextChange& c) {
+  if (c.op == TextOp::Opened || c.op == TextOp::Closed || c.op == TextOp::Saved || c.op == TextOp::Tentative)
+    return;
+  if (!f.JournalDirty) f.JournalDirtyMs = CurrentPresenter().workMs();
+  f.JournalDirty = true;
+}
+
 void Drop(FileState& f) {
   if (IsJournalOpen(f.Journal)) DeleteJournal(f.Journal);
   if (IsHeld(f.JournalOverflow)) DeleteHeldFile(f.JournalOverflow);
+  ListHeldFile(f.Overflow);  // a temporary file again, that a crash leaves for the next start to remove
   f.JournalHash = 0;
   f.JournalKept = JournalKeptFile{};
+  f.JournalDirty = false;
+  f.JournalWrittenMs = 0;  // the next change starts a journal at once
 }
 
 }  // namespace
@@ -217,19 +240,24 @@ void StartJournals() {
   Run = JournalRun{};
   Run.on = true;
   SetIdleWork(JournalTick);
+  AddTextListener(HearChange);
 }
 
 void StopJournals() {
   Run.on = false;
   SetIdleWork(nullptr);
+  RemoveTextListener(HearChange);
 }
 
 bool JournalsOn() { return Run.on; }
 
-int JournalTick() {
+int JournalTick(bool keyWaiting) {
   if (!Run.on) return -1;
   const uint32_t now = CurrentPresenter().workMs();
   int again = -1;
+  const auto after = [&again](uint32_t ms) {
+    if (again < 0 || static_cast<int>(ms) < again) again = static_cast<int>(ms);
+  };
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     if (!Pending(*f)) {
       // Saved, or its changes given up.
@@ -237,13 +265,19 @@ int JournalTick() {
       if (!f->RecoveredFrom.path.empty() && !f->TopLine) f->RecoveredFrom = FoundJournal{};
       continue;
     }
-    const uint32_t since = now - f->JournalCheckedMs;
-    if (IsJournalOpen(f->Journal) && since < WriteIntervalMs) {
-      const int wait = static_cast<int>(WriteIntervalMs - since);
-      if (again < 0 || wait < again) again = wait;
+    const bool open = IsJournalOpen(f->Journal);
+    if (open && !f->JournalDirty) continue;  // the journal holds the text as it stands
+    if (!open && !f->JournalDirty) f->JournalDirtyMs = now;
+    const uint32_t sinceWrite = now - f->JournalWrittenMs, sinceChange = now - f->JournalDirtyMs;
+    if (f->JournalWrittenMs != 0 && sinceWrite < WriteIntervalMs) {
+      after(WriteIntervalMs - sinceWrite);
       continue;
     }
-    if (!WriteState(*f, f == &Ed.Active) && !Run.failureShown) again = WriteIntervalMs;
+    if (keyWaiting && sinceChange < LatestWriteMs) {
+      after(LatestWriteMs - sinceChange);
+      continue;
+    }
+    if (!WriteState(*f, f == &Ed.Active)) after(WriteIntervalMs);
   }
   return again;
 }

@@ -12,7 +12,9 @@
 
 #include "editor/core/state.h"
 
-// Journals on (the program) or off (tests that do not ask for them).
+// Journals on (the program) or off (tests that do not ask for them). On,
+// the journal hears the text layer's changes (text_change.h) and writes in
+// the key wait.
 // Switching on finds the journal directory; when it cannot be made, the
 // message row says so once and the editor goes on without journals.
 void StartJournals();
@@ -20,10 +22,12 @@ void StopJournals();
 bool JournalsOn();
 
 // The idle work of the key wait (common/keyboard.h SetIdleWork): writes the
-// state of each text whose last write is a second old and which changed
-// since, deletes the journals of texts without unsaved changes; returns the
-// milliseconds until it wants to look again (-1: not before the next key).
-int JournalTick();
+// state of each text that changed since its last write when that write is a
+// second old (with keys waiting, once the change is 1.5 s old: typing ahead
+// puts the write off, never beyond two seconds), deletes the journals of
+// texts without unsaved changes; returns the milliseconds until it wants to
+// look again (-1: not before the next key).
+int JournalTick(bool keyWaiting = false);
 // Writes the state of f now when it changed (recovery, the way out); false
 // when it should have been written and could not be.
 bool WriteJournalNow(FileState& f);

@@ -125,6 +125,14 @@ TEST_F(JournalTest, OnlyUnsavedChangesHaveAJournalAtMostOneWriteASecond) {
   // Nothing changed since: nothing written.
   TickAfter(3000);
   EXPECT_EQ(std::filesystem::file_size(path), size2);
+  // Keys typed ahead put the write off, but not beyond 1.5 s after the change.
+  PerformCommand('w');
+  HeadlessPresenter().delay(1000);
+  EXPECT_EQ(JournalTick(true), 500);
+  EXPECT_EQ(std::filesystem::file_size(path), size2);
+  HeadlessPresenter().delay(500);
+  EXPECT_EQ(JournalTick(true), -1);
+  EXPECT_GT(std::filesystem::file_size(path), size2);
   // Saved: the journal goes.
   HeadlessKeys({Key::Enter});
   SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
