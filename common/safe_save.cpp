@@ -159,7 +159,8 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
   if (fd < 0) {
-    SetIoError(HostPathError(target, errno, true));
+    const int err = errno;
+    SetIoError(HostPathError(target, err, true), HostErrorReason(err));
     return false;
   }
   flock(fd, LOCK_EX | LOCK_NB);
@@ -172,6 +173,20 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   // flush it must not free the lock.
   ch.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   Track(&ch, true);
+  return true;
+}
+
+// Writes n bytes at offset through the file layer's calls; false with errno
+// set.
+bool WriteAllAt(int fd, uint64_t offset, const uint8_t* bytes, size_t n) {
+  if (offset > static_cast<uint64_t>(INT64_MAX) || lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  for (size_t done = 0; done < n;) {
+    ssize_t w = HostCalls.write(fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = EIO;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
   return true;
 }
 
@@ -216,7 +231,11 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
       return;
     }
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
-      SetIoError(5);  // a file the user may not write is not replaced either
+      // A file the user may not write is not replaced either.
+      if (errno == EROFS)
+        SetIoError(DosErrorFromErrno(errno, true));
+      else
+        SetIoError(5, "read-only file");
       return;
     }
   }
@@ -330,6 +349,36 @@ void BeginSafeCopy(TextChannel& ch, const std::string& dosName, const TextChanne
     ch.failed = true;
     SetIoError(DosErrorFromErrno(errno, true));
   }
+}
+
+void PatchInPlace(const TextChannel& source, uint64_t offset, const uint8_t* bytes, const uint8_t* old,
+                  size_t n) {
+  struct stat was, now;
+  if (source.fd < 0 || fstat(source.fd, &was) != 0) {
+    SetIoError(103);  // the run time's "file not open"
+    return;
+  }
+  const std::string host = HostPathOrError(source.name);
+  if (host.empty()) return;
+  int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    SetIoError(HostPathError(host, err, true), HostErrorReason(err));
+    return;
+  }
+  if (fstat(fd, &now) != 0 || now.st_dev != was.st_dev || now.st_ino != was.st_ino || !S_ISREG(now.st_mode) ||
+      offset + n > static_cast<uint64_t>(now.st_size)) {
+    close(fd);
+    SetIoError(5);
+    return;
+  }
+  if (!WriteAllAt(fd, offset, bytes, n) || HostCalls.fsync(fd) != 0) {
+    const int err = errno;
+    // Put back what stood there: the file stays as it was.
+    if (WriteAllAt(fd, offset, old, n)) HostCalls.fsync(fd);
+    SetHostIoError(err, true);
+  }
+  close(fd);
 }
 
 void CommitSafeCopy(TextChannel& ch) {

@@ -17,7 +17,6 @@ namespace {
 const char* const DefaultExe = "RIX24.EXE";
 const char* const DefaultBackup = "RIXBKP.EXE";
 const char* const DefaultPrm = "RIX.PRM";
-constexpr size_t NameMax = 64;
 constexpr size_t MacroTextMax = 64;
 constexpr int ParamLines = 52;  // lines 11..62: parameters 1..52
 const std::vector<std::string> MainMenuItems = {"Display Colors Menu", "Setup Menu", "Utility Menu",
@@ -66,13 +65,13 @@ char ReadAnswerKey() {
 
 void FileToBeCustomized(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    Cust.ExeName = args[0].substr(0, NameMax);
+    Cust.ExeName = args[0];
   } else {
     MakeWindow(10, 18, 70, 22, 0x70);
     ConWrite(std::string(" Enter RIX file name or <ENTER> (Default: ") + DefaultExe + ")");
     ConLineEnd();
     ConWrite(" Enter file name: ");
-    Cust.ExeName = ConReadLine().substr(0, NameMax);
+    Cust.ExeName = ConReadLine();
     ConLineEnd();
     RemoveWindow();
     if (Cust.ExeName.empty()) Cust.ExeName = DefaultExe;
@@ -84,7 +83,7 @@ void FileToBeCustomized(const std::vector<std::string>& args) {
     ConWrite(std::string(" Enter new file or <ENTER> (Default: ") + DefaultBackup + ")");
     ConLineEnd();
     ConWrite(" Enter file name: ");
-    Cust.BackupName = ConReadLine().substr(0, NameMax);
+    Cust.BackupName = ConReadLine();
     ConLineEnd();
     if (Cust.BackupName.empty()) Cust.BackupName = DefaultBackup;
     CopyFile(Cust.ExeName, Cust.BackupName);
@@ -178,7 +177,17 @@ void SaveOptions() {
   if (r == ExeResult::NotOpened || r == ExeResult::NotWritten)
     FailInWindow(10, 18, 55, 22, "File " + Cust.ExeName + " not found!", 2);
   if (r == ExeResult::NotFound) FailInWindow(10, 18, 55, 22, "Customization table not found!", 2);
-  Pause("Options Saved! ");
+  if (r == ExeResult::DoneInPlace) {
+    // Said in a window of its own, wide enough for the note, over which the
+    // pause follows.
+    MakeWindow(8, 17, 72, 22, 7);
+    ConWrite(InPlaceNote);
+    ConLineEnd();
+    Pause("Options Saved! ");
+    RemoveWindow();
+  } else {
+    Pause("Options Saved! ");
+  }
   RemoveWindow();
 }
 

@@ -157,6 +157,29 @@ TEST_F(WindowsTest, ATypedLineEchoesTakesBackspaceAndEndsItsLine) {
   EXPECT_EQ(ConWhereY(), 2);
 }
 
+// A typed line longer than its row's room scrolls on that row, showing its
+// end, and comes back whole; a paste types its first line.
+TEST_F(WindowsTest, ATypedLineScrollsOnItsRowAndTakesAPaste) {
+  MakeWindow(10, 5, 50, 10, 0x70);
+  ConWrite(" Name: ");
+  const int col = WhereX(), row = WhereY();
+  std::string typed;
+  for (int i = 0; i < 90; ++i) typed += static_cast<char>('a' + i % 26);
+  HeadlessType(typed);
+  Line("");
+  EXPECT_EQ(ConReadLine(), typed);
+  const int room = Con.x2 - col;
+  EXPECT_EQ(ScreenText(row, col, Con.x2), typed.substr(typed.size() - static_cast<size_t>(room)) + " ");
+  EXPECT_EQ(ScreenText(row + 1, col, Con.x2), std::string(static_cast<size_t>(Con.x2 - col + 1), ' '))
+      << "the line never wraps";
+
+  ConWrite(" Name: ");
+  QueueKey('x');  // the queue keeps the order of keys and paste
+  QueuePaste(PastedText{"pasted\tname\nsecond\n", false});
+  Line("");
+  EXPECT_EQ(ConReadLine(), "xpasted name");
+}
+
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {
   struct Case {
     KeyCode key;

@@ -21,6 +21,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
+#include "editor/core/undo.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
@@ -28,7 +29,8 @@
 #include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/normal_end.h"
+#include "editor/screen/title.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ void ResetEditor() {
   ApplyParameters();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
   ResetScreenLayer();
+  ResetUndo();
+  StartUndo();
 }
 
 std::string CommandLineProblem(const std::vector<std::string>& args) {

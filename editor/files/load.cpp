@@ -10,6 +10,7 @@
 #include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "common/platform.h"
 #include "common/video.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
@@ -25,7 +26,7 @@
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/normal_end.h"
 
 namespace {
 

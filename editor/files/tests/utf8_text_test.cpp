@@ -13,6 +13,7 @@
 #include "editor/core/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
+#include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
 #include "editor/files/tests/files_fixture.h"
@@ -351,4 +352,67 @@ TEST_F(Utf8TextTest, BlocksAndComparesBetweenAUtf8AndAPcText) {
     SaveCommand();
     EXPECT_EQ(Bytes("u.txt"), "éß═!u\n");
   }
+}
+
+// The byte editor in a UTF-8 text types the PC character of its code, and
+// draw mode's strokes are the box characters, joined as in a PC text.
+TEST_F(Utf8TextTest, TheByteEditorAndDrawModeTypeCharacters) {
+  Load("é\n\n\n\n\n");
+  Repaint(RepaintArea::Both);
+  GotoXY(2, 1);
+  const KeyCode R = Key::Right, L = Key::Left, U = Key::Up, D = Key::Down;
+  // Code 130 (é), then a box of four strokes from the cell below the cursor
+  // (column 3, after the é).
+  for (KeyCode k : std::vector<KeyCode>{'1', '3', '0', Key::Enter, D, Key::F3, Key::F3, R, R, R, D, D, L, L, L, U, U, R})
+    HeadlessKeys({k});
+  HeadlessOnDry([] {
+    HeadlessKeys({Key::Esc});
+    HeadlessOnDry(nullptr);
+    return true;
+  });
+  ByteEditor();
+  EXPECT_EQ(ScreenRowUtf8(2).substr(0, std::string("  ┌──┐").size()), "  ┌──┐");
+  EXPECT_EQ(Save(), "éé\n  ┌──┐\n  │  │\n  └──┘\n\n");
+}
+
+// A paste into a UTF-8 text keeps its characters; into a PC text it becomes
+// code page 437 and says once how many characters the PC lacks.
+TEST_F(Utf8TextTest, PastesInBothForms) {
+  struct Case {
+    const char* name;
+    std::string before, paste, after;
+    int leftOut;
+  } cases[] = {
+      {"utf-8 text", "x\n", "né über 😀 €\n中", "né über 😀 €\n中x\n", 0},
+      {"pc text", "x\r\n", "né über 😀 €\n中", "n\x82 \x81" "ber  \r\nx\r\n", 3},
+      {"pc text, invalid utf-8 bytes as they came", "x\r\n", "\xFE\x82", "\xFE\x82x\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeActiveText();
+    HeadlessStart();
+    Load(c.before);
+    CaptureMessages();
+    RowsAtDelay.clear();
+    QueuePaste(PastedText{c.paste, false});
+    while (QueuedKeys() > 0) MainLoopStep();
+    const std::string said = c.leftOut ? std::to_string(c.leftOut) + " characters not in the PC character set left out!" : "";
+    size_t messages = 0;
+    for (const std::string& r : RowsAtDelay)
+      if (r.find("left out") != std::string::npos) {
+        ++messages;
+        EXPECT_EQ(r.substr(0, said.size()), said);
+      }
+    EXPECT_EQ(messages, c.leftOut ? 1u : 0u);
+    EXPECT_EQ(Save(), c.after);
+  }
+}
+
+// Alt-A U and L turn every letter of a UTF-8 text with two cases.
+TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
+  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€\n");
+  Keys({Key::AltA, 'U'});
+  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
+  Keys({Key::AltA, 'L'});
+  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
 }
