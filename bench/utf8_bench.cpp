@@ -26,49 +26,18 @@
 
 namespace {
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// A text of about `bytes` bytes; with every, one character in `every` or so
-// is a letter of two or three bytes (0: ASCII alone). crLf gives CR LF line
-// ends.
+// A text of about `bytes` bytes with LF (crLf: CR LF) line ends; with
+// every, one character in `every` or so is a letter of two or three bytes
+// (0: ASCII alone).
 void MakeText(const std::string& path, uint64_t bytes, unsigned every, bool crLf) {
   static const char* const letters[] = {"é", "è", "ü", "ß", "ñ", "ç", "Ж", "λ", "€", "—", "ø", "å"};
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937 rng(11);
-  std::string block;
-  uint64_t written = 0, line = 0;
-  while (written < bytes) {
-    block.clear();
-    while (block.size() < (1 << 20) && written + block.size() < bytes) {
-      const size_t len = 60 + rng() % 41;
-      std::string l = std::to_string(++line) + " ";
-      for (size_t chars = l.size(); chars < len; ++chars)
-        if (every && rng() % every == 0)
-          l += letters[rng() % 12];
-        else
-          l += static_cast<char>('a' + rng() % 26);
-      block += l + (crLf ? "\r\n" : "\n");
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    written += block.size();
-  }
-}
-
-double LoadSeconds(const std::string& name) {
-  FreshEditor();
-  Settings.UseOverflow = true;
-  Ed.Args = {name};
-  Ed.UseCommandLineName = true;
-  auto t0 = Clock::now();
-  EnterFileName();
-  return Seconds(t0);
-}
-
-void DropText() {
-  FileState& f = Ed.Active;
-  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
-  f.TopLine = nullptr;
-  DeleteOverflowFiles();
+  WriteLines(
+      path, bytes, 11, [](uint64_t) { return std::string(); },
+      [every](std::mt19937& rng) {
+        if (every && rng() % every == 0) return std::string(letters[rng() % 12]);
+        return std::string(1, static_cast<char>('a' + rng() % 26));
+      },
+      crLf ? "\r\n" : "\n");
 }
 
 // Microseconds a key of keys takes through the main loop (median of rounds

@@ -115,20 +115,23 @@ void AppendBytes(TextChannel& ch, const char* data, size_t n) {
   }
 }
 
+// One read of the channel's file into dest: the bytes read; at the end of
+// the file (0) or after a read error (-1, left pending) the channel has ended.
+ssize_t ReadPiece(TextChannel& ch, uint8_t* dest, size_t n) {
+  const ssize_t r = HostReadSome(ch.fd, dest, n);
+  if (r < 0) SetIoError(DosErrorFromErrno(errno, false));
+  if (r <= 0) ch.ended = true;
+  return r;
+}
+
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
 bool FillDecoded(TextChannel& ch) {
   for (;;) {
     std::memcpy(ch.raw.data(), ch.carry, ch.carryLen);
-    ssize_t r = HostReadSome(ch.fd, ch.raw.data() + ch.carryLen, ch.bufSize - ch.carryLen);
-    if (r < 0) {
-      SetIoError(DosErrorFromErrno(errno, false));
-      ch.ended = true;
-      return false;
-    }
-    if (r == 0) {
-      ch.ended = true;
-      if (ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
+    const ssize_t r = ReadPiece(ch, ch.raw.data() + ch.carryLen, ch.bufSize - ch.carryLen);
+    if (r <= 0) {
+      if (r == 0 && ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
       return false;
     }
     const size_t oldCarry = ch.carryLen, n = ch.carryLen + static_cast<size_t>(r);
@@ -158,16 +161,8 @@ bool Fill(TextChannel& ch) {
   ch.pos = ch.len = 0;
   EndIfTerminated();  // so does a load or a read of the overflow file
   if (ch.table) return FillDecoded(ch);
-  ssize_t r = HostReadSome(ch.fd, ch.buf, ch.bufSize);
-  if (r < 0) {
-    SetIoError(DosErrorFromErrno(errno, false));
-    ch.ended = true;
-    return false;
-  }
-  if (r == 0) {
-    ch.ended = true;
-    return false;
-  }
+  const ssize_t r = ReadPiece(ch, ch.buf, ch.bufSize);
+  if (r <= 0) return false;
   ch.len = static_cast<size_t>(r);
   ch.stop = FindStop(ch, 0);
   return true;
