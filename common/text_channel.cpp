@@ -36,6 +36,7 @@ void ResetChannel(TextChannel& ch) {
   ch.table = nullptr;
   ch.carryLen = 0;
   ch.shrunk = 0;
+  ch.notUtf8 = ch.tooManyKinds = false;
 }
 
 // Where the data of the buffer ends for the line reader: the first Ctrl-Z at
@@ -114,34 +115,35 @@ void AppendBytes(TextChannel& ch, const char* data, size_t n) {
   }
 }
 
-constexpr int ErrRead = 100;
+// One read of the channel's file into dest: the bytes read; at the end of
+// the file (0) or after a read error (-1, left pending) the channel has ended.
+ssize_t ReadPiece(TextChannel& ch, uint8_t* dest, size_t n) {
+  const ssize_t r = HostReadSome(ch.fd, dest, n);
+  if (r < 0) SetIoError(DosErrorFromErrno(errno, false));
+  if (r <= 0) ch.ended = true;
+  return r;
+}
 
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
 bool FillDecoded(TextChannel& ch) {
   for (;;) {
-    std::memcpy(ch.buf, ch.carry, ch.carryLen);
-    ssize_t r = HostReadSome(ch.fd, ch.buf + ch.carryLen, ch.bufSize - ch.carryLen);
-    if (r < 0) {
-      SetIoError(DosErrorFromErrno(errno, false));
-      ch.ended = true;
+    std::memcpy(ch.raw.data(), ch.carry, ch.carryLen);
+    const ssize_t r = ReadPiece(ch, ch.raw.data() + ch.carryLen, ch.bufSize - ch.carryLen);
+    if (r <= 0) {
+      if (r == 0 && ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
       return false;
     }
-    if (r == 0) {
+    const size_t oldCarry = ch.carryLen, n = ch.carryLen + static_cast<size_t>(r);
+    size_t tail = 0;
+    if (!DecodeToTable(*ch.table, ch.raw.data(), n, ch.buf, ch.len, tail, &ch.tooManyKinds)) {
+      ch.notUtf8 = true;
       ch.ended = true;
-      if (ch.carryLen > 0) SetIoError(ErrRead);  // the file ends inside a character
-      return false;
-    }
-    const size_t oldCarry = ch.carryLen;
-    size_t n = ch.carryLen + static_cast<size_t>(r), tail = 0;
-    if (!DecodeToTable(*ch.table, ch.buf, n, tail)) {
-      SetIoError(ErrRead);
-      ch.ended = true;
+      ch.len = 0;
       return false;
     }
     ch.carryLen = tail;
-    std::memcpy(ch.carry, ch.buf + n - tail, tail);
-    ch.len = n - tail;
+    std::memcpy(ch.carry, ch.raw.data() + n - tail, tail);
     // base + len + shrunk stays the file offset of the buffer's end.
     ch.shrunk += oldCarry + static_cast<size_t>(r) - tail - ch.len;
     if (ch.len == 0) continue;  // the read gave only the start of a character
@@ -159,16 +161,8 @@ bool Fill(TextChannel& ch) {
   ch.pos = ch.len = 0;
   EndIfTerminated();  // so does a load or a read of the overflow file
   if (ch.table) return FillDecoded(ch);
-  ssize_t r = HostReadSome(ch.fd, ch.buf, ch.bufSize);
-  if (r < 0) {
-    SetIoError(DosErrorFromErrno(errno, false));
-    ch.ended = true;
-    return false;
-  }
-  if (r == 0) {
-    ch.ended = true;
-    return false;
-  }
+  const ssize_t r = ReadPiece(ch, ch.buf, ch.bufSize);
+  if (r <= 0) return false;
   ch.len = static_cast<size_t>(r);
   ch.stop = FindStop(ch, 0);
   return true;
@@ -202,24 +196,25 @@ bool ReadyForOutput(TextChannel& ch) {
 
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
 
-void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan) {
-  static uint8_t piece[1 << 16];
-  for (off_t at = 0; ch.fd >= 0;) {
-    ssize_t r;
-    do r = pread(ch.fd, piece, sizeof piece, at);
-    while (r < 0 && errno == EINTR);
-    if (r <= 0) break;  // a read error is met again, and reported, by the load
-    at += r;
-    size_t n = static_cast<size_t>(r);
-    const void* z = std::memchr(piece, CtrlZ, n);
-    if (z) n = static_cast<size_t>(static_cast<const uint8_t*>(z) - piece);
-    if (!ScanUtf8(scan, piece, n) || z) break;
-  }
-  EndUtf8Scan(scan);
+void SetTextTable(TextChannel& ch, CharTable* table) {
+  if (ch.fd < 0) return;
+  ch.table = table;
+  if (table && !ch.writing) ch.raw.resize(ch.bufSize);
 }
 
-void SetTextTable(TextChannel& ch, CharTable* table) {
-  if (ch.fd >= 0) ch.table = table;
+void RewindText(TextChannel& ch) {
+  if (!ReadyForInput(ch)) return;
+  ch.table = nullptr;
+  ch.carryLen = 0;
+  ch.shrunk = 0;
+  ch.notUtf8 = ch.tooManyKinds = false;
+  ch.ended = false;
+  ch.pos = ch.len = ch.stop = 0;
+  ch.base = 0;
+  if (lseek(ch.fd, 0, SEEK_SET) < 0) {
+    SetIoError(DosErrorFromErrno(errno, false));
+    ch.ended = true;
+  }
 }
 
 void OpenTextOn(TextChannel& ch, int fd, bool writing) {

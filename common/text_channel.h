@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/utf8.h"
 
@@ -40,9 +41,15 @@ struct TextChannel {
   // buffer holds the text's bytes) and written (UTF-8 goes out); nullptr for
   // bytes as they are. Set after each open (SetTextTable).
   CharTable* table = nullptr;
+  std::vector<uint8_t> raw;  // reading through a table: the bytes as read, bufSize of them
   uint8_t carry[4] = {};   // reading: a character cut at the end of the last read
   size_t carryLen = 0;
   uint64_t shrunk = 0;     // reading: file bytes read minus buffer bytes they became
+  // Reading through a table: the file turned out not to be UTF-8 (bytes
+  // that are not, or, tooManyKinds, more characters than the table holds);
+  // the text ends where that was found.
+  bool notUtf8 = false;
+  bool tooManyKinds = false;
 
   TextChannel() = default;
   TextChannel(const TextChannel&) = delete;  // buf may point into own
@@ -62,12 +69,11 @@ int ReleaseTextDescriptor(TextChannel& ch);
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
 // Puts an open channel's text through a character table (see table), or
 // (nullptr) takes bytes as they are. A read that meets bytes that are not
-// UTF-8, or a character the full table cannot take, fails as a read (100).
+// UTF-8, a character the full table cannot take, or the file's end inside
+// a character, ends the text there (notUtf8).
 void SetTextTable(TextChannel& ch, CharTable* table);
-// Scans the text of an open input channel for its form, from the file's
-// start up to its first Ctrl-Z or its end, without moving the channel: the
-// scan stops as soon as the answer is known.
-void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan);
+// Reading: starts again at the file's first byte, bytes as they are.
+void RewindText(TextChannel& ch);
 // Opens for reading, without blocking; anything but a regular file (a
 // directory, a device, a FIFO) is refused (5).
 void ResetText(TextChannel& ch);

@@ -109,102 +109,59 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b) {
   return Cp437CodePoint(b);
 }
 
-bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail) {
+bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                   bool* full) {
   size_t r = 0, w = 0;
   tail = 0;
+  auto refuse = [&](int byte) {
+    if (byte < 0 && full) *full = byte == -2;
+    return false;
+  };
   while (r < n) {
-    // ASCII passes eight bytes a step.
-    while (r + 8 <= n) {
+    // Eight bytes a step: their ASCII start goes out in one store (out never
+    // runs ahead of in, so the store stays inside out), then the character
+    // after it, if any, is turned.
+    if (r + 8 <= n) {
       uint64_t word;
-      std::memcpy(&word, buf + r, 8);
-      if (word & 0x8080808080808080ull) break;
-      std::memmove(buf + w, buf + r, 8);
-      r += 8;
-      w += 8;
+      std::memcpy(&word, in + r, 8);
+      std::memcpy(out + w, &word, 8);
+      const uint64_t high = word & 0x8080808080808080ull;
+      if (!high) {
+        r += 8;
+        w += 8;
+        continue;
+      }
+      const unsigned ascii = static_cast<unsigned>(__builtin_ctzll(high)) / 8;
+      r += ascii;
+      w += ascii;
+    } else if (in[r] < 0x80) {
+      out[w++] = in[r++];
+      continue;
     }
-    if (r >= n) break;
-    const uint8_t c = buf[r];
-    if (c < 0x80) {
-      buf[w++] = c;
-      ++r;
+    const uint8_t c = in[r];
+    // The two-byte characters (accented Latin, Greek, Cyrillic) straight.
+    if (c >= 0xC2 && c <= 0xDF && r + 1 < n && (in[r + 1] & 0xC0) == 0x80) {
+      const char32_t cp = (char32_t(c & 0x1F) << 6) | (in[r + 1] & 0x3F);
+      int byte = t.twoByte[cp];
+      if (!byte && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+      out[w++] = static_cast<uint8_t>(byte);
+      r += 2;
       continue;
     }
     char32_t cp;
-    const int len = DecodeUtf8(buf + r, n - r, cp);
-    if (len < 0) return false;
+    const int len = DecodeUtf8(in + r, n - r, cp);
+    if (len < 0) return refuse(-1);
     if (len == 0) {  // cut at the piece's end
       tail = n - r;
-      std::memmove(buf + w, buf + r, tail);
-      n = w + tail;
-      return true;
+      break;
     }
-    int byte = len == 2 && t.twoByte[cp] ? t.twoByte[cp] : AddToTable(t, cp);
-    if (byte < 0) return false;
-    buf[w++] = static_cast<uint8_t>(byte);
+    int byte = TableByte(t, cp);
+    if (byte < 0 && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+    out[w++] = static_cast<uint8_t>(byte);
     r += static_cast<size_t>(len);
   }
-  n = w;
+  outLen = w;
   return true;
-}
-
-// ---------------------------------------------------------------- the form scan
-
-bool ScanUtf8(Utf8Scan& s, const uint8_t* b, size_t n) {
-  if (s.invalid || s.overflow) return false;
-  size_t i = 0;
-  // A sequence cut at the end of the last piece is completed first.
-  while (s.pendingLen > 0 && i < n) {
-    s.pending[s.pendingLen++] = b[i++];
-    char32_t cp;
-    const int len = DecodeUtf8(s.pending, s.pendingLen, cp);
-    if (len < 0) {
-      s.invalid = true;
-      return false;
-    }
-    if (len > 0) {
-      s.pendingLen = 0;
-      s.multiByte = true;
-      if (AddToTable(s.table, cp) < 0) {
-        s.overflow = true;
-        return false;
-      }
-    }
-  }
-  while (i < n) {
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, b + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (b[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t cp;
-    const int len = DecodeUtf8(b + i, n - i, cp);
-    if (len < 0) {
-      s.invalid = true;
-      return false;
-    }
-    if (len == 0) {
-      s.pendingLen = n - i;
-      std::memcpy(s.pending, b + i, s.pendingLen);
-      return true;
-    }
-    s.multiByte = true;
-    if (AddToTable(s.table, cp) < 0) {
-      s.overflow = true;
-      return false;
-    }
-    i += static_cast<size_t>(len);
-  }
-  return true;
-}
-
-void EndUtf8Scan(Utf8Scan& s) {
-  if (s.pendingLen > 0) s.invalid = true;
 }
 
 // ---------------------------------------------------------------- cells

@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/journal.h"
 #include "editor/files/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
@@ -104,12 +105,12 @@ std::string CreateOverflowFile(HeldFile& held) {
     if (CreateHeldFile(held, name)) break;
     const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
     if (attempt < 16 && PeekIoResult() == 5 && taken) {
-      IoResult();
+      DiscardIoResult();
       Refused.push_back(name);
       continue;
     }
     if (!temporary && !taken && attempt < 16) {
-      IoResult();
+      DiscardIoResult();
       temporary = true;  // the current directory cannot take it
       continue;
     }
@@ -199,7 +200,7 @@ void SpillAtLoad(TextReadTally& tally) {
       if (OverflowChannel.failed) {
         error = IoResult();
       } else {
-        IoResult();
+        DiscardIoResult();
         readError = true;
       }
       break;
@@ -234,7 +235,7 @@ void SpillAtLoad(TextReadTally& tally) {
     Alert("Error creating overflow file -- load terminated!");
     f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
     CloseText(OverflowChannel);
-    IoResult();
+    DiscardIoResult();
     DeleteHeldFile(f.Overflow);
     CheckIO(IoCheck::EndOnError);
     f.OverflowName.clear();
@@ -284,7 +285,7 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
   f.Overflow = next;
   f.OverflowName = newName;
   f.OverflowBytes = HeldFileSize(f.Overflow);
-  DeleteHeldFile(old);
+  RetireOverflowFile(f, old);  // unless the crash journal still needs it
   CheckIO(IoCheck::EndOnError);
   if (f.Modified || after) f.OverflowChanged = true;
   f.Modified = false;
@@ -299,14 +300,14 @@ void UpdateOverflow(bool force) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   if (!InStep(f) || force) RewriteOverflow(f, nullptr);
-  WriteField(1, 24, 1, Settings.ControlColor, MessageRowName(f.FileName));
+  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 
 bool UpdateOverflowChanging(const LinesAfterWriter& after) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   const bool done = RewriteOverflow(f, &after);
-  WriteField(1, 24, 1, Settings.ControlColor, MessageRowName(f.FileName));
+  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
   return done;
 }
 
