@@ -169,13 +169,10 @@ ProgramCall ProgramFor(const std::string& name, const std::string& tail) {
     call.error = DosInvalidDriveError;
     return call;
   }
-  call.path = HostPath(name);
-  if (HostKindOf(call.path) == HostKind::Missing && name.size() > 4) {
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    std::string bare = HostPath(name.substr(0, name.size() - 4));
-    if (ext == ".EXE" && HostKindOf(bare) != HostKind::Missing) call.path = bare;
-  }
+  // Any entry will do: one that cannot run gets the host's own error.
+  const std::string found = ProgramDosName(
+      name, [](const std::string& dosName) { return HostKindOf(HostPath(dosName)) != HostKind::Missing; });
+  call.path = HostPath(found.empty() ? name : found);
   if (call.path.empty()) call.error = 2;
   return call;
 }
