@@ -177,12 +177,24 @@ ProgramCall ProgramFor(const std::string& name, const std::string& tail) {
   return call;
 }
 
+namespace {
+// A hang-up or SIGTERM while the child ran (its memory is back by now): the
+// editor takes the terminal back and ends as in every other state, so that
+// its emergency copies are made and their closing text is seen.
+void EndIfTerminatedMeanwhile() {
+  if (!TerminationSignal) return;
+  TerminalResume();
+  EndIfTerminated();
+}
+}  // namespace
+
 uint16_t RunProgram(const ProgramCall& call) {
   if (call.error) return static_cast<uint16_t>(call.error);
   if (!Settings.SwapFile) {
     FlushScreen();
     TerminalSuspend();
     int code = RunChild(call.path, call.args);
+    EndIfTerminatedMeanwhile();
     DropTypedKeys();
     return static_cast<uint16_t>(code);
   }
@@ -191,6 +203,7 @@ uint16_t RunProgram(const ProgramCall& call) {
   FlushScreen();
   TerminalSuspend();
   int code = SwapExec(call.path, call.args);
+  EndIfTerminatedMeanwhile();
   EndLine();
   WriteAtCursor("Memory restored...", Settings.TextColor);
   EndLine();
