@@ -44,12 +44,14 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
+#include "editor/core/screen_modes.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
 #include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
+#include "editor/files/second_file.h"
 #include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
@@ -725,20 +727,38 @@ std::vector<std::string> RandomText(int maxLen) {
   return lines;
 }
 
-// The window: the whole edit area, the right half or the lower part.
-void PlaceWindow(int kind) {
-  if (kind == 0) {
-    Ed.ScreenMode = Mode::Full;
-    Ed.Active.Win = WindowGeom{};
-  } else if (kind == 1) {
-    Ed.ScreenMode = Mode::Vertical;
-    Ed.Active.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
-    Ed.Other.Win = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
-  } else {
-    Ed.ScreenMode = Mode::Horizontal;
-    Ed.Active.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
-    Ed.Other.Win = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
-  }
+// The window of a run: the whole edit area, or the right half or the lower
+// part of a split as F6 V and F6 H make it, with a small second text in the
+// other window. ParkSecondText comes before the run's text is made or loaded
+// (so that the text's memory is as it would be without it), SplitWindows
+// after.
+enum class RunWindow { Full, RightHalf, LowerPart };
+RunWindow PickWindow() { return static_cast<RunWindow>(Pick(0, 2)); }
+
+void ParkSecondText(RunWindow w) {
+  if (w == RunWindow::Full) return;
+  FileState& o = Ed.Other;
+  for (const char* s : {"the other text", "in the other window"}) ASSERT_NE(AppendLine(o, s), nullptr);
+  Renumber(o.TopLine, ChainFrom::First);
+  o.CurLine = o.TopLine;
+  o.FileName = "OTHER.TXT";
+  o.CursorX = 1;
+  o.CursorY = 1;
+  TextOpened(o);
+}
+
+void SplitWindows(RunWindow w) {
+  if (w == RunWindow::Full) return;
+  // The split is made from the second text, so that the run's text goes to
+  // the right or lower window when the files change places again.
+  SwitchWindows();
+  ScreenModeCommand(w == RunWindow::RightHalf ? Mode::Vertical : Mode::Horizontal);
+  SwitchWindows();
+  const WindowGeom& a = Ed.Active.Win;
+  if (w == RunWindow::RightHalf)
+    ASSERT_TRUE(a.Left == Ed.SplitCol && a.Right == 80 && a.Top == 1 && a.Bottom == 23) << "not the right half";
+  else
+    ASSERT_TRUE(a.Top == Ed.SplitRow + 1 && a.Bottom == 23 && a.Left == 0 && a.Right == 80) << "not the lower part";
 }
 
 void SetLineLength(int n) {
@@ -782,9 +802,11 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     SetUp();
     StartRun(seed);
     SetLineLength(lengths[Pick(0, 2)]);
-    PlaceWindow(Pick(0, 2));
+    const RunWindow window = PickWindow();
+    ParkSecondText(window);
     MakeText(RandomText(Ed.MaxLineLen));
     TextOpened(Ed.Active);
+    SplitWindows(window);
     PaintActiveWindow();
     // Every tenth run takes everything back and gives it again after every command.
     const bool everyCommand = run % 10 == 0;
@@ -920,7 +942,8 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     SetUp();
     StartRun(seed);
     SetLineLength(lengths[Pick(0, 2)]);
-    PlaceWindow(Pick(0, 2));
+    const RunWindow window = PickWindow();
+    ParkSecondText(window);
     std::string bytes;
     const int lineCount = Pick(400, 900);
     for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
@@ -929,6 +952,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
+    SplitWindows(window);
     PaintActiveWindow();
     for (int i = 0; i < commands; ++i) {
       // More paging than in the small texts: long runs of vertical keys.
