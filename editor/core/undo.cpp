@@ -255,7 +255,8 @@ void UndoOrRedo(bool undo) {
   auto it = f.TopLine ? Undo.texts.find(f.TextId) : Undo.texts.end();
   History* h = it == Undo.texts.end() ? nullptr : &it->second;
   if (!h || (undo ? h->done == 0 : h->done == h->steps.size())) {
-    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", MessageEnd::StandingText,
+                MessageSound::Beep);
     return;
   }
   h->open = false;
@@ -286,14 +287,16 @@ void UndoOrRedo(bool undo) {
     // The cursor goes back to where it was (pages on the way may have moved the view).
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
     Repaint(RepaintArea::Both);
-    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!",
+                MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   h->done += undo ? -1 : 1;
   ShowPlace(s.changes[undo ? 0 : n - 1]);
   FollowModified(*h);
   Repaint(RepaintArea::Both);
-  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, true, false);
+  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, MessageEnd::StandingText,
+              MessageSound::Silent);
 }
 
 }  // namespace

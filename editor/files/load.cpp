@@ -279,31 +279,31 @@ bool EnterFileName() {
       typed = f.FileName;
     }
     if (!fromDirectory && !ValidFileName(f.FileName)) {
-      ShowMessage(attr, "Invalid file name!", false, true);
+      ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     // A name the user gives is a host name: never cut, as long as the host
     // takes one.
     if (f.FileName.size() > HostNameMax) {
-      ShowMessage(attr, "File name too long!", false, true);
+      ShowMessage(attr, "File name too long!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     const HostKind kind = DosKindOf(typed);
     if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
-      ShowMessage(attr, "Name is a directory!", false, true);
+      ShowMessage(attr, "Name is a directory!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     if (kind == HostKind::Special) {
       // A device or a pipe is no text: reading it may never end, and a save
       // would put a plain file in its place.
-      ShowMessage(attr, "Name is a device or pipe!", false, true);
+      ShowMessage(attr, "Name is a device or pipe!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     // An existing file that cannot be read is no new file: a save would
     // replace a file the user never saw. Its error is shown instead.
     if (const int error = ReadError(f.FileName); error != 0) {
-      ShowMessage(attr, IoErrorText(error), false, true);
+      ShowMessage(attr, IoErrorText(error), MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     break;
