@@ -113,7 +113,7 @@ void ChangeDirCommand() {
   Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
-    IoResult();  // the failure is reported by the message
+    DiscardIoResult();  // the failure is reported by the message
     if (!changed)
       ShowMessage(Settings.ControlColor, "Error fnd in dir/path name! ", MessageEnd::Stays, MessageSound::Beep);
   } else {

@@ -85,7 +85,7 @@ void ResetEditor() {
   }
   for (TextChannel* ch : {&IoChannel, &OverflowChannel})
     if (IsOpen(*ch)) CloseText(*ch);
-  IoResult();  // nothing of an earlier session is pending
+  DiscardIoResult();  // nothing of an earlier session is pending
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the

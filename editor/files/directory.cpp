@@ -314,7 +314,7 @@ std::string List(DirWindow& w) {
   DosDirEntry d;
   bool found = DosFindFirst(w.dirPath, attrs, find, d);
   if (!found) {
-    IoResult();
+    DiscardIoResult();
     // No file matches: the mask names a directory.
     w.prefix = w.dirPath + "\\";
     w.dirPath += "\\*.*";
@@ -325,7 +325,7 @@ std::string List(DirWindow& w) {
     if (cut != std::string::npos) w.prefix = w.dirPath.substr(0, cut + 1);
   }
   if (!found) {
-    IoResult();
+    DiscardIoResult();
     ShowMessage(Settings.AlarmHi, "No files found!             ", MessageEnd::Stays, MessageSound::Beep);
     return EscAnswer;
   }

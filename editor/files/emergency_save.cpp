@@ -37,7 +37,7 @@ std::string SaveOne(FileState& f) {
       return dosName;
     }
     DeleteHeldFile(out);
-    IoResult();
+    DiscardIoResult();
     return "";
   }
   return "";
@@ -68,7 +68,7 @@ void EmergencySave() {
     else
       CloseText(*ch);
   }
-  IoResult();
+  DiscardIoResult();
   std::vector<std::string> report;
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     if (!f->TopLine || (!f->Modified && !f->OverflowChanged)) continue;

@@ -53,7 +53,7 @@ int ReadError(const std::string& name) {
   ResetText(IoChannel);
   const int error = IoResult();
   if (error == 0) CloseText(IoChannel);
-  IoResult();
+  DiscardIoResult();
   return error;
 }
 
@@ -167,7 +167,7 @@ void LoadFile() {
     f.TopLine = f.LastLine = first;
     if (!first) {  // not even one line fits; EnterFileName reports it
       if (opened) CloseText(IoChannel);
-      IoResult();
+      DiscardIoResult();
       return;
     }
     first->number = 1;

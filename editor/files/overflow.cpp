@@ -104,12 +104,12 @@ std::string CreateOverflowFile(HeldFile& held) {
     if (CreateHeldFile(held, name)) break;
     const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
     if (attempt < 16 && PeekIoResult() == 5 && taken) {
-      IoResult();
+      DiscardIoResult();
       Refused.push_back(name);
       continue;
     }
     if (!temporary && !taken && attempt < 16) {
-      IoResult();
+      DiscardIoResult();
       temporary = true;  // the current directory cannot take it
       continue;
     }
@@ -199,7 +199,7 @@ void SpillAtLoad(TextReadTally& tally) {
       if (OverflowChannel.failed) {
         error = IoResult();
       } else {
-        IoResult();
+        DiscardIoResult();
         readError = true;
       }
       break;
@@ -234,7 +234,7 @@ void SpillAtLoad(TextReadTally& tally) {
     Alert("Error creating overflow file -- load terminated!");
     f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
     CloseText(OverflowChannel);
-    IoResult();
+    DiscardIoResult();
     DeleteHeldFile(f.Overflow);
     CheckIO(IoCheck::EndOnError);
     f.OverflowName.clear();

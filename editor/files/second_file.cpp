@@ -237,7 +237,7 @@ void CompareFilesCommand() {
         // A read error ends the walk like the end of the text would; it must
         // not pass for one.
         if (PeekIoResult() != 0) {
-          IoResult();
+          DiscardIoResult();
           message = "Error reading overflow file!";
         } else {
           message = gotA == gotB ? "Files equal!" : "EOF reached - not equal";
@@ -252,7 +252,7 @@ void CompareFilesCommand() {
       }
       if (!WalkHasLine(wa) || !WalkHasLine(wb)) {
         if (PeekIoResult() != 0) {
-          IoResult();
+          DiscardIoResult();
           message = "Error reading overflow file!";
         } else {
           message = WalkHasLine(wa) == WalkHasLine(wb) ? "Files equal!" : "EOF reached - not equal";

@@ -120,13 +120,13 @@ void PrintLines(const std::string& fileName, const LineRec* first, const LineRec
   GotoXY(x, y);
   bool toDefaultFile = false;
   if (perPage > 0 && first) {
-    IoResult();  // only this job's failures count from here on
+    DiscardIoResult();  // only this job's failures count from here on
     PrintJob job;
     OpenPrintJob(job);
     const bool printed = PrintListing(job, fileName, first, last, perPage, chars);
     ClosePrintJob(job);
     if (!printed) {
-      IoResult();  // reported already; the end of the job adds nothing
+      DiscardIoResult();  // reported already; the end of the job adds nothing
       return;
     }
     if (PrinterFailed()) return;  // the print command failed at its end
