@@ -19,7 +19,9 @@
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
 #include "editor/files/directory.h"
+#include "editor/files/journal.h"
 #include "editor/files/overflow.h"
+#include "editor/files/recovery.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
@@ -314,6 +316,7 @@ bool EnterFileName() {
     FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   }
   f.TopLine = f.CurLine = f.LastLine = nullptr;
+  DropJournal(f);  // the text is gone, its changes given up
   if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
@@ -333,7 +336,10 @@ bool EnterFileName() {
     f.OverflowName.clear();
   }
 
-  LoadFile();
+  // Unsaved work of this file from a run that ended without saving it.
+  RecoveryOffer offer = OfferRecovery(f.FileName, f.Host.path, !Ed.Other.TopLine);
+  const bool recovered = offer.answer == RecoveryAnswer::Recover && RecoverText(offer);
+  if (!recovered) LoadFile();
   if (!f.TopLine) {
     // Not even one line record fits (only possible when no text was there
     // to free): nothing is loaded.
@@ -345,9 +351,16 @@ bool EnterFileName() {
     return false;
   }
 
-  f.CurLine = f.TopLine;
-  SetEditCursorShape(true);
-  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+  if (recovered) {
+    // The text and its view as they were.
+    SetEditCursorShape(f.InsertMode);
+    GotoXY(f.CursorX, f.CursorY);
+  } else {
+    f.CurLine = f.TopLine;
+    SetEditCursorShape(true);
+    GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+  }
   Repaint(RepaintArea::Both);
+  if (offer.answer == RecoveryAnswer::Compare) CompareRecovered(offer);
   return true;
 }

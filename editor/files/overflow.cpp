@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/journal.h"
 #include "editor/files/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
@@ -284,7 +285,7 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
   f.Overflow = next;
   f.OverflowName = newName;
   f.OverflowBytes = HeldFileSize(f.Overflow);
-  DeleteHeldFile(old);
+  RetireOverflowFile(f, old);  // unless the crash journal still needs it
   CheckIO(IoCheck::EndOnError);
   if (f.Modified || after) f.OverflowChanged = true;
   f.Modified = false;
