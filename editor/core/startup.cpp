@@ -147,6 +147,7 @@ void StartEditor(const std::vector<std::string>& args, int64_t startLine) {
   RemoveStaleTempFiles();
   RemoveStaleSaveFiles(".");
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
+  AddExitHook(DeleteUndoFile);       // and so does the undo file
   // The budget's blocks are given back on the way out too, so that a leak
   // checker sees a clean end and the exit code stays the program's own.
   AddExitHook(ReleaseLineBudget);
