@@ -144,7 +144,7 @@ bool UndoFileOpen() {
   if (IsHeld(Undo.file)) return true;
   const std::string name = TempFileName();
   if (name.empty() || !CreateHeldFile(Undo.file, name)) {
-    IoResult();  // no file: the oldest steps give way instead
+    DiscardIoResult();  // no file: the oldest steps give way instead
     return false;
   }
   Undo.fileName = name;
@@ -538,7 +538,7 @@ std::string UndoFileName() { return Undo.fileName; }
 void DeleteUndoFile() {
   if (!IsHeld(Undo.file)) return;
   DeleteHeldFile(Undo.file);
-  IoResult();
+  DiscardIoResult();
   Undo.fileName.clear();
   Undo.fileEnd = 0;
 }

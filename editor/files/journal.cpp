@@ -154,7 +154,7 @@ uint64_t Hash(const std::string& s, size_t n) {
 void SayJournalFailed(const std::string& what) {
   if (Run.failureShown) return;
   Run.failureShown = true;
-  ShowMessage(Settings.ControlColor, what, true, true);
+  ShowMessage(Settings.ControlColor, what, MessageEnd::StandingText, MessageSound::Beep);
 }
 
 bool Pending(const FileState& f) { return f.TopLine && (f.Modified || f.OverflowChanged); }

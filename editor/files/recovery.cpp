@@ -109,7 +109,7 @@ void RemoveWork(const RecoveryOffer& o) {
   if (!o.journal.path.empty()) RemoveFoundJournal(o.journal);
   if (!o.copyPath.empty()) {
     DosErase(DosFromHostPath(o.copyPath));
-    IoResult();  // gone already: nothing to say
+    DiscardIoResult();  // gone already: nothing to say
   }
 }
 
@@ -122,8 +122,8 @@ RecoveryOffer OfferRecovery(const std::string& fileName, const std::string& host
   for (const FoundJournal& j : JournalsFor(hostPath)) {
     if (j.ownerRunning) {
       // Another editor has the file open: its work is not lost.
-      ShowMessage(Settings.ControlColor, fileName + " is being edited by process " + std::to_string(j.pid), false,
-                  true);
+      ShowMessage(Settings.ControlColor, fileName + " is being edited by process " + std::to_string(j.pid),
+                  MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     if (offer.journal.path.empty()) {
