@@ -78,7 +78,8 @@ void LoadFile() {
   Truncated = false;
   Ed.TabsLeft = false;
   f.Partial = false;
-  f.Ends = LineEnds::CrLf;  // a new file's
+  f.Ends = NewTextEnds();  // a new file's
+  f.Final = FinalEnd::NoLines;
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
@@ -108,7 +109,9 @@ void LoadFile() {
     // A long load shows how much of the file it has read, beside its text.
     WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
     bool readError = false;
+    bool anyLine = false;
     if (!InputAtEnd(readError)) {
+      anyLine = true;
       ReadLine(IoChannel, Ed.LineBuffer, &tally);
       if (IoResult() != 0) {
         Alert("Error reading input file -- load terminated!");
@@ -151,6 +154,8 @@ void LoadFile() {
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
+    // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
+    if (anyLine) f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
     f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
@@ -266,7 +271,6 @@ bool EnterFileName() {
   AssignText(IoChannel, f.FileName);
   const HostFileId previousHost = f.Host;
   f.Host = TakeHostFile(typed);
-  f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
   f.InsertMode = true;
@@ -290,6 +294,8 @@ bool EnterFileName() {
     return false;
   }
 
+  // The backup's name follows the text's form, known once it is loaded.
+  f.BackupName = MakeBackupName(f.FileName, f.Ends);
   f.CurLine = f.TopLine;
   SetEditCursorShape(true);
   GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);

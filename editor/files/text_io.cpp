@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/ioresult.h"
+#include "common/platform.h"
 #include "common/tabs.h"
 #include "config/settings.h"
 #include "editor/files/text_scan.h"
@@ -48,8 +49,9 @@ int64_t LinesBeforeIndexEntry(const TextChannel& ch) {
 }
 
 void Count(TextReadTally* tally, LineEnds ends, int64_t n) {
-  if (!tally) return;
+  if (!tally || n == 0) return;
   (ends == LineEnds::CrLf ? tally->crLf : tally->lf) += n;
+  tally->lastUnended = false;
 }
 
 // Blank compression of s[0..n) into out (room for n characters); returns the
@@ -135,7 +137,12 @@ void WriteWithEnd(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
 
 }  // namespace
 
-LineEnds MajorityEnds(const TextReadTally& t) { return t.lf > t.crLf ? LineEnds::Lf : LineEnds::CrLf; }
+LineEnds NewTextEnds() { return NewTextsUseCrLf() ? LineEnds::CrLf : LineEnds::Lf; }
+
+LineEnds MajorityEnds(const TextReadTally& t) {
+  if (t.lf == 0 && t.crLf == 0) return NewTextEnds();
+  return t.lf > t.crLf ? LineEnds::Lf : LineEnds::CrLf;
+}
 
 bool MixedEnds(const TextReadTally& t) { return t.lf > 0 && t.crLf > 0; }
 
@@ -148,7 +155,11 @@ void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally) {
   for (;;) {
     const uint8_t* data;
     const size_t n = TextBuffered(ch, &data);
-    if (n == 0) break;  // the end of the text (or a read error, left pending)
+    if (n == 0) {
+      // The end of the text (or a read error, left pending) before a line end.
+      if (tally && total > 0) tally->lastUnended = true;
+      break;
+    }
     const void* lfp = std::memchr(data, LF, n);
     const size_t k = lfp ? static_cast<size_t>(static_cast<const uint8_t*>(lfp) - data) : n;
     const size_t room = TextLineMax + 1 - std::min(line.size(), TextLineMax + 1);

@@ -23,11 +23,18 @@ constexpr size_t TextIoBufferSize = size_t{1} << 16;
 struct TextReadTally {
   int64_t crLf = 0, lf = 0;  // lines that ended in CR LF, in LF alone
   bool cut = false;          // a line longer than 255 characters was cut
+  bool lastUnended = false;  // the last line read had no line end (the file's end or a Ctrl-Z came first)
 };
-// The form a text is saved in: the one most of its lines had; CR LF when
-// none ended (a text of one line, an empty file) or as many ended either way.
+// The form of a new text: LF, or CR LF when the environment asks for it
+// (RIX_NEW_LINE_ENDS=crlf).
+LineEnds NewTextEnds();
+// The form a text is saved in: the one most of its lines had; CR LF when as
+// many ended either way; a new text's when none ended (a text of one line,
+// an empty file).
 LineEnds MajorityEnds(const TextReadTally& t);
 bool MixedEnds(const TextReadTally& t);
+// The number of bytes of a line end in the form given.
+inline size_t LineEndBytes(LineEnds ends) { return ends == LineEnds::CrLf ? 2 : 1; }
 
 // Reads one line: an LF ends it, a CR right before that LF belongs to the
 // line end, a CR elsewhere is a character; at most 255 characters are kept

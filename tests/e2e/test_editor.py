@@ -117,9 +117,10 @@ class EditorInTmux(unittest.TestCase):
         s.wait_until(lambda: s.row(24).startswith("P.TXT "), "the save to end")
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
-        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\r\n")
-        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving
-        # (parameter 12), so the saved lines are the lines pasted.
+        # An empty file is saved as a new text is, with LF line ends.
+        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\n")
+        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving,
+        # so the saved lines are the lines pasted.
         expanded = [l.expandtabs(8) for l in lines]
         self.assertEqual([l.expandtabs(8) for l in saved[:50]], expanded)
         self.assertEqual(saved[50:], ["", ""])

@@ -67,8 +67,9 @@ TEST_F(LoadTest, ReadsTheBytesOfTextFilesIntoTheChain) {
   const std::string chars255(255, 'w');
 
   const std::vector<FileCase> cases = {
-      {"zero bytes", "", 120, {""}, 0, false, CrLf},
-      {"Ctrl-Z first, more after it", "\x1a" "after\r\n", 120, {""}, 1, true, CrLf},
+      // A file without lines takes a new text's form.
+      {"zero bytes", "", 120, {""}, 0, false, Lf},
+      {"Ctrl-Z first, more after it", "\x1a" "after\r\n", 120, {""}, 1, true, Lf},
       {"NUL and control bytes", std::string("a\0b\x01\x1b\x7f\r\nnext\r\n", 14), 120,
        {std::string("a\0b\x01\x1b\x7f", 6), "next"}, 0, false, CrLf},
       {"bytes 128..255", high1 + "\r\n" + high2 + "\r\n", 120, {high1, high2}, 0, false, CrLf},

@@ -70,7 +70,7 @@ class SaveTest : public FilesTest {
   void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
     FreeText();
     MakeText(lines, name);
-    Ed.Active.BackupName = MakeBackupName(name);
+    Ed.Active.BackupName = MakeBackupName(name, Ed.Active.Ends);
     Ed.Active.DiskStamp = DosFileStamp(name);
     Ed.Active.Modified = true;
   }
@@ -538,7 +538,8 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       {"mixed, most LF", "one\r\ntwo\nsix\n", 1, "one\ntwo\nsix\n", "Xone\ntwo\nsix\n", "Xone\ntwo\nsix\n"},
       {"mixed, most CR LF", "one\ntwo\r\nsix\r\n", 1, "one\r\ntwo\r\nsix\r\n", "Xone\r\ntwo\r\nsix\r\n",
        "Xone\r\ntwo\r\nsix\r\n"},
-      {"no final line end", "one\ntwo", 0, "one\ntwo\n", "Xone\ntwo\n", "Xone\ntwo\n"},
+      {"no final line end", "one\ntwo", 0, "one\ntwo", "Xone\ntwo", "Xone\ntwo"},
+      {"no final line end, CR LF", "one\r\ntwo", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z at the end", "one\r\ntwo\r\n\x1a", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z in the middle", "one\nt\x1awo\n", 1, "", "", "Xone\nt\n"},
       {"a 1000-character line", "one\n" + k1000 + "\n", 1, "", "", "Xone\n" + k1000.substr(0, 120) + "\n"},
