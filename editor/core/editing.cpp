@@ -8,6 +8,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/core/line_tabs.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/files/overflow.h"
@@ -19,27 +20,51 @@ FileState& F() { return Ed.Active; }
 
 void ToColumn(int x) { GotoXY(x, WhereY()); }
 
-// Character operations on one line; columns are 1-based.
+// Character operations on one line; columns are 1-based. Each keeps the
+// line's tabs (line_tabs.h) in step.
 void InsertAt(LineRec* l, int col, uint8_t ch) {
+  const bool inStep = TabsInStep(l);
   std::memmove(l->text + col, l->text + col - 1, static_cast<size_t>(l->len - (col - 1)));
   l->text[col - 1] = ch;
   ++l->len;
+  TabsInserted(l, inStep, static_cast<size_t>(col - 1), 1);
 }
 
 void DeleteAt(LineRec* l, int col) {
+  const bool inStep = TabsInStep(l);
   std::memmove(l->text + col - 1, l->text + col, static_cast<size_t>(l->len - col));
   --l->len;
+  TabsRemoved(l, inStep, static_cast<size_t>(col - 1), 1);
+}
+
+void OverwriteAt(LineRec* l, int col, uint8_t ch) {
+  const bool inStep = TabsInStep(l);
+  l->text[col - 1] = ch;
+  TabsReplaced(l, inStep, static_cast<size_t>(col - 1), 1);
 }
 
 void AppendBlanksTo(LineRec* l, int length) {
+  if (l->len >= length) return;
+  const bool inStep = TabsInStep(l);
+  const size_t from = l->len;
   while (l->len < length) l->text[l->len++] = ' ';
+  TabsInserted(l, inStep, from, l->len - from);
+}
+
+// Cuts the line to n characters.
+void CutTo(LineRec* l, int n) {
+  const bool inStep = TabsInStep(l);
+  l->len = static_cast<uint8_t>(n);
+  TabsReplaced(l, inStep, l->len, 0);
 }
 
 // Drops trailing blanks; true when there were any.
 bool DropTrailingBlanks(LineRec* l) {
-  int before = l->len;
-  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
-  return l->len != before;
+  int n = l->len;
+  while (n > 0 && l->text[n - 1] == ' ') --n;
+  if (n == l->len) return false;
+  CutTo(l, n);
+  return true;
 }
 
 // A one-line block whose end came to lie before its start holds nothing.
@@ -95,10 +120,13 @@ void JoinNextLine(int c) {
       }
       UnmarkEmptyBlock();
     }
+    const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
     std::memcpy(l->text + joinAt, n->text, static_cast<size_t>(k));
     l->len = static_cast<uint8_t>(Ed.MaxLineLen);
+    TabsCopied(n, nInStep, 0, static_cast<size_t>(k), l, lInStep, static_cast<size_t>(joinAt));
     std::memmove(n->text, n->text + k, static_cast<size_t>(n->len - k));
     n->len = static_cast<uint8_t>(n->len - k);
+    TabsRemoved(n, nInStep, 0, static_cast<size_t>(k));
     PaintActiveWindow();
     f.Modified = true;
     return;
@@ -114,8 +142,10 @@ void JoinNextLine(int c) {
     Ed.BlockEndCol += joinAt;
   }
   if (Ed.Active.BlockMarked) UnmarkEmptyBlock();
+  const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
   std::memcpy(l->text + joinAt, n->text, n->len);
   l->len = static_cast<uint8_t>(joinAt + n->len);
+  TabsCopied(n, nInStep, 0, n->len, l, lInStep, static_cast<size_t>(joinAt));
   DeleteLine(n);  // repaints the window and sets Modified
   GotoXY(WhereX(), Ed.Active.Win.Top + l->number - f.TopLine->number);
 }
@@ -172,7 +202,7 @@ void TypeChar(uint8_t ch) {
     }
   } else {
     PadToCursor(0);
-    l->text[c - 1] = ch;
+    OverwriteAt(l, c, ch);
     changed = true;
   }
   if (changed) f.Modified = true;
@@ -264,24 +294,28 @@ bool SplitLine(SplitKind kind) {
   if (kind == SplitKind::AtCursor) {
     // The new line keeps the text from the cursor on.
     if (o->len >= c) {
+      const bool oInStep = TabsInStep(o), nInStep = TabsInStep(n);
       n->len = static_cast<uint8_t>(o->len - (c - 1));
       std::memcpy(n->text, o->text + c - 1, n->len);
-      o->len = static_cast<uint8_t>(c - 1);
+      TabsCopied(o, oInStep, static_cast<size_t>(c - 1), n->len, n, nInStep, 0);
+      CutTo(o, c - 1);
     }
     if (c > 1) {
       // Auto-indent: the new line starts under the old line's first non-blank.
       int i = 1;
       while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
       if (o->len < i) {
-        o->len = 0;  // a line of blanks is left empty
+        CutTo(o, 0);  // a line of blanks is left empty
         i = 1;
       } else if (o->text[i - 1] == 0) {
         i = 1;
       }
       int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
+      const bool nInStep = TabsInStep(n);
       std::memmove(n->text + blanks, n->text, n->len);
       std::memset(n->text, ' ', static_cast<size_t>(blanks));
       n->len = static_cast<uint8_t>(n->len + blanks);
+      TabsInserted(n, nInStep, 0, static_cast<size_t>(blanks));
     }
   }
   int y = WhereY();
@@ -331,7 +365,7 @@ void DeleteToLineEnd() {
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
   if (l->len < c) return;
-  l->len = static_cast<uint8_t>(c - 1);
+  CutTo(l, c - 1);
   PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
@@ -368,11 +402,13 @@ void ConvertCase(bool upper) {
   // Only the lines in memory: those in an overflow file stay as they are.
   LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
   for (; l; l = l->next) {
+    const bool inStep = TabsInStep(l);
     for (int i = 0; i < l->len; ++i) {
       uint8_t& c = l->text[i];
       if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
       if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
     }
+    TabsReplaced(l, inStep, 0, 0);  // no blank moved
   }
   Ed.Active.Modified = true;
 }

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
+#include "editor/core/line_tabs.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
@@ -92,9 +93,12 @@ void PasteCommand() {
   if (col <= first->len) {
     if (!OpenLineAfter()) return;
     rest = f.CurLine;
+    const bool firstInStep = TabsInStep(first), restInStep = TabsInStep(rest);
     rest->len = static_cast<uint8_t>(first->len - (col - 1));
     std::memcpy(rest->text, first->text + col - 1, rest->len);
+    TabsCopied(first, firstInStep, static_cast<size_t>(col - 1), rest->len, rest, restInStep, 0);
     first->len = static_cast<uint8_t>(col - 1);
+    TabsReplaced(first, firstInStep, first->len, 0);
     MoveBlockEnds(first, col, rest, -(col - 1));
     f.CurLine = first;
   }
@@ -102,10 +106,18 @@ void PasteCommand() {
 
   bool wrapped = false;
   const std::string& t = paste.bytes;
+  // The line the paste is adding to: its tabs are kept in step when it is
+  // left (before a new line is made, which may write lines out).
+  LineRec* adding = nullptr;
+  const auto leaveLine = [&] {
+    if (adding) TabsClose(adding);
+    adding = nullptr;
+  };
   for (size_t i = 0; i < t.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(t[i]);
     if (b == '\r' || b == '\n') {
       if (b == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      leaveLine();
       if (!OpenLineAfter()) break;
       continue;
     }
@@ -116,6 +128,7 @@ void PasteCommand() {
     while (count-- > 0) {
       if (l->len == Ed.MaxLineLen) {
         wrapped = true;
+        leaveLine();
         if (!OpenLineAfter()) {
           stopped = true;
           break;
@@ -123,18 +136,29 @@ void PasteCommand() {
         l = f.CurLine;
         if (b == '\t') break;  // a tab's blanks end at the line's end
       }
+      if (adding != l) {
+        leaveLine();
+        TabsOpen(l);
+        adding = l;
+      }
+      // A pasted tab's blanks are saved as the tab while they stay untouched.
+      TabsMark(l, l->len, b == '\t');
       l->text[l->len++] = ch;
     }
     if (stopped) break;
   }
+  leaveLine();
 
   // The text that stood after the cursor joins the paste's last line when it fits.
   LineRec* last = f.CurLine;
   const int endCol = last->len + 1;
   if (rest && last->len + rest->len <= Ed.MaxLineLen) {
+    const bool lastInStep = TabsInStep(last), restInStep = TabsInStep(rest);
     std::memcpy(last->text + last->len, rest->text, rest->len);
     MoveBlockEnds(rest, 0, last, last->len);
+    const size_t at = last->len;
     last->len = static_cast<uint8_t>(last->len + rest->len);
+    TabsCopied(rest, restInStep, 0, rest->len, last, lastInStep, at);
     if (rest == f.LastLine) f.LastLine = last;
     last->next = rest->next;
     if (rest->next) rest->next->prev = last;

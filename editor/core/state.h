@@ -74,6 +74,8 @@ struct FileState {
                                 // lose what was not loaded
   LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
   FinalEnd Final = FinalEnd::Ended;  // how its last line ended in the file (saves keep it so)
+  bool TabsAtLoad = false;      // the file held a tab when it was loaded: blank compression applies to
+                                // its edited lines (a DOS text's apply always, as the Parts say)
   FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
                                 // asks first when it has changed since
 };

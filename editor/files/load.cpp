@@ -80,6 +80,7 @@ void LoadFile() {
   f.Partial = false;
   f.Ends = NewTextEnds();  // a new file's
   f.Final = FinalEnd::NoLines;
+  f.TabsAtLoad = false;
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
@@ -156,12 +157,13 @@ void LoadFile() {
     f.Ends = MajorityEnds(tally);
     // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
     if (anyLine) f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
+    f.TabsAtLoad = tally.tabs;
     f.DiskStamp = HostFileStamp(f.Host.path);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
 
-  if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+  if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;

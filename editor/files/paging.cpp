@@ -238,8 +238,9 @@ LineRec* PageToTextLine(int32_t target) {
 bool DropLines(int32_t n) {
   FileState& f = Ed.Active;
   if (!f.TopLine || f.WindowLost || n < 1) return false;
-  if (!InStep(f) || (f.TotalLines == 0 && !f.OverflowName.empty())) {
-    // The dropped lines must be in the overflow file first.
+  if (!InStep(f) || f.TotalLines == 0) {
+    // The dropped lines must be in the overflow file first (the first drop
+    // of a text that fitted in memory makes it).
     UpdateOverflow(true);
     if (!InStep(f) || f.TotalLines == 0) return false;
   }
@@ -277,7 +278,7 @@ bool DropLines(int32_t n) {
 }
 
 void MakeRoom(int32_t count, WhichFile from) {
-  if (!Settings.UseOverflow || Ed.Active.OverflowName.empty()) return;
+  if (!Settings.UseOverflow) return;
   if (from == WhichFile::Active) {
     DropLines(count);
     return;

@@ -125,7 +125,7 @@ bool WriteText(FileState& f, int32_t& count, TextForm form, const LinesAfterWrit
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
     if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
-    WriteMemoryLine(IoChannel, l, f.Ends);
+    WriteMemoryLine(IoChannel, l, RulesOf(f));
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }

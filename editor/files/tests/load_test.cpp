@@ -366,7 +366,7 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   Settings.UseOverflow = true;
   const uint32_t freshFree = HeapFreeBytes();
   MakeText({"1", "2", "3", "4", "5"}, "OLD.TXT");
-  NewOverflowFile();
+  UpdateOverflow(true);  // the text's first need of an overflow file
   const std::string oldOverflow = Ed.Active.OverflowName;
   ASSERT_TRUE(HostExists(oldOverflow));
   Ed.BlockStart = Ed.Active.TopLine;
@@ -382,9 +382,9 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   EXPECT_FALSE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.BlockStart, nullptr);
   EXPECT_FALSE(HostExists(oldOverflow));
-  ASSERT_FALSE(Ed.Active.OverflowName.empty());
-  EXPECT_NE(Ed.Active.OverflowName, oldOverflow);
-  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
+  // The new text fits: it has no overflow file until it needs one.
+  EXPECT_EQ(Ed.Active.OverflowName, "");
+  EXPECT_FALSE(IsHeld(Ed.Active.Overflow));
 }
 
 }  // namespace
