@@ -44,7 +44,7 @@ std::vector<double> Typing(int keys) {
   std::vector<double> ns;
   for (int i = 0; i < keys; ++i) {
     if (Ed.Active.CurLine->len >= 110) {
-      SetLineText(Ed.Active.CurLine, LineText(Ed.Active.CurLine).substr(0, 70));
+      StoreLineText(Ed.Active.CurLine, LineText(Ed.Active.CurLine).substr(0, 70));
       GotoXY(20, WhereY());
     }
     ns.push_back(Timed(static_cast<KeyCode>('a' + i % 26)));
@@ -70,7 +70,7 @@ std::vector<double> DelInLine(int keys) {
   for (int i = 0; i < 11; ++i) PerformCommand(Key::Down);
   std::vector<double> ns;
   for (int i = 0; i < keys; ++i) {
-    if (Ed.Active.CurLine->len < 20) SetLineText(Ed.Active.CurLine, std::string(70, 'x'));
+    if (Ed.Active.CurLine->len < 20) StoreLineText(Ed.Active.CurLine, std::string(70, 'x'));
     GotoXY(10, WhereY());
     ns.push_back(Timed(Key::Del));
   }
@@ -82,7 +82,7 @@ std::vector<double> DelJoin(int keys) {
   for (int i = 0; i < 11; ++i) PerformCommand(Key::Down);
   std::vector<double> ns;
   for (int i = 0; i < keys; ++i) {
-    SetLineText(Ed.Active.CurLine, LineText(Ed.Active.CurLine).substr(0, 40));
+    StoreLineText(Ed.Active.CurLine, LineText(Ed.Active.CurLine).substr(0, 40));
     GotoXY(41, WhereY());
     ns.push_back(Timed(Key::Del));
   }

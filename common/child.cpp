@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
 
@@ -61,7 +62,8 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (err == 0) return 0;
-  return DosErrorFromErrno(err);
+  // A program in a directory that is not there is "path not found" (3).
+  return HostPathError(path, err, false);
 }
 
 bool WaitChild(pid_t pid, int* exitCode) {

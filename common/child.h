@@ -15,8 +15,9 @@ std::string CommandInterpreter();
 // program sees as its own); stdinFd >= 0 becomes its standard input, and
 // outputFd >= 0 its standard output and standard error. Nothing
 // is searched: the path is used as it is. Returns 0 with pid set, or the DOS
-// error number of the failure (2 not found, 3 path not found, 5 access
-// denied, 8 insufficient memory, 11 invalid format).
+// error number of the failure (2 not found, 3 path not found: a directory
+// on the way is missing or no directory, 5 access denied, 8 insufficient
+// memory, 11 invalid format).
 int StartChild(const std::string& path, const std::vector<std::string>& args, int stdinFd, pid_t& pid,
                int outputFd = -1);
 

@@ -1,5 +1,9 @@
 #include "common/cp437.h"
 
+#include <cstring>
+
+#include "common/utf8.h"
+
 namespace {
 // One entry a byte, sixteen to a line.
 const char* const glyphs[256] = {
@@ -21,19 +25,11 @@ const char* const glyphs[256] = {
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
 };
 
-char32_t Decode(const char* s) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  if (u[0] < 0x80) return u[0];
-  if (u[0] < 0xE0) return (char32_t(u[0] & 0x1F) << 6) | (u[1] & 0x3F);
-  if (u[0] < 0xF0) return (char32_t(u[0] & 0x0F) << 12) | (char32_t(u[1] & 0x3F) << 6) | (u[2] & 0x3F);
-  return (char32_t(u[0] & 0x07) << 18) | (char32_t(u[1] & 0x3F) << 12) | (char32_t(u[2] & 0x3F) << 6) |
-         (u[3] & 0x3F);
-}
-
 struct CodePoints {
   char32_t cp[256];
   CodePoints() {
-    for (int i = 0; i < 256; ++i) cp[i] = Decode(glyphs[i]);
+    for (int i = 0; i < 256; ++i)
+      DecodeUtf8(reinterpret_cast<const uint8_t*>(glyphs[i]), std::strlen(glyphs[i]), cp[i]);
   }
 };
 const CodePoints& Table() {
@@ -58,4 +54,11 @@ int Cp437FromCodePoint(char32_t cp) {
   for (int i = 127; i < 256; ++i)
     if (t.cp[i] == cp) return i;
   return -1;
+}
+
+int PcByteOf(char32_t cp) {
+  int pc = Cp437FromCodePoint(cp);
+  for (int k = 1; pc < 0 && k < 128; k = k == 31 ? 127 : k + 1)
+    if (Cp437CodePoint(static_cast<uint8_t>(k)) == cp) pc = k;
+  return pc;
 }

@@ -12,3 +12,7 @@ char32_t Cp437CodePoint(uint8_t code);
 // ASCII maps to itself; the pictures of 1..31 are not returned, as those
 // bytes are the control keys.
 int Cp437FromCodePoint(char32_t cp);
+// The byte of a character as text: its byte as Cp437FromCodePoint gives it,
+// and for the pictures of 1..31 and 127 (copied from a screen) those bytes;
+// -1 when code page 437 lacks it.
+int PcByteOf(char32_t cp);

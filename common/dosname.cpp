@@ -284,7 +284,7 @@ bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirE
       de.attr = DosAttrDirectory;
     } else if (S_ISREG(st.st_mode)) {
       de.attr = DosAttrArchive;
-      de.size = static_cast<uint32_t>(std::min<int64_t>(st.st_size, UINT32_MAX));
+      de.size = static_cast<uint64_t>(std::max<int64_t>(st.st_size, 0));
     } else {
       de.attr = DosAttrSystem;  // devices, pipes, sockets: not for editing
     }

@@ -9,6 +9,9 @@
 
 // Names the programs build are at most this long (a counted string of 64).
 constexpr size_t DosNameMax = 64;
+// Names the user gives (command line, prompts) may be as long as the host
+// takes a path: PATH_MAX less its terminating NUL.
+constexpr size_t HostNameMax = 4095;
 // The error left pending when a name carries a drive other than C. DOS's own
 // handle calls report a missing drive as "path not found", and that is a
 // number the editor's error texts know.
@@ -56,7 +59,7 @@ struct DosDirEntry {
   std::string name;   // upper case, at most DosEntryNameMax characters
   uint8_t attr = 0;   // DosAttr* flags
   uint32_t time = 0;  // packed: date in the high word, time of day in the low
-  uint32_t size = 0;  // bytes (clamped to 32 bits)
+  uint64_t size = 0;  // bytes
   int64_t mtime = 0;  // the host's modification time, seconds since 1970
 };
 

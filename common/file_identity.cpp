@@ -50,6 +50,11 @@ HostKind HostKindOf(const std::string& hostPath) {
 
 HostKind DosKindOf(const std::string& dosName) { return HostKindOf(HostPath(dosName)); }
 
+bool HostNameTaken(const std::string& hostPath) {
+  struct stat st;
+  return !hostPath.empty() && lstat(hostPath.c_str(), &st) == 0;
+}
+
 HostFileId TakeHostFile(const std::string& dosName) {
   HostFileId id;
   id.takenAs = dosName;
@@ -270,6 +275,21 @@ int64_t HeldFileSize(const HeldFile& held) {
   struct stat st;
   if (held.fd < 0 || fstat(held.fd, &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
+}
+
+bool WriteHeldAt(const HeldFile& held, uint64_t offset, const uint8_t* buf, size_t n) {
+  if (held.fd < 0 || lseek(held.fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) return false;
+  return HostWriteAll(held.fd, buf, n);
+}
+
+bool ReadHeldAt(const HeldFile& held, uint64_t offset, uint8_t* buf, size_t n) {
+  if (held.fd < 0 || lseek(held.fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) return false;
+  for (size_t done = 0; done < n;) {
+    const ssize_t r = HostReadSome(held.fd, buf + done, n - done);
+    if (r <= 0) return false;  // an error, or the file ends short
+    done += static_cast<size_t>(r);
+  }
+  return true;
 }
 
 void DeleteHeldFile(HeldFile& held) {

@@ -14,6 +14,9 @@ enum class HostKind { Missing, Regular, Directory, Special };  // Special: devic
 HostKind HostKindOf(const std::string& hostPath);
 // The same for a DOS name (Missing when it cannot be mapped).
 HostKind DosKindOf(const std::string& dosName);
+// True when an entry of any kind holds the host path's name, a link that
+// leads nowhere too (HostKindOf follows links).
+bool HostNameTaken(const std::string& hostPath);
 
 struct HostFileId {
   std::string takenAs;    // the DOS name it was taken for
@@ -65,6 +68,12 @@ void RemoveStaleTempFiles();
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
 // Bytes in the held file now; -1 when unknown.
 int64_t HeldFileSize(const HeldFile& held);
+// Raw transfers of n bytes at offset in the held file (the swap file's
+// image), whole, through the file layer's movers: faults a test injects and
+// the work meter see them as they see a text channel's. False on any failure
+// or a short transfer; nothing is left pending.
+bool WriteHeldAt(const HeldFile& held, uint64_t offset, const uint8_t* buf, size_t n);
+bool ReadHeldAt(const HeldFile& held, uint64_t offset, uint8_t* buf, size_t n);
 // Closes the held file and removes its name, but only while the name still
 // names this file; nothing is left pending when it is gone already.
 void DeleteHeldFile(HeldFile& held);

@@ -37,5 +37,5 @@ bool TextStopsBeforeFileEnd(const TextChannel& ch) {
   if (ch.pos + 1 < ch.len) return true;
   // The Ctrl-Z is the last byte buffered: the file's size tells whether more follow.
   struct stat st;
-  return fstat(ch.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > ch.base + ch.pos + 1;
+  return fstat(ch.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > ch.base + ch.pos + 1 + ch.shrunk;
 }

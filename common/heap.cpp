@@ -1,7 +1,9 @@
 #include "common/heap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -174,4 +176,24 @@ void HeapImageClose() {
     POISON(h, isFree ? Align + size : Align);
     at += Align + size;
   }
+}
+
+namespace {
+size_t PageRounded(size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+}  // namespace
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+bool ReleasePages(uint8_t* start, uint32_t bytes) {
+  return bytes == 0 || madvise(start, PageRounded(bytes), MADV_DONTNEED) == 0;
+}
+
+bool TakePagesBack(uint8_t* start, uint32_t bytes) {
+  if (bytes == 0 || madvise(start, PageRounded(bytes), MADV_POPULATE_WRITE) == 0) return true;
+  return errno == EINVAL;
 }

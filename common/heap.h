@@ -43,3 +43,9 @@ uint32_t HeapImageBytes();
 // allocator's own bytes and the free blocks out of bounds again.
 void HeapImageOpen();
 void HeapImageClose();
+// The pages under [start, start + bytes) (the image or a stand-in for it) go
+// back to the system, their bytes lost (ReleasePages), or are taken back
+// before bytes are read into them (TakePagesBack; a kernel without that
+// advice gives them as they are touched). False when the system refuses.
+bool ReleasePages(uint8_t* start, uint32_t bytes);
+bool TakePagesBack(uint8_t* start, uint32_t bytes);

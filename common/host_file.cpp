@@ -11,9 +11,33 @@
 
 #include "common/dosname.h"
 #include "common/ioresult.h"
+#include "common/work_meter.h"
 
 const HostFileCalls RealHostCalls = {::read, ::write, ::fsync};
 HostFileCalls HostCalls = RealHostCalls;
+
+ssize_t HostReadSome(int fd, uint8_t* buf, size_t n) {
+  ssize_t r;
+  do r = HostCalls.read(fd, buf, n);
+  while (r < 0 && errno == EINTR);
+  if (r > 0) WorkMoved(WorkBytes::Read, static_cast<uint64_t>(r));
+  return r;
+}
+
+bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = HostCalls.write(fd, buf + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  WorkMoved(WorkBytes::Written, n);
+  return true;
+}
+
 
 void HostRandomBytes(uint8_t* buf, size_t n) {
   size_t done = 0;

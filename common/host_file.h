@@ -19,6 +19,13 @@ extern HostFileCalls HostCalls;
 // The host's own calls.
 extern const HostFileCalls RealHostCalls;
 
+// The file layer's data movers over HostCalls, again when a signal
+// interrupted them, counted by the work meter: HostReadSome reads what comes
+// (0 at the end, -1 with errno set), HostWriteAll writes all n bytes (false
+// with errno set).
+ssize_t HostReadSome(int fd, uint8_t* buf, size_t n);
+bool HostWriteAll(int fd, const uint8_t* buf, size_t n);
+
 // Fills buf with bytes no one can predict.
 void HostRandomBytes(uint8_t* buf, size_t n);
 // The directory part of a host path ("." when there is none).

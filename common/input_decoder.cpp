@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "common/keyboard.h"
 #include "common/keydecode.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -43,22 +44,6 @@ size_t TakePasteBytes(InputDecoder& d, const uint8_t* b, size_t n) {
   return n - keep;
 }
 
-// The code point of the UTF-8 sequence at s[i], and its length; 0 when the
-// bytes there are not one.
-size_t Utf8At(const std::string& s, size_t i, char32_t& cp) {
-  auto b = [&](size_t k) { return static_cast<uint8_t>(s[i + k]); };
-  uint8_t c = b(0);
-  size_t len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-  if (c >= 0xF5) len = 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-  for (size_t k = 1; k < len; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(k) & 0x3F);
-  }
-  return len;
-}
-
 }  // namespace
 
 size_t DecodeInputBytes(InputDecoder& d, const uint8_t* bytes, size_t n, bool inputEnded) {
@@ -90,31 +75,33 @@ void FinishPaste(InputDecoder& d, const uint8_t* waiting, size_t n) {
   if (waiting && n > 0) Append(d, waiting, n);
   d.inPaste = false;
   PastedText t;
-  t.bytes = PasteToPcBytes(d.paste);
+  t.text = std::move(d.paste);
   t.cut = d.cut;
   d.paste.clear();
   d.paste.shrink_to_fit();
   QueuePaste(std::move(t));
 }
 
-std::string PasteToPcBytes(const std::string& utf8) {
+std::string PasteToPcBytes(const std::string& utf8, size_t* leftOut) {
   std::string out;
   out.reserve(utf8.size());
+  size_t left = 0;
+  const auto* u = reinterpret_cast<const uint8_t*>(utf8.data());
   for (size_t i = 0; i < utf8.size();) {
-    uint8_t c = static_cast<uint8_t>(utf8[i]);
     char32_t cp = 0;
-    size_t len = c < 0x80 ? 0 : Utf8At(utf8, i, cp);
-    if (len == 0) {
-      out += static_cast<char>(c);
+    const int len = u[i] < 0x80 ? -1 : DecodeUtf8(u + i, utf8.size() - i, cp);
+    if (len <= 0) {
+      out += static_cast<char>(u[i]);
       ++i;
       continue;
     }
-    int pc = Cp437FromCodePoint(cp);
-    // The pictures of 1..31 and 127, copied from the screen, are their bytes.
-    for (int k = 1; pc < 0 && k < 128; k = k == 31 ? 127 : k + 1)
-      if (Cp437CodePoint(static_cast<uint8_t>(k)) == cp) pc = k;
-    if (pc > 0) out += static_cast<char>(pc);
-    i += len;
+    const int pc = PcByteOf(cp);
+    if (pc > 0)
+      out += static_cast<char>(pc);
+    else
+      ++left;
+    i += static_cast<size_t>(len);
   }
+  if (leftOut) *leftOut = left;
   return out;
 }

@@ -29,5 +29,5 @@ void FinishPaste(InputDecoder& d, const uint8_t* waiting = nullptr, size_t n = 0
 // The PC bytes of pasted UTF-8 text: characters that code page 437 has
 // become their byte, ASCII and control bytes stay as they are, bytes that
 // are not UTF-8 stay as they came (as a file's bytes would load); characters
-// that code page 437 lacks are left out.
-std::string PasteToPcBytes(const std::string& utf8);
+// that code page 437 lacks are left out and counted in leftOut.
+std::string PasteToPcBytes(const std::string& utf8, size_t* leftOut = nullptr);

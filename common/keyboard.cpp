@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
+#include "common/cp437.h"
 #include "common/platform.h"
 
 namespace {
@@ -16,10 +18,33 @@ int head = 0, count = 0;
 std::deque<PastedText> pastes;
 PastedText current;
 
+// The characters code point keys stand for, by their number; only grows, so
+// a key keeps its character (in the ring, a macro) for the whole run.
+std::vector<char32_t> codePoints;
+
 void EndOnSignal() {
   if (TerminationSignal) ProgramExit(128 + TerminationSignal);
 }
 }  // namespace
+
+KeyCode CodePointKey(char32_t cp) {
+  if (cp >= 32 && cp < 127) return static_cast<KeyCode>(cp);
+  const int pc = Cp437FromCodePoint(cp);
+  if (pc >= 128) return static_cast<KeyCode>(pc);
+  for (size_t i = 0; i < codePoints.size(); ++i)
+    if (codePoints[i] == cp) return static_cast<KeyCode>(Key::FirstCodePoint + i);
+  if (codePoints.size() >= 0x8000) return 0;
+  codePoints.push_back(cp);
+  return static_cast<KeyCode>(Key::FirstCodePoint + codePoints.size() - 1);
+}
+
+char32_t KeyCodePoint(KeyCode k) {
+  if (k >= 32 && k < 127) return k;
+  if (k >= 128 && k <= 255) return Cp437CodePoint(static_cast<uint8_t>(k));
+  if (k >= Key::FirstCodePoint && static_cast<size_t>(k - Key::FirstCodePoint) < codePoints.size())
+    return codePoints[k - Key::FirstCodePoint];
+  return 0;
+}
 
 void QueueKey(KeyCode k) {
   if (count == QueueSize) return;  // a full queue drops the key, as the PC's buffer did

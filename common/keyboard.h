@@ -9,7 +9,7 @@ using KeyCode = uint16_t;
 
 namespace Key {
 constexpr KeyCode CtrlC = 3, CtrlD = 4, CtrlG = 7, Backspace = 8, Tab = 9, CtrlK = 11, CtrlL = 12, Enter = 13,
-                  CtrlP = 16, CtrlT = 20, CtrlX = 24, CtrlY = 25, Esc = 27;
+                  CtrlP = 16, CtrlS = 19, CtrlT = 20, CtrlX = 24, CtrlY = 25, Esc = 27;
 constexpr KeyCode ShiftTab = 271, AltA = 286;
 constexpr KeyCode F1 = 315, F2 = 316, F3 = 317, F4 = 318, F5 = 319, F6 = 320, F7 = 321, F8 = 322, F9 = 323,
                   F10 = 324;
@@ -23,6 +23,10 @@ constexpr KeyCode CtrlLeft = 371, CtrlRight = 372, CtrlEnd = 373, CtrlPgDn = 374
 // marker); Paste waits in the queue for one pasted text, which
 // TakePastedText gives. Both lie above every command code.
 constexpr KeyCode PasteStart = 0x7FFE, Paste = 0x7FFF;
+// Not PC keys: a typed character that code page 437 lacks (a typed character
+// that it has is its byte, as on the PC). FirstCodePoint + the character's
+// number in the keyboard layer's list of such characters (CodePointKey).
+constexpr KeyCode FirstCodePoint = 0x8000;
 // Alt + letter: 256 + the letter key's scan code.
 constexpr KeyCode Alt(char letter) {
   constexpr uint8_t scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -30,6 +34,14 @@ constexpr KeyCode Alt(char letter) {
   return static_cast<KeyCode>(256 + scan[(letter | 0x20) - 'a']);
 }
 }  // namespace Key
+
+// The key of a typed character: its PC byte when code page 437 has it (the
+// pictures of 1..31 and 127 are not typed characters), else a code point key
+// (0 when the run has numbered 32768 such characters already).
+KeyCode CodePointKey(char32_t cp);
+// The character of a character key: for 128..255 the PC character, for
+// 32..126 itself, for a code point key its character; 0 for any other key.
+char32_t KeyCodePoint(KeyCode k);
 
 // True when a key is waiting (reads pending terminal input without blocking).
 bool KeyPressed();
@@ -43,9 +55,10 @@ bool WaitForKey(int ms);
 // flush meant for keys typed blindly.
 void FlushTypeAhead();
 
-// A pasted text as it came between the terminal's paste markers, in PC bytes.
+// A pasted text as it came between the terminal's paste markers: UTF-8 as
+// the terminal sent it (PasteToPcBytes gives its PC bytes).
 struct PastedText {
-  std::string bytes;
+  std::string text;
   bool cut = false;  // longer than the input layer keeps: the rest was not taken
 };
 // For presenters: queues Key::Paste with its text.

@@ -1,6 +1,7 @@
 #include "common/keydecode.h"
 
 #include "common/cp437.h"
+#include "common/utf8.h"
 
 // Sequences follow the xterm conventions that tmux, screen and the Linux
 // console share: CSI n ; m ~ for the editing keys and F5 up, CSI 1 ; m X and
@@ -168,31 +169,17 @@ size_t DecodeSs3(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
   return i + 1;
 }
 
-// A UTF-8 character starting with lead byte b[0] >= 0x80.
-size_t DecodeUtf8(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
+// A UTF-8 character starting with lead byte b[0] >= 0x80: the PC byte of
+// the character when code page 437 has it, else a code point key. Bytes that
+// are not UTF-8 are dropped one by one.
+size_t DecodeCharacter(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
   key = 0;
-  size_t len;
   char32_t cp;
-  if (b[0] >= 0xC2 && b[0] <= 0xDF) {
-    len = 2;
-    cp = b[0] & 0x1F;
-  } else if (b[0] >= 0xE0 && b[0] <= 0xEF) {
-    len = 3;
-    cp = b[0] & 0x0F;
-  } else if (b[0] >= 0xF0 && b[0] <= 0xF4) {
-    len = 4;
-    cp = b[0] & 0x07;
-  } else {
-    return 1;  // not a lead byte
-  }
-  for (size_t i = 1; i < len; ++i) {
-    if (i >= n) return inputEnded ? n : 0;
-    if ((b[i] & 0xC0) != 0x80) return i;  // broken character: drop its start
-    cp = (cp << 6) | (b[i] & 0x3F);
-  }
-  int code = Cp437FromCodePoint(cp);
-  if (code > 0) key = static_cast<KeyCode>(code);
-  return len;
+  const int len = DecodeUtf8(b, n, cp);
+  if (len < 0) return 1;
+  if (len == 0) return inputEnded ? n : 0;
+  key = CodePointKey(cp);
+  return static_cast<size_t>(len);
 }
 }  // namespace
 
@@ -230,5 +217,5 @@ size_t DecodeKey(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
     key = c;
     return 1;
   }
-  return DecodeUtf8(b, n, inputEnded, key);
+  return DecodeCharacter(b, n, inputEnded, key);
 }

@@ -52,6 +52,31 @@ void OpenFile(PrintJob& job, const std::string& path) {
   fcntl(job.fd, F_SETFL, fcntl(job.fd, F_GETFL) & ~O_NONBLOCK);
 }
 
+// The listing file that nothing named: lpt1.prn in the current directory,
+// where another user may have put a link or a file first (a shared
+// directory). Opened without following a link, created owner-only when new,
+// and written only when it is a regular file of this user's own with no
+// other name (a hard link could be another user's way to a file of ours);
+// anything else is refused with 5.
+void OpenDefaultFile(PrintJob& job) {
+  // Without blocking, so that a planted FIFO cannot hold the editor.
+  job.fd = open(DefaultPrintFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                0600);
+  if (job.fd < 0) {
+    // A link (ELOOP) and a FIFO nobody reads (ENXIO) are no regular file.
+    Fail(job, errno == ELOOP || errno == ENXIO ? 5 : DosErrorFromErrno(errno, true));
+    return;
+  }
+  struct stat st;
+  if (fstat(job.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+    close(job.fd);
+    job.fd = -1;
+    Fail(job, 5);
+    return;
+  }
+  fcntl(job.fd, F_SETFL, fcntl(job.fd, F_GETFL) & ~O_NONBLOCK);
+}
+
 void StartCommand(PrintJob& job, const std::string& program, const std::vector<std::string>& args) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -100,7 +125,7 @@ void OpenPrintJob(PrintJob& job) {
     }
   }
   job.toDefaultFile = true;
-  OpenFile(job, DefaultPrintFile);
+  OpenDefaultFile(job);
 }
 
 void PrintJobWrite(PrintJob& job, const std::string& bytes) {

@@ -3,7 +3,10 @@
 // "|" is a command that receives the listing on its standard input; any other
 // value is a file the listing is appended to); otherwise to lp, else lpr, when
 // one of them is on PATH; otherwise it is appended to the file lpt1.prn in the
-// current directory. Every failure is left as the pending I/O result.
+// current directory, which must be a regular file of the user's own (never
+// reached through a link; created owner-only). A name in RIX_PRINTER is the
+// user's choice: a link or a device there is the printer. Every failure is
+// left as the pending I/O result.
 #pragma once
 #include <sys/types.h>
 

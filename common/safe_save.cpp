@@ -180,6 +180,40 @@ void KeepOwner(int fd, const struct stat& old) {
   }
 }
 
+// Opens the new file of a safe save beside target: created exclusively,
+// owner-only, with the process's number in its name and its lock held, so
+// that a later start can tell a new file left by a killed editor from one in
+// use. False with the error pending.
+bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
+  const std::string dir = HostParentDir(target);
+  RemoveStaleSaveFiles(dir);
+  std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
+  if (fd < 0) {
+    SetIoError(HostPathError(target, errno, true));
+    return false;
+  }
+  flock(fd, LOCK_EX | LOCK_NB);
+  static const bool hooked = (AddExitHook(AbandonSafeSaves), true);
+  (void)hooked;
+  OpenTextOn(ch, fd, true);
+  ch.tempPath = temp;
+  ch.targetPath = target;
+  // Kept until the new file has taken its place: closing the channel to
+  // flush it must not free the lock.
+  ch.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  Track(&ch, true);
+  return true;
+}
+
+// True when a copy may take the entry's place: there is none, or it is a
+// regular file or a symbolic link (the link itself is replaced).
+bool CopyMayReplace(const std::string& host) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return true;
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
@@ -217,26 +251,7 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
       return;
     }
   }
-  const std::string dir = HostParentDir(target);
-  RemoveStaleSaveFiles(dir);
-  // The process's number in the name and a lock while it is written let a
-  // later start tell a new file left by a killed editor from one in use.
-  std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
-  if (fd < 0) {
-    SetIoError(HostPathError(target, errno, true));
-    return;
-  }
-  flock(fd, LOCK_EX | LOCK_NB);
-  static const bool hooked = (AddExitHook(AbandonSafeSaves), true);
-  (void)hooked;
-  OpenTextOn(ch, fd, true);
-  ch.tempPath = temp;
-  ch.targetPath = target;
-  // Kept until the new file has taken its place: closing the channel to
-  // flush it must not free the lock.
-  ch.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  Track(&ch, true);
+  OpenNewFileBeside(ch, target);
 }
 
 CommitEnd CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
@@ -329,4 +344,57 @@ void RemoveStaleSaveFiles(const std::string& hostDir) {
 }
 
 void AbortSafeSave(TextChannel& ch) { DropSafeSave(ch); }
+
+void BeginSafeCopy(TextChannel& ch, const std::string& dosName, const TextChannel& source) {
+  if (ch.fd >= 0) CloseText(ch);
+  ch.name = dosName;
+  struct stat from;
+  if (source.fd < 0 || fstat(source.fd, &from) != 0) {
+    SetIoError(103);  // the run time's "file not open"
+    return;
+  }
+  const std::string target = HostPathOrError(dosName);
+  if (target.empty()) return;
+  if (!CopyMayReplace(target)) {
+    SetIoError(5);  // a directory, a device or a pipe is never renamed away
+    return;
+  }
+  if (!OpenNewFileBeside(ch, target)) return;
+  // A copy of a program is a program: it runs as the one it was made from.
+  if (fchmod(ch.fd, from.st_mode & 0777) != 0) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(errno, true));
+  }
+}
+
+void CommitSafeCopy(TextChannel& ch) {
+  if (ch.tempPath.empty()) {
+    SetIoError(103);
+    return;
+  }
+  const std::string target = ch.targetPath;
+  if (ch.fd >= 0) CloseText(ch);  // flushes to disk
+  if (ch.failed) {
+    SetIoError(101);  // still failed when the first error was read already
+    DropSafeSave(ch);
+    return;
+  }
+  // rename(2) replaces the entry, a link included, and never follows one;
+  // an entry of another user in a sticky directory is refused (EPERM). What
+  // became a directory, a device or a pipe meanwhile is left alone (5).
+  int err = 0;
+  if (!CopyMayReplace(target))
+    err = EISDIR;
+  else if (rename(ch.tempPath.c_str(), target.c_str()) != 0)
+    err = errno;
+  if (err != 0) {
+    DropSafeSave(ch);
+    SetIoError(HostPathError(target, err, true));
+    return;
+  }
+  SyncDirectory(HostParentDir(target));
+  ch.tempPath.clear();
+  ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
 

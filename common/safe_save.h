@@ -39,6 +39,19 @@ CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName
 // Closes the channel and deletes the new file; errors are not reported.
 void AbortSafeSave(TextChannel& ch);
 
+// Safe saving of a copy (the backup of a program) under a name that another
+// user may have planted in a shared directory: the new file is made beside
+// it as for BeginSafeSave, but a symbolic link at the name is never
+// followed: CommitSafeCopy renames the new file over the entry itself, so
+// the file a link names is never touched. The copy gets the read, write and
+// run bits of the file open on source and stays the user's own. An entry
+// that is a directory, a device or a pipe is refused with 5.
+void BeginSafeCopy(TextChannel& ch, const std::string& dosName, const TextChannel& source);
+// Flushes the copy to disk and puts it in the name's place; a failure (an
+// entry this user may not replace, say) deletes the new file and leaves the
+// error pending.
+void CommitSafeCopy(TextChannel& ch);
+
 // Deletes the new files of safe saves in a host directory that a killed
 // editor left behind (their lock is free); never one of a running editor.
 void RemoveStaleSaveFiles(const std::string& hostDir);

@@ -25,6 +25,7 @@
 #include "common/keyboard.h"
 #include "common/keydecode.h"
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "common/video.h"
 
 // After our headers: curses defines macros with common names.
@@ -62,7 +63,7 @@ struct TerminalState {
   int64_t inputSince = 0;
   InputDecoder decoder;  // keys, and a bracketed paste that spans reads
   // What the terminal shows now, to send only the cells that changed.
-  uint8_t shown[ScreenCells * 2];
+  char32_t shown[ScreenCells * 2];  // per cell: its character, its attribute
   bool shownValid = false;
   CursorShape shape = ShapeUnknown;
   bool tooSmall = false;
@@ -253,9 +254,10 @@ void Flush() {
   T.lastFlush = MonoMs();
   if (T.tooSmall) return;
   for (int i = 0; i < ScreenCells; ++i) {
-    uint8_t ch = VideoMemory[2 * i], attr = VideoMemory[2 * i + 1];
+    const char32_t ch = CellCodePoint(i);
+    const uint8_t attr = VideoMemory[2 * i + 1];
     if (T.shownValid && T.shown[2 * i] == ch && T.shown[2 * i + 1] == attr) continue;
-    wchar_t text[2] = {static_cast<wchar_t>(Cp437CodePoint(ch)), 0};
+    wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
     attr_t attrs;
     short pair;
     CellLook(attr, attrs, pair);
@@ -613,20 +615,8 @@ void TerminalWriteLent(const std::string& text, uint8_t attr) {
     snprintf(sgr, sizeof sgr, "\033[0%s%sm", fg & 8 ? ";1" : "", bg ? ";7" : "");
   std::string out = sgr;
   for (unsigned char c : text) {
-    uint32_t cp = Cp437CodePoint(c);
-    char u[4];
-    int n = 0;
-    if (cp < 0x80) {
-      u[n++] = static_cast<char>(cp ? cp : ' ');
-    } else if (cp < 0x800) {
-      u[n++] = static_cast<char>(0xC0 | (cp >> 6));
-      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      u[n++] = static_cast<char>(0xE0 | (cp >> 12));
-      u[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      u[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    out.append(u, static_cast<size_t>(n));
+    const char32_t cp = Cp437CodePoint(c);
+    AppendUtf8(out, cp ? cp : U' ');
   }
   out += "\033[0m";
   WriteAll(out.data(), out.size());

@@ -16,7 +16,6 @@
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
-#include "common/work_meter.h"
 
 namespace {
 
@@ -24,30 +23,6 @@ constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 
 // DOS run-time errors for misuse of a channel.
 constexpr int ErrNotOpen = 103, ErrNotForInput = 104, ErrNotForOutput = 105;
-
-// read(2), again when a signal interrupted it.
-ssize_t HostRead(int fd, uint8_t* buf, size_t n) {
-  ssize_t r;
-  do r = HostCalls.read(fd, buf, n);
-  while (r < 0 && errno == EINTR);
-  if (r > 0) WorkMoved(WorkBytes::Read, static_cast<uint64_t>(r));
-  return r;
-}
-
-// Writes all n bytes; false with errno set when that fails.
-bool HostWriteAll(int fd, const uint8_t* buf, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t w = HostCalls.write(fd, buf + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  WorkMoved(WorkBytes::Written, n);
-  return true;
-}
 
 bool HostSync(int fd) { return HostCalls.fsync(fd) == 0; }
 
@@ -58,6 +33,9 @@ void ResetChannel(TextChannel& ch) {
   ch.bytes = false;
   ch.pos = ch.len = ch.stop = 0;
   ch.base = 0;
+  ch.table = nullptr;
+  ch.carryLen = 0;
+  ch.shrunk = 0;
 }
 
 // Where the data of the buffer ends for the line reader: the first Ctrl-Z at
@@ -91,8 +69,41 @@ void WriteBuffer(TextChannel& ch) {
   }
 }
 
+// Appends a text's bytes through its table: each byte 128..255 goes out as
+// its character's UTF-8.
+void AppendEncoded(TextChannel& ch, const char* data, size_t n) {
+  const auto* u = reinterpret_cast<const uint8_t*>(data);
+  const CharTable& t = *ch.table;
+  for (size_t i = 0; i < n;) {
+    if (ch.bufSize - ch.len <= 4) WriteBuffer(ch);
+    size_t room = ch.bufSize - ch.len - 4, j = i;
+    uint8_t* out = ch.buf + ch.len;
+    size_t w = 0;
+    while (j < n && w < room) {
+      const uint8_t b = u[j++];
+      if (b < 0x80) {
+        out[w++] = b;
+      } else if (b - 128 < t.count) {
+        std::memcpy(out + w, t.encoded[b - 128], 4);
+        w += t.encodedLen[b - 128];
+      } else {
+        // A byte the table never gave out stands for its PC character.
+        const std::string pc = Utf8Of(TableCodePoint(t, b));
+        std::memcpy(out + w, pc.data(), pc.size());
+        w += pc.size();
+      }
+    }
+    ch.len += w;
+    i = j;
+  }
+}
+
 // Appends bytes to the output buffer, writing it out each time it is full.
 void AppendBytes(TextChannel& ch, const char* data, size_t n) {
+  if (ch.table) {
+    AppendEncoded(ch, data, n);
+    return;
+  }
   size_t done = 0;
   while (done < n) {
     size_t k = std::min(ch.bufSize - ch.len, n - done);
@@ -100,6 +111,42 @@ void AppendBytes(TextChannel& ch, const char* data, size_t n) {
     ch.len += k;
     done += k;
     if (ch.len == ch.bufSize) WriteBuffer(ch);
+  }
+}
+
+constexpr int ErrRead = 100;
+
+// Fill for a channel with a table: the bytes read become the text's bytes.
+// The start of a character cut by the read's end waits in carry.
+bool FillDecoded(TextChannel& ch) {
+  for (;;) {
+    std::memcpy(ch.buf, ch.carry, ch.carryLen);
+    ssize_t r = HostReadSome(ch.fd, ch.buf + ch.carryLen, ch.bufSize - ch.carryLen);
+    if (r < 0) {
+      SetIoError(DosErrorFromErrno(errno, false));
+      ch.ended = true;
+      return false;
+    }
+    if (r == 0) {
+      ch.ended = true;
+      if (ch.carryLen > 0) SetIoError(ErrRead);  // the file ends inside a character
+      return false;
+    }
+    const size_t oldCarry = ch.carryLen;
+    size_t n = ch.carryLen + static_cast<size_t>(r), tail = 0;
+    if (!DecodeToTable(*ch.table, ch.buf, n, tail)) {
+      SetIoError(ErrRead);
+      ch.ended = true;
+      return false;
+    }
+    ch.carryLen = tail;
+    std::memcpy(ch.carry, ch.buf + n - tail, tail);
+    ch.len = n - tail;
+    // base + len + shrunk stays the file offset of the buffer's end.
+    ch.shrunk += oldCarry + static_cast<size_t>(r) - tail - ch.len;
+    if (ch.len == 0) continue;  // the read gave only the start of a character
+    ch.stop = FindStop(ch, 0);
+    return true;
   }
 }
 
@@ -111,7 +158,8 @@ bool Fill(TextChannel& ch) {
   ch.base += ch.len;
   ch.pos = ch.len = 0;
   EndIfTerminated();  // so does a load or a read of the overflow file
-  ssize_t r = HostRead(ch.fd, ch.buf, ch.bufSize);
+  if (ch.table) return FillDecoded(ch);
+  ssize_t r = HostReadSome(ch.fd, ch.buf, ch.bufSize);
   if (r < 0) {
     SetIoError(DosErrorFromErrno(errno, false));
     ch.ended = true;
@@ -153,6 +201,26 @@ bool ReadyForOutput(TextChannel& ch) {
 }  // namespace
 
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
+
+void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan) {
+  static uint8_t piece[1 << 16];
+  for (off_t at = 0; ch.fd >= 0;) {
+    ssize_t r;
+    do r = pread(ch.fd, piece, sizeof piece, at);
+    while (r < 0 && errno == EINTR);
+    if (r <= 0) break;  // a read error is met again, and reported, by the load
+    at += r;
+    size_t n = static_cast<size_t>(r);
+    const void* z = std::memchr(piece, CtrlZ, n);
+    if (z) n = static_cast<size_t>(static_cast<const uint8_t*>(z) - piece);
+    if (!ScanUtf8(scan, piece, n) || z) break;
+  }
+  EndUtf8Scan(scan);
+}
+
+void SetTextTable(TextChannel& ch, CharTable* table) {
+  if (ch.fd >= 0) ch.table = table;
+}
 
 void OpenTextOn(TextChannel& ch, int fd, bool writing) {
   if (ch.fd >= 0) CloseText(ch);
@@ -217,21 +285,17 @@ size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n) {
   return done;
 }
 
-static void OpenForWriting(TextChannel& ch, int flags, mode_t mode) {
+void RewriteTextExclusive(TextChannel& ch) {
   if (ch.fd >= 0) CloseText(ch);
   std::string host = HostPathOrError(ch.name);
   if (host.empty()) return;
-  int fd = open(host.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     SetIoError(HostPathError(host, errno, true));
     return;
   }
   OpenedFor(ch, fd, true);
 }
-
-void RewriteText(TextChannel& ch) { OpenForWriting(ch, O_TRUNC, 0666); }
-
-void RewriteTextExclusive(TextChannel& ch) { OpenForWriting(ch, O_EXCL | O_NOFOLLOW, 0600); }
 
 bool EofText(TextChannel& ch) {
   if (!ReadyForInput(ch)) return true;
@@ -288,8 +352,8 @@ void WriteTextBytes(TextChannel& ch, const char* data, size_t n) {
 
 void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
   if (!ReadyForOutput(ch)) return;
-  if (n < ch.bufSize - ch.len) {
-    AppendBytes(ch, data, n);  // small enough to keep for the next write
+  if (n < ch.bufSize - ch.len || ch.table) {
+    AppendBytes(ch, data, n);  // small enough to keep for the next write (or to be encoded)
     return;
   }
   WriteBuffer(ch);
@@ -309,7 +373,7 @@ void WriteTextRaw(TextChannel& ch, const std::string& text) {
 
 void WriteTextLine(TextChannel& ch, const char* text, size_t n) {
   if (!ReadyForOutput(ch)) return;
-  if (n + 2 < ch.bufSize - ch.len) {
+  if (n + 2 < ch.bufSize - ch.len && !ch.table) {
     // The usual case: the line and its end fit and the buffer is not full after.
     uint8_t* out = ch.buf + ch.len;
     std::memcpy(out, text, n);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/utf8.h"
+
 constexpr size_t TextBufferSize = 12000;
 constexpr size_t TextLineMax = 255;
 
@@ -34,6 +36,13 @@ struct TextChannel {
   // Safe saving: a descriptor of the new file kept until it has taken the
   // target's place (it holds the file's lock while the channel is closed).
   int lockFd = -1;
+  // A UTF-8 text's file: the table its characters go through, read (the
+  // buffer holds the text's bytes) and written (UTF-8 goes out); nullptr for
+  // bytes as they are. Set after each open (SetTextTable).
+  CharTable* table = nullptr;
+  uint8_t carry[4] = {};   // reading: a character cut at the end of the last read
+  size_t carryLen = 0;
+  uint64_t shrunk = 0;     // reading: file bytes read minus buffer bytes they became
 
   TextChannel() = default;
   TextChannel(const TextChannel&) = delete;  // buf may point into own
@@ -51,6 +60,14 @@ int ReleaseTextDescriptor(TextChannel& ch);
 // TextBufferSize bytes, living as long as the channel): every system call
 // then moves up to size bytes.
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
+// Puts an open channel's text through a character table (see table), or
+// (nullptr) takes bytes as they are. A read that meets bytes that are not
+// UTF-8, or a character the full table cannot take, fails as a read (100).
+void SetTextTable(TextChannel& ch, CharTable* table);
+// Scans the text of an open input channel for its form, from the file's
+// start up to its first Ctrl-Z or its end, without moving the channel: the
+// scan stops as soon as the answer is known.
+void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan);
 // Opens for reading, without blocking; anything but a regular file (a
 // directory, a device, a FIFO) is refused (5).
 void ResetText(TextChannel& ch);
@@ -62,8 +79,6 @@ void ResetBytes(TextChannel& ch, bool forUpdate);
 // Reads up to n bytes of a channel opened by ResetBytes; fewer only at the
 // end of the file or after a read error (left pending).
 size_t ReadBytes(TextChannel& ch, uint8_t* dest, size_t n);
-// Creates (or truncates) for writing.
-void RewriteText(TextChannel& ch);
 // Creates a new file for writing: exclusively, no symbolic link followed,
 // readable and writable by the owner only; fails with 5 when the name exists.
 void RewriteTextExclusive(TextChannel& ch);

@@ -1,15 +1,30 @@
 #include "common/video.h"
 
+#include "common/cp437.h"
+
 #include <algorithm>
 #include <cstring>
 
 uint8_t VideoMemory[ScreenCells * 2];
+char32_t CellPoints[ScreenCells];
 CursorState Cursor;
 
 void StoreCell(int cellIndex, uint8_t ch, uint8_t attr) {
   if (cellIndex < 0 || cellIndex >= ScreenCells) return;
   VideoMemory[cellIndex * 2] = ch;
   VideoMemory[cellIndex * 2 + 1] = attr;
+  CellPoints[cellIndex] = 0;
+}
+
+void StoreCellPoint(int cellIndex, char32_t cp) {
+  if (cellIndex < 0 || cellIndex >= ScreenCells) return;
+  CellPoints[cellIndex] = cp;
+}
+
+char32_t CellCodePoint(int cellIndex) {
+  if (cellIndex < 0 || cellIndex >= ScreenCells) return 0;
+  const char32_t cp = CellPoints[cellIndex];
+  return cp ? cp : Cp437CodePoint(VideoMemory[cellIndex * 2]);
 }
 
 void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text) {
@@ -51,6 +66,8 @@ static void BlankRow(int x1, int x2, int row, uint8_t attr) {
 static void CopyRow(int x1, int x2, int fromRow, int toRow) {
   std::memmove(&VideoMemory[((toRow - 1) * ScreenCols + x1 - 1) * 2],
                &VideoMemory[((fromRow - 1) * ScreenCols + x1 - 1) * 2], static_cast<size_t>(x2 - x1 + 1) * 2);
+  std::memmove(&CellPoints[(toRow - 1) * ScreenCols + x1 - 1], &CellPoints[(fromRow - 1) * ScreenCols + x1 - 1],
+               static_cast<size_t>(x2 - x1 + 1) * sizeof(char32_t));
 }
 
 void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr) {
@@ -90,14 +107,25 @@ void ForEachRowOnScreen(int x1, int y1, int x2, int y2, Copy copy) {
 
 }  // namespace
 
-void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest) {
+void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest, char32_t* points) {
   if (x2 < x1 || y2 < y1) return;
-  std::memset(dest, 0, static_cast<size_t>(x2 - x1 + 1) * static_cast<size_t>(y2 - y1 + 1) * 2);
-  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) { std::memcpy(dest + at, &VideoMemory[screen], n); });
+  const size_t cells = static_cast<size_t>(x2 - x1 + 1) * static_cast<size_t>(y2 - y1 + 1);
+  std::memset(dest, 0, cells * 2);
+  if (points) std::memset(points, 0, cells * sizeof(char32_t));
+  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) {
+    std::memcpy(dest + at, &VideoMemory[screen], n);
+    if (points) std::memcpy(points + at / 2, &CellPoints[screen / 2], n / 2 * sizeof(char32_t));
+  });
 }
 
-void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src) {
-  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) { std::memcpy(&VideoMemory[screen], src + at, n); });
+void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src, const char32_t* points) {
+  ForEachRowOnScreen(x1, y1, x2, y2, [&](size_t screen, size_t at, size_t n) {
+    std::memcpy(&VideoMemory[screen], src + at, n);
+    if (points)
+      std::memcpy(&CellPoints[screen / 2], points + at / 2, n / 2 * sizeof(char32_t));
+    else
+      std::memset(&CellPoints[screen / 2], 0, n / 2 * sizeof(char32_t));
+  });
 }
 
 void GotoXY(int col, int row) {

@@ -23,8 +23,19 @@ struct CursorState {
 };
 extern CursorState Cursor;
 
+// The character each cell shows, beside video memory (which stays 2 bytes a
+// cell): 0 means the code page 437 character of the cell's byte, anything
+// else is the character itself (a cell of a UTF-8 text). Every store of a
+// cell's byte clears its entry; StoreCellPoint sets it.
+extern char32_t CellPoints[ScreenCells];
+
 // Stores one cell; cells outside the screen are ignored.
 void StoreCell(int cellIndex, uint8_t ch, uint8_t attr);
+// Makes the cell show the character cp (its byte and attribute stay).
+void StoreCellPoint(int cellIndex, char32_t cp);
+// The character cell cellIndex (0-based, row-major) shows: what the
+// presenters draw and what tests read.
+char32_t CellCodePoint(int cellIndex);
 inline uint8_t CellChar(int col, int row) { return VideoMemory[((row - 1) * ScreenCols + col - 1) * 2]; }
 inline uint8_t CellAttr(int col, int row) { return VideoMemory[((row - 1) * ScreenCols + col - 1) * 2 + 1]; }
 
@@ -68,8 +79,11 @@ void ScrollRect(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
 // Copies a rectangle of cells out of the screen and back (2 bytes a cell, rows
 // one after another). Cells of the rectangle off the screen are not copied
 // (out, they read as code 0, attribute 0); an empty rectangle copies nothing.
-void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest);
-void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src);
+// The cells' characters (CellPoints) go to points and come back from it,
+// one entry a cell, when it is given; without it they come back as the
+// bytes' own characters.
+void CopyRectOut(int x1, int y1, int x2, int y2, uint8_t* dest, char32_t* points = nullptr);
+void CopyRectIn(int x1, int y1, int x2, int y2, const uint8_t* src, const char32_t* points = nullptr);
 
 // Cursor position and shape (the video service).
 void GotoXY(int col, int row);

@@ -59,12 +59,6 @@ bool DosSameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool DosCopyPermissions(const std::string& from, const std::string& to) {
-  const std::string hf = HostPath(from), ht = HostPath(to);
-  struct stat st;
-  return !hf.empty() && !ht.empty() && stat(hf.c_str(), &st) == 0 && chmod(ht.c_str(), st.st_mode & 0777) == 0;
-}
-
 int64_t DosDiskFree(const std::string& dosName) {
   if (OtherDrive(dosName)) return -1;
   std::string host = HostPath(dosName);

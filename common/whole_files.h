@@ -15,9 +15,6 @@ bool DosIsLink(const std::string& dosName);
 bool DosIsDirectory(const std::string& dosName);
 // True when both names are one existing file (a link, another spelling).
 bool DosSameFile(const std::string& a, const std::string& b);
-// Gives the file `to` the read, write and run bits of the file `from` (not
-// the set-user-ID and like bits); false when either cannot be reached.
-bool DosCopyPermissions(const std::string& from, const std::string& to);
 // Free bytes on the drive of a DOS name (its directory); -1 when unknown.
 int64_t DosDiskFree(const std::string& dosName);
 

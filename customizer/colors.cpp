@@ -8,11 +8,11 @@
 #include "customizer/windows.h"
 
 namespace {
-const std::vector<std::string> COLORS_MENU_ITEMS = {
+const std::vector<std::string> ColorsMenuItems = {
     "Text color (1)",          "Copy/move block color (1)", "Control line color (1)", "Help screen colors",
     "Boilerplate colors",      "Ascii table text colors",   "Alarms screens colors",  "Calculator colors",
     "Directory colors",        "EXIT"};
-constexpr int COLORS_MENU_SIZE = 10;
+constexpr int ColorsMenuSize = 10;
 constexpr uint8_t KeyF1 = 59, KeyF2 = 60, KeyF3 = 61, KeyUp = 72, KeyLeft = 75, KeyRight = 77, KeyDown = 80,
                   KeyEnter = 13, KeyEsc = 27;
 constexpr uint8_t Blink = 0x80;
@@ -40,7 +40,7 @@ void BlinkMarker(bool on) {
   int x = WhereX(), y = WhereY();
   for (int i = 0; i < BlinkCells; ++i) {
     GotoXY(x + i, y);
-    BLINKCHAR(on);
+    BlinkChar(on);
   }
   GotoXY(x, y);
 }
@@ -78,7 +78,7 @@ void PickColor(Pick which, uint8_t& a) {
   ColorKeyBox(which);
   uint8_t k;
   do {
-    k = KEYIN();
+    k = KeyIn();
     switch (k) {
       case KeyRight:
       case KeyLeft:
@@ -99,7 +99,7 @@ void PickColor(Pick which, uint8_t& a) {
         *Dlg.br = keptBr;
         break;
       default:
-        BEEP(600);
+        Beep(600);
     }
     if (k != KeyEsc) {
       const uint8_t chosen = CellAttr(WhereX(), WhereY()) & ~Blink;
@@ -116,13 +116,13 @@ void PickColor(Pick which, uint8_t& a) {
 }
 }  // namespace
 
-void SELECT_COLOR(ColorKind stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr) {
+void SelectColor(ColorKind stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& attrBr) {
   const uint8_t entryHi = attrHi, entryLo = attrLo, entryBr = attrBr;
   const ColorDialog outer = Dlg;
   Dlg = ColorDialog{stype, &attrHi, &attrLo, &attrBr, 4, 4};
-  WIN.X = 1;
-  WIN.Y = 8;
-  MKWIN(4, 8, 74, 24, WHITE);
+  Windows.X = 1;
+  Windows.Y = 8;
+  MakeWindow(4, 8, 74, 24, White);
   if (stype == ColorKind::Group) ColorKeyBox(Pick::Keys);
   for (int b = 0; b <= 7; ++b)
     for (int f = 0; f <= 15; ++f) {
@@ -132,7 +132,7 @@ void SELECT_COLOR(ColorKind stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& at
   if (stype == ColorKind::Group) {
     uint8_t k;
     do {
-      k = KEYIN();
+      k = KeyIn();
       if (k == KeyF1)
         PickColor(Pick::Hilite, attrHi);
       else if (k == KeyF2)
@@ -144,37 +144,37 @@ void SELECT_COLOR(ColorKind stype, uint8_t& attrHi, uint8_t& attrLo, uint8_t& at
         attrLo = entryLo;
         attrBr = entryBr;
       } else if (k != KeyEnter)
-        BEEP(600);
+        Beep(600);
     } while (k != KeyEnter && k != KeyEsc);
   } else {
     PickColor(Pick::Hilite, attrHi);
   }
-  RMWIN();
+  RemoveWindow();
   Dlg = outer;
 }
 
-void DISPLAY_COLORS_MENU() {
-  const int kept = WIN.LAST_SELECTED;
-  MKWIN(19, 8, 63, 25, 0x57);
+void DisplayColorsMenu() {
+  const int kept = Windows.LastSelected;
+  MakeWindow(19, 8, 63, 25, 0x57);
   for (;;) {
-    int a = MENU(COLORS_MENU_ITEMS, "      RIX Colors Menu", "Select with Arrow keys then press Enter");
-    if (a == 0 || a == COLORS_MENU_SIZE) break;
+    int a = Menu(ColorsMenuItems, "      RIX Colors Menu", "Select with Arrow keys then press Enter");
+    if (a == 0 || a == ColorsMenuSize) break;
     uint8_t hi, lo, br;
     if (a <= 3) {
       hi = lo = br = LowByte(Param(a + 22));
-      SELECT_COLOR(ColorKind::Single, hi, lo, br);
+      SelectColor(ColorKind::Single, hi, lo, br);
       Param(a + 22) = hi;
     } else {
       const int k = 3 * (a - 4) + 33;
       hi = LowByte(Param(k));
       lo = LowByte(Param(k + 1));
       br = LowByte(Param(k + 2));
-      SELECT_COLOR(ColorKind::Group, hi, lo, br);
+      SelectColor(ColorKind::Group, hi, lo, br);
       Param(k) = hi;
       Param(k + 1) = lo;
       Param(k + 2) = br;
     }
   }
-  RMWIN();
-  WIN.LAST_SELECTED = kept;
+  RemoveWindow();
+  Windows.LastSelected = kept;
 }

@@ -1,5 +1,7 @@
 #include "customizer/console.h"
 
+#include "common/dosname.h"
+#include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/video.h"
@@ -7,7 +9,8 @@
 ConsoleState Con;
 
 namespace {
-constexpr size_t LineMax = 127;
+// A typed line may be as long as a host path (a program's name).
+constexpr size_t LineMax = HostNameMax;
 
 int Width() { return Con.x2 - Con.x1 + 1; }
 int Height() { return Con.y2 - Con.y1 + 1; }
@@ -88,20 +91,41 @@ void ConLineEnd() { ConWrite("\r\n"); }
 
 std::string ConReadLine() {
   Con.pendingScan = -1;
+  // The line stays on the cursor's row, from the cursor to the window's
+  // right edge; a longer one scrolls, showing its end.
+  const int col = WhereX(), row = WhereY();
+  const size_t room = static_cast<size_t>(Con.x2 - col);  // cells before the cursor's own
   std::string line;
+  const auto show = [&] {
+    const std::string shown = line.size() <= room ? line : line.substr(line.size() - room);
+    for (int x = col; x <= Con.x2; ++x) {
+      const size_t i = static_cast<size_t>(x - col);
+      StoreCell((row - 1) * ScreenCols + x - 1, i < shown.size() ? static_cast<uint8_t>(shown[i]) : ' ',
+                Con.textAttr);
+    }
+    GotoXY(col + static_cast<int>(shown.size()), row);
+  };
+  const auto add = [&](uint8_t c) {
+    if (c < 32 || line.size() >= LineMax) return false;
+    line += static_cast<char>(c);
+    show();
+    return true;
+  };
   for (;;) {
     KeyCode k = ReadKey();
     if (k == Key::Enter) break;
     if (k == Key::Backspace) {
       if (!line.empty()) {
         line.pop_back();
-        ConWrite("\b \b");
+        show();
       }
-      continue;
+    } else if (k == Key::Paste) {
+      // A paste is typed: its first line, a tab as a blank, as far as it goes.
+      for (const char c : PasteToPcBytes(TakePastedText().text))
+        if (c == '\r' || c == '\n' || !add(c == '\t' ? ' ' : static_cast<uint8_t>(c))) break;
+    } else if (k <= 255) {
+      add(static_cast<uint8_t>(k));
     }
-    if (k < 32 || k > 255 || line.size() >= LineMax) continue;
-    line += static_cast<char>(k);
-    ConWrite(std::string(1, static_cast<char>(k)));
   }
   ConLineEnd();
   return line;

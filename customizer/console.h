@@ -37,8 +37,10 @@ void ClearTextWindow();
 void ConWrite(const std::string& text);
 // CR and LF.
 void ConLineEnd();
-// Reads a typed line with echo (at most 127 characters; Backspace takes the
-// last one back); Enter ends it and the line end is echoed.
+// Reads a typed line with echo on the cursor's row (as long as a host path
+// may be, the row showing its end when it is longer than the room left;
+// Backspace takes the last character back; a paste types its first line);
+// Enter ends it and the line end is echoed.
 std::string ConReadLine();
 // One key without echo: its character code, or 0 and, at the next call, the
 // scan code of an extended key.

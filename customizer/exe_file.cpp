@@ -182,38 +182,34 @@ bool CanOpenForUpdate(const std::string& dosName) {
 }
 
 bool CopyWithPadding(const std::string& from, const std::string& to) {
-  // Creating the copy over the program itself would empty the program.
+  // A copy put over the program itself would be the program with a tail.
   if (DosSameFile(from, to)) return false;
   IoResult();
   UseCopyBuffers();
   AssignText(InFile, from);
   ResetBytes(InFile, true);
-  int failure = IoResult();
-  AssignText(OutFile, to);
-  RewriteText(OutFile);
+  if (IoResult() != 0) return false;
+  BeginSafeCopy(OutFile, to, InFile);
   if (IoResult() != 0) {
-    DosErase(to);
-    IoResult();
-    RewriteText(OutFile);
-    failure = failure ? failure : IoResult();
+    CloseInput();
+    return false;
   }
-  if (IsOpen(InFile) && IsOpen(OutFile)) {
-    for (;;) {
-      std::memset(InBuffer, 0, sizeof InBuffer);
-      size_t n = ReadBytes(InFile, InBuffer, sizeof InBuffer);
-      if (int e = IoResult(); e && !failure) failure = e;
-      if (n == 0) break;
-      size_t whole = (n + CopyRecord - 1) / CopyRecord * CopyRecord;  // the last record with its zero tail
-      WriteTextBytes(OutFile, reinterpret_cast<const char*>(InBuffer), whole);
-      if (int e = IoResult(); e && !failure) failure = e;
-      if (n < sizeof InBuffer) break;
-    }
+  int failure = 0;
+  for (;;) {
+    std::memset(InBuffer, 0, sizeof InBuffer);
+    size_t n = ReadBytes(InFile, InBuffer, sizeof InBuffer);
+    if (int e = IoResult(); e && !failure) failure = e;
+    if (n == 0) break;
+    size_t whole = (n + CopyRecord - 1) / CopyRecord * CopyRecord;  // the last record with its zero tail
+    WriteTextBytes(OutFile, reinterpret_cast<const char*>(InBuffer), whole);
+    if (int e = IoResult(); e && !failure) failure = e;
+    if (n < sizeof InBuffer) break;
   }
-  if (IsOpen(InFile)) CloseText(InFile);
-  IoResult();
-  if (IsOpen(OutFile)) CloseText(OutFile);
-  if (int e = IoResult(); e && !failure) failure = e;
-  // A copy of a program is a program: it runs as the one it was made from.
-  if (failure == 0) DosCopyPermissions(from, to);
-  return failure == 0;
+  CloseInput();
+  if (failure != 0) {
+    AbortSafeSave(OutFile);
+    return false;
+  }
+  CommitSafeCopy(OutFile);
+  return IoResult() == 0;
 }

@@ -34,8 +34,11 @@ ExeResult WriteHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t bl
 // True when the file can be opened for reading and the user may write it.
 bool CanOpenForUpdate(const std::string& dosName);
 // Copies a file as the backup: the bytes, then zero bytes up to the next
-// multiple of 128, moved 25600 bytes at a time. A backup file that cannot be
-// created is deleted and created once more. False when any read or write
-// failed (the copy goes on to the end regardless), and, without touching
-// either, when the two names are one file.
+// multiple of 128, moved 25600 bytes at a time, into a new file beside the
+// backup's name that takes the name's place once complete (whatever stood
+// there, a read-only file or a link, is replaced; the file a link names is
+// never written). The copy runs as the program does. False, with nothing
+// changed, when any read or write failed, when the name cannot be replaced
+// (another user's entry in a shared directory), and when the two names are
+// one file.
 bool CopyWithPadding(const std::string& from, const std::string& to);

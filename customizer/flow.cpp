@@ -14,13 +14,12 @@
 #include "customizer/windows.h"
 
 namespace {
-const char* const DEFAULT_EXE = "RIX24.EXE";
-const char* const DEFAULT_BKP = "RIXBKP.EXE";
-const char* const DEFAULT_PRM = "RIX.PRM";
-constexpr size_t NameMax = 64;
+const char* const DefaultExe = "RIX24.EXE";
+const char* const DefaultBackup = "RIXBKP.EXE";
+const char* const DefaultPrm = "RIX.PRM";
 constexpr size_t MacroTextMax = 64;
 constexpr int ParamLines = 52;  // lines 11..62: parameters 1..52
-const std::vector<std::string> MAIN_MENU_ITEMS = {"Display Colors Menu", "Setup Menu", "Utility Menu",
+const std::vector<std::string> MainMenuItems = {"Display Colors Menu", "Setup Menu", "Utility Menu",
                                                   "Save changes", "EXIT"};
 const char* const MenuInstructions = "Select with Arrow keys then press Enter";
 
@@ -46,53 +45,53 @@ TextChannel PrmFile;
 // A failure: its message in a window of its own, a key, then the windows
 // named close and the program ends.
 [[noreturn]] void FailInWindow(int x1, int y1, int x2, int y2, const std::string& message, int windowsToClose) {
-  MKWIN(x1, y1, x2, y2, 7);
-  PAUSE(message);
-  for (int i = 0; i < windowsToClose; ++i) RMWIN();
+  MakeWindow(x1, y1, x2, y2, 7);
+  Pause(message);
+  for (int i = 0; i < windowsToClose; ++i) RemoveWindow();
   EndRun();
 }
 
 void CloseAll() {
-  while (WIN.DEPTH > 0) RMWIN();
+  while (Windows.Depth > 0) RemoveWindow();
 }
 }  // namespace
 
 char ReadAnswerKey() {
-  char a = static_cast<char>(KEYIN());
+  char a = static_cast<char>(KeyIn());
   ConWrite(std::string(1, a));
   ConLineEnd();
   return a;
 }
 
-void FILE_TO_BE_CUSTOMIZED(const std::vector<std::string>& args) {
+void FileToBeCustomized(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    Cust.FNAME1 = args[0].substr(0, NameMax);
+    Cust.ExeName = args[0];
   } else {
-    MKWIN(10, 18, 70, 22, 0x70);
-    ConWrite(std::string(" Enter RIX file name or <ENTER> (Default: ") + DEFAULT_EXE + ")");
+    MakeWindow(10, 18, 70, 22, 0x70);
+    ConWrite(std::string(" Enter RIX file name or <ENTER> (Default: ") + DefaultExe + ")");
     ConLineEnd();
     ConWrite(" Enter file name: ");
-    Cust.FNAME1 = ConReadLine().substr(0, NameMax);
+    Cust.ExeName = ConReadLine();
     ConLineEnd();
-    RMWIN();
-    if (Cust.FNAME1.empty()) Cust.FNAME1 = DEFAULT_EXE;
+    RemoveWindow();
+    if (Cust.ExeName.empty()) Cust.ExeName = DefaultExe;
   }
-  MKWIN(10, 18, 70, 21, 0x70);
+  MakeWindow(10, 18, 70, 21, 0x70);
   ConWrite(" Do you wish to create a backup copy of RIX (Y/N): ");
   char a = ReadAnswerKey();
   if (a == 'Y' || a == 'y') {
-    ConWrite(std::string(" Enter new file or <ENTER> (Default: ") + DEFAULT_BKP + ")");
+    ConWrite(std::string(" Enter new file or <ENTER> (Default: ") + DefaultBackup + ")");
     ConLineEnd();
     ConWrite(" Enter file name: ");
-    Cust.FNAME2 = ConReadLine().substr(0, NameMax);
+    Cust.BackupName = ConReadLine();
     ConLineEnd();
-    if (Cust.FNAME2.empty()) Cust.FNAME2 = DEFAULT_BKP;
-    COPYFILE(Cust.FNAME1, Cust.FNAME2);
+    if (Cust.BackupName.empty()) Cust.BackupName = DefaultBackup;
+    CopyFile(Cust.ExeName, Cust.BackupName);
   }
-  RMWIN();
+  RemoveWindow();
 }
 
-void COPYFILE(const std::string& inputFile, const std::string& outputFile) {
+void CopyFile(const std::string& inputFile, const std::string& outputFile) {
   const std::string input = ExeOpenName(inputFile);
   if (!CanOpenForUpdate(input)) FailInWindow(10, 20, 55, 24, "File " + inputFile + " Not Found - Retry", 2);
   ConWrite(" Creating backup file: " + outputFile);
@@ -100,35 +99,35 @@ void COPYFILE(const std::string& inputFile, const std::string& outputFile) {
   if (!CopyWithPadding(input, outputFile)) FailInWindow(10, 20, 55, 24, "Error creating " + outputFile + " - Retry", 2);
 }
 
-void LOAD_TABLE() {
-  const std::string exe = ExeOpenName(Cust.FNAME1);
-  if (!CanOpenForUpdate(exe)) FailInWindow(12, 18, 57, 22, "File " + Cust.FNAME1 + " not found!", 2);
-  MKWIN(23, 18, 58, 21, 0x0F);
+void LoadTable() {
+  const std::string exe = ExeOpenName(Cust.ExeName);
+  if (!CanOpenForUpdate(exe)) FailInWindow(12, 18, 57, 22, "File " + Cust.ExeName + " not found!", 2);
+  MakeWindow(23, 18, 58, 21, 0x0F);
   ConWrite(" Loading configuration table...");
   ConLineEnd();
-  ExeResult r = ReadParameterWords(exe, Cust.SKIP_THIS_MUCH, Cust.KEYTAB);
-  if (r == ExeResult::NotOpened) FailInWindow(12, 18, 57, 22, "File " + Cust.FNAME1 + " not found!", 3);
+  ExeResult r = ReadParameterWords(exe, Cust.SkipThisMuch, Cust.ParamWords);
+  if (r == ExeResult::NotOpened) FailInWindow(12, 18, 57, 22, "File " + Cust.ExeName + " not found!", 3);
   if (r != ExeResult::Done) {
-    PAUSE("Customization table not found!");
-    RMWIN();
-    RMWIN();
+    Pause("Customization table not found!");
+    RemoveWindow();
+    RemoveWindow();
     EndRun();
   }
-  RMWIN();
+  RemoveWindow();
   if (Param(ParamCount) != VersionNo) {
-    MKWIN(18, 18, 62, 23, 0x15);
+    MakeWindow(18, 18, 62, 23, 0x15);
     ConWrite(" This version of the customizing program");
     ConLineEnd();
     ConWrite(" is does not match the specified RIX");
     ConLineEnd();
-    PAUSE(" file -- program halting.  ");
+    Pause(" file -- program halting.  ");
     CloseAll();
     EndRun();
   }
-  LOAD_CUST_PARAMETERS();
+  LoadCustParameters();
 }
 
-std::string REMOVE_TABS(std::string line) {
+std::string RemoveTabs(std::string line) {
   for (;;) {
     size_t tab = line.find('\t');
     if (tab == std::string::npos || line.size() > 246) return line;
@@ -138,19 +137,19 @@ std::string REMOVE_TABS(std::string line) {
   }
 }
 
-void LOAD_CUST_PARAMETERS() {
-  AssignText(PrmFile, DEFAULT_PRM);
+void LoadCustParameters() {
+  AssignText(PrmFile, DefaultPrm);
   ResetText(PrmFile);
   if (IoResult() != 0) return;
-  MKWIN(10, 18, 70, 21, 0x70);
+  MakeWindow(10, 18, 70, 21, 0x70);
   ClearTextWindow();
-  ConWrite(std::string(" Do you want to load ") + DEFAULT_PRM + " file (Y/N): ");
+  ConWrite(std::string(" Do you want to load ") + DefaultPrm + " file (Y/N): ");
   char a = ReadAnswerKey();
   if (a == 'Y' || a == 'y') {
     std::string line;
     for (int n = 1; n <= MacroCount && !EofText(PrmFile); ++n) {
       ReadTextLine(PrmFile, line);
-      Cust.MACRO_ARRAY[n - 1] = REMOVE_TABS(line).substr(0, MacroTextMax);
+      Cust.Macros[n - 1] = RemoveTabs(line).substr(0, MacroTextMax);
     }
     for (int n = 1; n <= ParamLines && !EofText(PrmFile); ++n) {
       ReadTextLine(PrmFile, line);
@@ -158,54 +157,54 @@ void LOAD_CUST_PARAMETERS() {
       if (ParseParamField(line, v)) {
         Param(n) = v;
       } else {
-        MKWIN(15, 20, 65, 24, 7);
-        PAUSE("Warning: Value for Parameter #" + std::to_string(n) + " invalid!");
-        RMWIN();
+        MakeWindow(15, 20, 65, 24, 7);
+        Pause("Warning: Value for Parameter #" + std::to_string(n) + " invalid!");
+        RemoveWindow();
       }
     }
   }
   IoResult();
   CloseText(PrmFile);
   IoResult();
-  RMWIN();
+  RemoveWindow();
 }
 
-void SAVE_OPTIONS() {
-  MKWIN(30, 18, 55, 21, 0x0F);
+void SaveOptions() {
+  MakeWindow(30, 18, 55, 21, 0x0F);
   ConWrite(" Saving options...");
   ConLineEnd();
-  ExeResult r = WriteParameterWords(ExeOpenName(Cust.FNAME1), Cust.SKIP_THIS_MUCH, Cust.KEYTAB);
+  ExeResult r = WriteParameterWords(ExeOpenName(Cust.ExeName), Cust.SkipThisMuch, Cust.ParamWords);
   if (r == ExeResult::NotOpened || r == ExeResult::NotWritten)
-    FailInWindow(10, 18, 55, 22, "File " + Cust.FNAME1 + " not found!", 2);
+    FailInWindow(10, 18, 55, 22, "File " + Cust.ExeName + " not found!", 2);
   if (r == ExeResult::NotFound) FailInWindow(10, 18, 55, 22, "Customization table not found!", 2);
-  PAUSE("Options Saved! ");
-  RMWIN();
+  Pause("Options Saved! ");
+  RemoveWindow();
 }
 
 void RunCustomizer(const std::vector<std::string>& args) {
   ResetCustomizer();
   SetCursorType(7, 7);
   ClearTextWindow();
-  MKWIN(10, 1, 70, 16, 0x1F);
+  MakeWindow(10, 1, 70, 16, 0x1F);
   for (const char* line : TitleLines) {
     ConWrite(line);
     ConLineEnd();
   }
-  Cust.FNAME2.clear();
-  Cust.SKIP_THIS_MUCH = SkipThisMuchDefault;
-  FILE_TO_BE_CUSTOMIZED(args);
-  LOAD_TABLE();
-  MKWIN(14, 3, 59, 15, 0x47);
+  Cust.BackupName.clear();
+  Cust.SkipThisMuch = SkipThisMuchDefault;
+  FileToBeCustomized(args);
+  LoadTable();
+  MakeWindow(14, 3, 59, 15, 0x47);
   for (;;) {
-    int selection = MENU(MAIN_MENU_ITEMS, "      RIX Customizing Menu", MenuInstructions);
-    if (selection == 1) DISPLAY_COLORS_MENU();
-    if (selection == 2) SETUP_MENU();
-    if (selection == 3) UTILITY_MENU();
-    if (selection == 4) SAVE_OPTIONS();
+    int selection = Menu(MainMenuItems, "      RIX Customizing Menu", MenuInstructions);
+    if (selection == 1) DisplayColorsMenu();
+    if (selection == 2) SetupMenu();
+    if (selection == 3) UtilityMenu();
+    if (selection == 4) SaveOptions();
     if (selection == 5 || selection == 0) break;
   }
-  RMWIN();
-  RMWIN();
+  RemoveWindow();
+  RemoveWindow();
   ConGotoXY(1, 1);
   ConLineEnd();
   FASTDISPLAY(1, 1, 0x1F, "RIX customizing program has completed!");

@@ -12,7 +12,7 @@ namespace {
 
 const char* const Usage =
     "Usage: rixset24 [--] [program]\n"
-    "       rixset24 --help | --version\n"
+    "       rixset24 --help | -h | --version\n"
     "\n"
     "Changes the settings built into a copy of the rix24 editor: colours,\n"
     "window positions, tab spacing, switches, overflow files, heap size.\n"

@@ -5,10 +5,12 @@
 #pragma once
 #include <cstdint>
 
-void SETUP_MENU();
-void UTILITY_MENU();
-// A typed line's first 5 characters as an integer; 0 when they are not one.
-int16_t GET_INTEGER();
-void RIXFIX();
-// The values last entered (COLUMNS, ROWS, ...) back to 0.
+void SetupMenu();    // SETUP_MENU
+void UtilityMenu();  // UTILITY_MENU
+// A typed line's first 5 characters as an integer; 0 when they are not one
+// (GET_INTEGER).
+int16_t GetInteger();
+// "Change heap size": the heap-size field of the program, at once (RIXFIX).
+void ChangeHeapSize();
+// The values last entered (Columns, Rows, ...) back to 0.
 void ResetOptions();

@@ -16,16 +16,16 @@
 constexpr uint32_t SkipThisMuchDefault = 32768;
 
 struct CustomizerState {
-  std::string FNAME1;  // the executable being customized (as the user named it)
-  std::string FNAME2;  // the backup copy; empty until a backup is made
-  int16_t KEYTAB[ParamCount] = {};        // the working copy, parameter 1 first
-  std::string MACRO_ARRAY[MacroCount];    // from the parameter file only; never written
-  uint32_t SKIP_THIS_MUCH = SkipThisMuchDefault;
+  std::string ExeName;                  // FNAME1: the executable being customized (as the user named it)
+  std::string BackupName;               // FNAME2: the backup copy; empty until a backup is made
+  int16_t ParamWords[ParamCount] = {};  // KEYTAB: the working copy, parameter 1 first
+  std::string Macros[MacroCount];       // MACRO_ARRAY: from the parameter file only; never written
+  uint32_t SkipThisMuch = SkipThisMuchDefault;  // SKIP_THIS_MUCH
 };
 extern CustomizerState Cust;
 
 // Parameter n (1..52) of the working copy.
-inline int16_t& Param(int n) { return Cust.KEYTAB[n - 1]; }
+inline int16_t& Param(int n) { return Cust.ParamWords[n - 1]; }
 
 // Everything back to the start of a run: no file, no window open, the
 // console on the whole screen.

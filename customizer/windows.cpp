@@ -5,7 +5,7 @@
 #include "common/platform.h"
 #include "customizer/console.h"
 
-WindowState WIN;
+WindowState Windows;
 
 namespace {
 constexpr int FrameStepMs = 10;
@@ -22,74 +22,74 @@ void UseColours(uint8_t attr) {
 }  // namespace
 
 void ResetWindows() {
-  WIN.DIM = WINDIMTYPE{1, 1, ScreenCols, ScreenRows};
-  WIN.DEPTH = 0;
-  WIN.INITDONE = false;
-  WIN.X = WIN.Y = 1;
-  WIN.ATTR = 0;
-  WIN.LAST_SELECTED = 1;
+  Windows.Rect = WindowRect{1, 1, ScreenCols, ScreenRows};
+  Windows.Depth = 0;
+  Windows.InitDone = false;
+  Windows.X = Windows.Y = 1;
+  Windows.Attr = 0;
+  Windows.LastSelected = 1;
 }
 
-void SCROLL(int upperLeftX, int upperLeftY, int lowerRightX, int lowerRightY, int linesToScroll) {
+void ScrollArea(int upperLeftX, int upperLeftY, int lowerRightX, int lowerRightY, int linesToScroll) {
   ScrollRect(upperLeftX + 1, upperLeftY + 1, lowerRightX + 1, lowerRightY + 1, linesToScroll, 0);
 }
 
-void FRAME(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool explode) {
+void DrawFrame(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool explode) {
   if (explode) {
     ForEachExplodeStep(x1, y1, x2, y2, [frameAttr](int l, int t, int r, int b) {
       // Blanks every row but the first, which the frame covers next.
-      SCROLL(l - 1, t - 1, r - 1, b - 1, b - t);
+      ScrollArea(l - 1, t - 1, r - 1, b - 1, b - t);
       DRAW_BOX(l, t, r, b, frameAttr);
       Delay(FrameStepMs);
     });
   }
-  SCROLL(x1 - 1, y1 - 1, x2 - 1, y2 - 1, y2 - y1);
+  ScrollArea(x1 - 1, y1 - 1, x2 - 1, y2 - 1, y2 - y1);
   DRAW_BOX(x1, y1, x2, y2, frameAttr);
 }
 
-void GET_ABS_CURSOR(int& x, int& y) {
+void GetAbsCursor(int& x, int& y) {
   x = WhereX();
   y = WhereY();
 }
 
-void GET_ABS_ATTR(uint8_t& byteVal) {
-  GET_ABS_CURSOR(WIN.X, WIN.Y);
-  byteVal = CellAttr(WIN.X, WIN.Y);
+void GetAbsAttr(uint8_t& byteVal) {
+  GetAbsCursor(Windows.X, Windows.Y);
+  byteVal = CellAttr(Windows.X, Windows.Y);
 }
 
-void BLINKCHAR(bool on) {
-  GET_ABS_CURSOR(WIN.X, WIN.Y);
-  uint8_t attr = CellAttr(WIN.X, WIN.Y);
+void BlinkChar(bool on) {
+  GetAbsCursor(Windows.X, Windows.Y);
+  uint8_t attr = CellAttr(Windows.X, Windows.Y);
   attr = on ? attr | 0x80 : attr & 0x7F;
-  StoreCell((WIN.Y - 1) * ScreenCols + WIN.X - 1, CellChar(WIN.X, WIN.Y), attr);
+  StoreCell((Windows.Y - 1) * ScreenCols + Windows.X - 1, CellChar(Windows.X, Windows.Y), attr);
 }
 
-void INITWIN() {
-  WIN.DIM = WINDIMTYPE{1, 1, ScreenCols, ScreenRows};
-  WIN.DEPTH = 0;
-  WIN.INITDONE = true;
+void InitWindows() {
+  Windows.Rect = WindowRect{1, 1, ScreenCols, ScreenRows};
+  Windows.Depth = 0;
+  Windows.InitDone = true;
 }
 
-void BOXWIN(int x1, int y1, int x2, int y2, uint8_t attr) {
-  FRAME(x1, y1, x2, y2, attr, true);
+void BoxWindow(int x1, int y1, int x2, int y2, uint8_t attr) {
+  DrawFrame(x1, y1, x2, y2, attr, true);
   SetTextWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   UseColours(attr);
   ClearTextWindow();
 }
 
-void MKWIN(int x1, int y1, int x2, int y2, uint8_t attr) {
-  if (!WIN.INITDONE) INITWIN();
-  ++WIN.DEPTH;
-  if (WIN.DEPTH > MAXWIN) {
+void MakeWindow(int x1, int y1, int x2, int y2, uint8_t attr) {
+  if (!Windows.InitDone) InitWindows();
+  ++Windows.Depth;
+  if (Windows.Depth > MaxWindows) {
     ConWrite("\a Windows nested too deep ");
     ConLineEnd();
     ProgramExit(0);
   }
-  SCREENS& s = WIN.STACK[WIN.DEPTH - 1];
+  SavedScreen& s = Windows.Saved[Windows.Depth - 1];
   VIDEO(false);
-  std::memcpy(s.IMAGE, VideoMemory, sizeof s.IMAGE);
+  std::memcpy(s.Image, VideoMemory, sizeof s.Image);
   VIDEO(true);
-  s.DIM = WIN.DIM;
+  s.Rect = Windows.Rect;
   s.X = ConWhereX();
   s.Y = ConWhereY();
   if (x2 > ScreenCols) {
@@ -104,45 +104,46 @@ void MKWIN(int x1, int y1, int x2, int y2, uint8_t attr) {
   }
   if (x1 < 1) x1 = 1;
   if (y1 < 1) y1 = 1;
-  BOXWIN(x1, y1, x2, y2, attr);
-  WIN.DIM = WINDIMTYPE{x1 + 1, y1 + 1, x2 - 1, y2 - 1};
+  BoxWindow(x1, y1, x2, y2, attr);
+  Windows.Rect = WindowRect{x1 + 1, y1 + 1, x2 - 1, y2 - 1};
 }
 
-void RMWIN() {
-  if (WIN.DEPTH < 1) return;
-  SCREENS& s = WIN.STACK[WIN.DEPTH - 1];
+void RemoveWindow() {
+  if (Windows.Depth < 1) return;
+  SavedScreen& s = Windows.Saved[Windows.Depth - 1];
   VIDEO(false);
-  std::memcpy(VideoMemory, s.IMAGE, sizeof s.IMAGE);
+  std::memcpy(VideoMemory, s.Image, sizeof s.Image);
+  std::memset(CellPoints, 0, sizeof CellPoints);  // the customizer's cells are all PC characters
   VIDEO(true);
-  WIN.DIM = s.DIM;
-  SetTextWindow(WIN.DIM.X1, WIN.DIM.Y1, WIN.DIM.X2, WIN.DIM.Y2);
+  Windows.Rect = s.Rect;
+  SetTextWindow(Windows.Rect.X1, Windows.Rect.Y1, Windows.Rect.X2, Windows.Rect.Y2);
   ConGotoXY(s.X, s.Y);
   // Further writing takes its colours from the restored screen.
-  GET_ABS_CURSOR(WIN.X, WIN.Y);
-  UseColours(CellAttr(WIN.X, WIN.Y));
-  --WIN.DEPTH;
+  GetAbsCursor(Windows.X, Windows.Y);
+  UseColours(CellAttr(Windows.X, Windows.Y));
+  --Windows.Depth;
 }
 
-uint8_t KEYIN() {
+uint8_t KeyIn() {
   uint8_t c = ConReadKey();
   if (c == 0) c = ConReadKey();
   return c;
 }
 
-void BEEP(int n) {
+void Beep(int n) {
   Tone(n, 100);
   Tone(n / 2, 100);
 }
 
-void PAUSE(const std::string& msg) {
-  BEEP(600);
+void Pause(const std::string& msg) {
+  Beep(600);
   ConWrite(" " + msg.substr(0, PauseMax));
   ConLineEnd();
   ConWrite(" Press a Key...");
-  KEYIN();
+  KeyIn();
 }
 
-int MENU(const std::vector<std::string>& data, const std::string& title, const std::string& instructions) {
+int Menu(const std::vector<std::string>& data, const std::string& title, const std::string& instructions) {
   const int n = static_cast<int>(data.size());
   auto item = [&](int i) { return " " + data[i - 1].substr(0, ItemMax) + " "; };
   ClearTextWindow();
@@ -160,22 +161,22 @@ int MENU(const std::vector<std::string>& data, const std::string& title, const s
     ConWrite(instructions.substr(0, TextMax));
     ConLineEnd();
   }
-  int s = WIN.LAST_SELECTED;
+  int s = Windows.LastSelected;
   if (s < 1 || s > n) s = 1;
   for (;;) {
     ConGotoXY(4, 3 + s);
-    GET_ABS_ATTR(WIN.ATTR);
-    SetTextColor((WIN.ATTR % 16) ^ BRIGHT);
-    SetTextBackground(BLACK);
+    GetAbsAttr(Windows.Attr);
+    SetTextColor((Windows.Attr % 16) ^ Bright);
+    SetTextBackground(Black);
     ConWrite(item(s));
-    uint8_t k = KEYIN();
+    uint8_t k = KeyIn();
     if (k != KeyEnter) {
       ConGotoXY(4, 3 + s);
-      UseColours(WIN.ATTR);
+      UseColours(Windows.Attr);
       ConWrite(item(s));
     }
     if (k == KeyEnter) {
-      WIN.LAST_SELECTED = s;
+      Windows.LastSelected = s;
       return s;
     }
     if (k == KeyEsc) return 0;

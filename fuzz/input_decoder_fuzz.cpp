@@ -32,10 +32,10 @@ Decoded TakeQueue() {
     out.keys.push_back(k);
     if (k != Key::Paste) continue;
     PastedText t = TakePastedText();
-    out.pastes.push_back(t.bytes);
+    out.pastes.push_back(t.text);
     out.cut.push_back(t.cut);
   }
-  if (!TakePastedText().bytes.empty()) std::abort();
+  if (!TakePastedText().text.empty()) std::abort();
   return out;
 }
 

@@ -2,7 +2,8 @@
 # needs are there; installs them when running as root, otherwise prints the
 # apt-get line and stops. "rix_need" is what building and running the
 # programs needs; "rix_need test" adds the test tools (GoogleTest, clang for
-# the second compiler, tmux and Python for the end-to-end tests).
+# the second compiler, tmux and Python for the end-to-end tests), "rix_need
+# package" the tools CPack uses for a Debian package.
 rix_need() {
   local missing=()
   command -v cmake >/dev/null || missing+=(cmake)
@@ -10,6 +11,10 @@ rix_need() {
   command -v g++ >/dev/null || missing+=(g++)
   command -v pkg-config >/dev/null || missing+=(pkg-config)
   pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+  if [ "${1:-}" = package ]; then
+    command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    command -v file >/dev/null || missing+=(file)
+  fi
   if [ "${1:-}" = test ]; then
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     command -v clang++ >/dev/null || missing+=(clang)

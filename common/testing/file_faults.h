@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Once afterBytes more bytes have been read (Read) or written (Write,
-// DiskFull) through text channels, every further read fails with 100 or
+// DiskFull) through the file layer (text channels, the swap file's
+// transfers), every further read fails with 100 or
 // write with 101. DiskFull writes up to the limit and then reports a full
 // disk; Write fails the whole block that crosses it. Sync makes the flush to
 // disk fail (101). Faults stay until ClearFileFaults.

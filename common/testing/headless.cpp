@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "common/utf8.h"
 #include "common/video.h"
 
 namespace {
@@ -68,6 +69,7 @@ int HeadlessFlushes() { return flushes; }
 void HeadlessStart() {
   SetPresenter(&headless);
   for (auto& b : VideoMemory) b = 0;
+  for (auto& p : CellPoints) p = 0;
   Cursor = CursorState{};
   script.clear();
   ClearKeyQueue();
@@ -100,6 +102,17 @@ std::string ScreenRow(int row, bool blankZero) {
   for (int c = 1; c <= ScreenCols; ++c) {
     char ch = static_cast<char>(CellChar(c, row));
     s += (blankZero && ch == 0) ? ' ' : ch;
+  }
+  return s;
+}
+
+char32_t ScreenCodePoint(int col, int row) { return CellCodePoint((row - 1) * ScreenCols + col - 1); }
+
+std::string ScreenRowUtf8(int row) {
+  std::string s;
+  for (int c = 1; c <= ScreenCols; ++c) {
+    const char32_t cp = ScreenCodePoint(c, row);
+    AppendUtf8(s, cp ? cp : U' ');
   }
   return s;
 }

@@ -46,5 +46,9 @@ const std::string& HeadlessTones();
 
 // One row of the screen as 80 bytes (code 0 shown as a blank when blankZero).
 std::string ScreenRow(int row, bool blankZero = true);
+// The character a cell shows (as the terminal presenter draws it).
+char32_t ScreenCodePoint(int col, int row);
+// One row as the terminal shows it, in UTF-8 (code 0 as a blank).
+std::string ScreenRowUtf8(int row);
 // Characters of a row from column c1 to c2.
 std::string ScreenText(int row, int c1, int c2);

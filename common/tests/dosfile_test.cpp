@@ -8,6 +8,7 @@
 #include "common/dosfile.h"
 #include "common/testing/file_faults.h"
 #include "common/ioresult.h"
+#include "common/tests/fresh_output.h"
 #include "temp_dir.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST_F(TextFileTest, WritesLinesWithCrLfAndRoundTripsEveryByte) {
   for (int i = 0; i < 3000; ++i) lines.push_back("line " + std::to_string(i));  // well past one buffer
 
   AssignText(ch, "OUT.TXT");
-  RewriteText(ch);
+  RewriteTextExclusive(ch);
   for (const std::string& l : lines) WriteTextLine(ch, l);
   CloseText(ch);
   ASSERT_EQ(IoResult(), 0);
@@ -106,7 +107,7 @@ TEST_F(TextFileTest, WritesLinesWithCrLfAndRoundTripsEveryByte) {
 
 TEST_F(TextFileTest, WritesInWholeBuffers) {
   AssignText(ch, "BLOCKS.TXT");
-  RewriteText(ch);
+  RewriteTextExclusive(ch);
   WriteTextRaw(ch, std::string(TextBufferSize - 1, 'a'));
   EXPECT_EQ(Get("blocks.txt").size(), 0u) << "nothing reaches the file before the buffer is full";
   WriteTextRaw(ch, "bc");
@@ -134,7 +135,7 @@ TEST_F(TextFileTest, FailedOpensAndMisuseLeaveTheirErrors) {
   for (const Case& c : cases) {
     TextChannel t;
     AssignText(t, c.name);
-    if (c.write) RewriteText(t); else ResetText(t);
+    if (c.write) RewriteTextExclusive(t); else ResetText(t);
     EXPECT_FALSE(IsOpen(t)) << c.name;
     EXPECT_EQ(IoResult(), c.error) << c.name << (c.write ? " for writing" : " for reading");
   }
@@ -149,7 +150,7 @@ TEST_F(TextFileTest, FailedOpensAndMisuseLeaveTheirErrors) {
   WriteTextLine(ch, "no");
   EXPECT_EQ(IoResult(), 105);
   CloseText(ch);
-  RewriteText(ch);
+  RewriteFresh(ch);
   ReadTextLine(ch, line);
   EXPECT_EQ(IoResult(), 104);
   CloseText(ch);
@@ -183,7 +184,7 @@ TEST_F(TextFileTest, ExclusiveCreateIsOwnerOnlyAndRefusesTakenNames) {
 
 TEST_F(TextFileTest, TellAndSeekFindLinesAgain) {
   AssignText(ch, "BIG.TXT");
-  RewriteText(ch);
+  RewriteTextExclusive(ch);
   std::vector<uint64_t> written;
   for (int i = 0; i < 5000; ++i) {
     written.push_back(TextTell(ch));
@@ -238,7 +239,7 @@ TEST_F(TextFileTest, ALargerBufferWritesInLargerBlocks) {
   TextChannel t;
   SetTextBuffer(t, big, sizeof big);
   AssignText(t, "BIG.TXT");
-  RewriteText(t);
+  RewriteTextExclusive(t);
   WriteTextRaw(t, std::string(2 * TextBufferSize, 'a'));
   EXPECT_EQ(Get("big.txt").size(), 0u) << "two channel buffers' worth stays buffered";
   WriteTextRaw(t, std::string(TextBufferSize + 1, 'b'));
@@ -272,7 +273,7 @@ TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {
 
   InjectFileFault(FileFault::Write, 100);
   AssignText(ch, "OUT.TXT");
-  RewriteText(ch);
+  RewriteTextExclusive(ch);
   WriteTextRaw(ch, text);
   EXPECT_EQ(IoResult(), 101);
   CloseText(ch);
@@ -280,14 +281,14 @@ TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {
   EXPECT_EQ(Get("out.txt").size(), 0u) << "the block that crosses the limit is not written";
 
   InjectFileFault(FileFault::DiskFull, 15000);
-  RewriteText(ch);
+  RewriteFresh(ch);
   WriteTextRaw(ch, text);
   CloseText(ch);
   EXPECT_EQ(IoResult(), 101);
   EXPECT_EQ(Get("out.txt").size(), 15000u);
 
   ClearFileFaults();
-  RewriteText(ch);
+  RewriteFresh(ch);
   WriteTextRaw(ch, text);
   CloseText(ch);
   EXPECT_EQ(IoResult(), 0);

@@ -32,7 +32,7 @@ Decoded Feed(const std::vector<std::string>& chunks, bool endedAtLast = true) {
   while (QueuedKeys() > 0) {
     KeyCode k = ReadKey();
     out.keys.push_back(k);
-    if (k == Key::Paste) out.pastes.push_back(TakePastedText().bytes);
+    if (k == Key::Paste) out.pastes.push_back(TakePastedText().text);
   }
   return out;
 }
@@ -68,7 +68,7 @@ TEST(InputDecoderTest, PasteStaysOpenUntilItsEndMarkerOrFinish) {
   // The terminal never sends the rest: the waiting bytes are the paste's.
   FinishPaste(d, reinterpret_cast<const uint8_t*>(part.data()) + used, part.size() - used);
   ASSERT_EQ(ReadKey(), Key::Paste);
-  EXPECT_EQ(TakePastedText().bytes, "half a paste \033[20");
+  EXPECT_EQ(TakePastedText().text, "half a paste \033[20");
   EXPECT_EQ(QueuedKeys(), 0);
 }
 
@@ -106,7 +106,7 @@ TEST(InputDecoderTest, FlushOfTypedAheadKeysKeepsPastes) {
   ASSERT_EQ(ReadKey(), Key::Paste);
   ASSERT_EQ(ReadKey(), Key::Paste);
   // A reader that ignored the first paste's key does not shift the texts.
-  EXPECT_EQ(TakePastedText().bytes, "second");
+  EXPECT_EQ(TakePastedText().text, "second");
 }
 
 }  // namespace

@@ -173,12 +173,22 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
   EXPECT_EQ(DecodeAll(E + "[" + std::string(100, '1') + "~q"), std::vector<KeyCode>{'q'});
 }
 
-TEST(KeyDecode, Utf8CharactersBecomeTheirCodePage437Codes) {
+TEST(KeyDecode, Utf8CharactersBecomeTheirCodePage437CodesOrCodePointKeys) {
   EXPECT_EQ(DecodeAll("\xc3\xa9"), std::vector<KeyCode>{130});            // é
   EXPECT_EQ(DecodeAll("\xe2\x96\x91\xc2\xa0"), (std::vector<KeyCode>{176, 255}));  // ░ and no-break space
   EXPECT_EQ(DecodeAll("\xce\xb2"), std::vector<KeyCode>{225});            // Greek beta as the PC's sharp s
-  // Characters the PC lacks are dropped, the rest of the input stays.
-  EXPECT_EQ(DecodeAll("a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c"), (std::vector<KeyCode>{'a', 'b', 'c'}));
+  // Characters the PC lacks come as code point keys that give the character
+  // back (the same key each time the character is typed).
+  const std::vector<KeyCode> k = DecodeAll("a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c\xe2\x82\xac");
+  ASSERT_EQ(k.size(), 6u);
+  EXPECT_EQ(k[0], 'a');
+  EXPECT_GE(k[1], Key::FirstCodePoint);
+  EXPECT_EQ(KeyCodePoint(k[1]), U'€');
+  EXPECT_EQ(k[2], 'b');
+  EXPECT_EQ(KeyCodePoint(k[3]), U'😀');
+  EXPECT_EQ(k[4], 'c');
+  EXPECT_EQ(k[5], k[1]);
+  EXPECT_EQ(KeyCodePoint(130), U'é');
   // Broken UTF-8: a stray continuation byte, a lead byte without its tail.
   EXPECT_EQ(DecodeAll("\x80x\xc3y"), (std::vector<KeyCode>{'x', 'y'}));
   // Every glyph of the upper half, typed as UTF-8, gives its byte back.

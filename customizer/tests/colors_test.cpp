@@ -38,7 +38,7 @@ class ColorsTest : public CustomizerTest {
 TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
   uint8_t hi = 0x1F, lo = 0x1F, br = 0x1F;
   Keys({Key::Right, Key::Up, Key::Up, Key::Enter});
-  SELECT_COLOR(ColorKind::Single, hi, lo, br);
+  SelectColor(ColorKind::Single, hi, lo, br);
   ASSERT_EQ(ScreensAtKeyWait.size(), 4u);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[0]), (std::pair<int, int>{68, 16})) << "f = 15, b = 1";
   EXPECT_EQ(BlinkingCells(ScreensAtKeyWait[0]), 4);
@@ -52,7 +52,7 @@ TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
   hi = lo = br = 0x70;
   ScreensAtKeyWait.clear();
   Keys({Key::Down, Key::Left, Key::Enter});
-  SELECT_COLOR(ColorKind::Single, hi, lo, br);
+  SelectColor(ColorKind::Single, hi, lo, br);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[1]), (std::pair<int, int>{8, 15})) << "Down from row 22";
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[2]), (std::pair<int, int>{68, 15})) << "Left from column 8";
   EXPECT_EQ(hi, 0x0F);
@@ -61,7 +61,7 @@ TEST_F(ColorsTest, TheMarkerStartsOnTheColoursCellAndWrapsAroundTheGrid) {
 TEST_F(ColorsTest, TheGridShowsEveryColourWithItsNumber) {
   uint8_t hi = 0x07, lo = 0x07, br = 0x07;
   Keys({Key::Enter});
-  SELECT_COLOR(ColorKind::Single, hi, lo, br);
+  SelectColor(ColorKind::Single, hi, lo, br);
   const auto& s = ScreensAtKeyWait[0];
   for (int b = 0; b <= 7; ++b)
     for (int f = 0; f <= 15; ++f) {
@@ -78,13 +78,13 @@ TEST_F(ColorsTest, TheGridShowsEveryColourWithItsNumber) {
   EXPECT_EQ(RowIn(s, 11).substr(15, 48), "  * * *   Move Cursor to Select Colors   * * *  ");
   EXPECT_EQ(RowIn(s, 12).substr(15, 48), "  Enter <Return> to select --- <Esc> to Ignore  ");
   EXPECT_EQ(AttrIn(s, 15, 10), 0x07);
-  EXPECT_EQ(WIN.DEPTH, 0);
+  EXPECT_EQ(Windows.Depth, 0);
 }
 
 TEST_F(ColorsTest, TextColourEnterAfterTwoRightMovesStores0x11) {
   Param(23) = 0x1F;
   Keys({Key::Enter, Key::Right, Key::Right, Key::Enter, Key::Esc});
-  DISPLAY_COLORS_MENU();
+  DisplayColorsMenu();
   EXPECT_EQ(Param(23), 0x11);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   // The key box shows each move in the colour under the marker.
@@ -96,7 +96,7 @@ TEST_F(ColorsTest, TextColourEnterAfterTwoRightMovesStores0x11) {
 TEST_F(ColorsTest, ASingleItemStoresTheLowByteOnly) {
   Param(25) = 0x7730;  // a high byte only the parameter file could give
   Keys({Key::Down, Key::Down, Key::Enter, Key::Enter, Key::Esc});
-  DISPLAY_COLORS_MENU();
+  DisplayColorsMenu();
   EXPECT_EQ(Param(25), 0x30);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ColorsTest, AGroupPicksEachAttributeAndEscPutsThemAllBack) {
     SCOPED_TRACE(c.name);
     uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
     for (KeyCode k : c.keys) HeadlessKeys({k});
-    SELECT_COLOR(ColorKind::Group, hi, lo, br);
+    SelectColor(ColorKind::Group, hi, lo, br);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(hi, c.hi);
     EXPECT_EQ(lo, c.lo);
@@ -129,7 +129,7 @@ TEST_F(ColorsTest, AGroupPicksEachAttributeAndEscPutsThemAllBack) {
 TEST_F(ColorsTest, TheGroupKeyBoxAndThePickingKeyBox) {
   uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
   Keys({Key::F2, Key::Enter, Key::Enter});
-  SELECT_COLOR(ColorKind::Group, hi, lo, br);
+  SelectColor(ColorKind::Group, hi, lo, br);
   const auto& group = ScreensAtKeyWait[0];
   EXPECT_EQ(RowIn(group, 10).substr(14, 50), "\xc9" + std::string(48, '\xcd') + "\xbb");
   EXPECT_EQ(AttrIn(group, 15, 10), 0x5F);
@@ -153,7 +153,7 @@ TEST_F(ColorsTest, TheGroupKeyBoxAndThePickingKeyBox) {
 TEST_F(ColorsTest, KeysThatMeanNothingBeep) {
   uint8_t hi = 0x51, lo = 0x50, br = 0x5F;
   Keys({'x', Key::F1, Key::F5, 'q', Key::Enter, Key::Enter});
-  SELECT_COLOR(ColorKind::Group, hi, lo, br);
+  SelectColor(ColorKind::Group, hi, lo, br);
   EXPECT_EQ(Beeps(), 3);
   EXPECT_EQ(hi, 0x51);
 }
@@ -161,7 +161,7 @@ TEST_F(ColorsTest, KeysThatMeanNothingBeep) {
 TEST_F(ColorsTest, ABlinkingColourStartsOnItsCellWithoutTheBlink) {
   uint8_t hi = 0x9F, lo = 0x9F, br = 0x9F;
   Keys({Key::Enter});
-  SELECT_COLOR(ColorKind::Single, hi, lo, br);
+  SelectColor(ColorKind::Single, hi, lo, br);
   EXPECT_EQ(MarkerIn(ScreensAtKeyWait[0]), (std::pair<int, int>{68, 16}));
   EXPECT_EQ(hi, 0x1F);
 }
@@ -185,8 +185,8 @@ TEST_F(ColorsTest, TheColoursMenuSetsEachItemsParameters) {
     Keys({Key::Esc});
     std::vector<int16_t> before;
     for (int n : c.params) before.push_back(Param(n));
-    WIN.LAST_SELECTED = 1;
-    DISPLAY_COLORS_MENU();
+    Windows.LastSelected = 1;
+    DisplayColorsMenu();
     for (size_t i = 0; i < c.params.size(); ++i) {
       const int old = before[i] & 0xFF;
       EXPECT_EQ(Param(c.params[i]), (old & 0xF0) | ((old + 1) & 0x0F)) << c.params[i];
@@ -196,9 +196,9 @@ TEST_F(ColorsTest, TheColoursMenuSetsEachItemsParameters) {
 }
 
 TEST_F(ColorsTest, TheColoursMenuOpensOnTheLastItemChosenAndGivesItBack) {
-  WIN.LAST_SELECTED = 1;
+  Windows.LastSelected = 1;
   Keys({Key::Esc});
-  DISPLAY_COLORS_MENU();
+  DisplayColorsMenu();
   const auto& s = ScreensAtKeyWait[0];
   EXPECT_EQ(RowIn(s, 7).substr(18, 2), "\xc9\xcd") << "(19, 8)-(63, 25) opens on rows 7..24";
   EXPECT_EQ(RowIn(s, 9).substr(22, 21), "      RIX Colors Menu");
@@ -206,12 +206,12 @@ TEST_F(ColorsTest, TheColoursMenuOpensOnTheLastItemChosenAndGivesItBack) {
   EXPECT_EQ(RowIn(s, 20).substr(22, 6), " EXIT ");
   EXPECT_EQ(AttrIn(s, 23, 11), 0x0F) << "item 1 highlighted: text 7 made bright, on black";
   EXPECT_EQ(AttrIn(s, 23, 12), 0x57);
-  WIN.LAST_SELECTED = 3;
+  Windows.LastSelected = 3;
   ScreensAtKeyWait.clear();
   Keys({Key::Down, Key::Enter, Key::Enter, Key::Esc});
-  DISPLAY_COLORS_MENU();
+  DisplayColorsMenu();
   EXPECT_EQ(AttrIn(ScreensAtKeyWait[0], 23, 13), 0x0F) << "item 3 first";
-  EXPECT_EQ(WIN.LAST_SELECTED, 3);
+  EXPECT_EQ(Windows.LastSelected, 3);
 }
 
 }  // namespace

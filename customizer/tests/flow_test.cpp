@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "common/dosname.h"
+#include "common/tests/other_user.h"
 #include "customizer/tests/customizer_fixture.h"
 
 namespace {
@@ -27,7 +31,7 @@ TEST_F(FlowTest, WithoutAnArgumentTheNameIsAskedAndEnterTakesRix24Exe) {
   PutRix24();
   Keys({Key::Enter, 'n', Key::Esc});
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Cust.FNAME1, "RIX24.EXE");
+  EXPECT_EQ(Cust.ExeName, "RIX24.EXE");
   EXPECT_TRUE(Seen(" Enter RIX file name or <ENTER> (Default: RIX24.EXE)"));
   EXPECT_TRUE(Seen(" Enter file name: "));
   EXPECT_TRUE(Seen(" Do you wish to create a backup copy of RIX (Y/N): "));
@@ -41,6 +45,33 @@ TEST_F(FlowTest, WithoutAnArgumentTheNameIsAskedAndEnterTakesRix24Exe) {
   EXPECT_EQ(ScreenRow(3), std::string(80, ' '));
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 2);
+}
+
+// A program's name is a host name: one longer than 64 characters, given on
+// the command line or typed (the typed line scrolls on its row), is found.
+TEST_F(FlowTest, LongProgramNamesAreNeverCut) {
+  PutRix24();
+  const std::string dir = "d" + std::string(30, 'x'), deeper = dir + "/" + std::string(40, 'y');
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(deeper.c_str(), 0755), 0);
+  ASSERT_EQ(std::rename("rix24", (deeper + "/rix24").c_str()), 0);
+  const std::string name = DosFromHostArg(deeper + "/rix24");
+  ASSERT_GT(name.size(), 64u);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "command line");
+    ResetCustomizer();
+    if (typed) {
+      HeadlessType(name);
+      Keys({Key::Enter});
+    }
+    Keys({'n', Key::Esc});
+    EXPECT_EQ(Run(typed ? std::vector<std::string>{} : std::vector<std::string>{name}), 0);
+    EXPECT_EQ(Cust.ExeName, name);
+    EXPECT_TRUE(Seen("      RIX Customizing Menu"));
+    for (int n : {1, 23}) EXPECT_EQ(Param(n), ParamIn(exe, n)) << n;
+  }
+  // On its row the typed name shows its end.
+  EXPECT_TRUE(Seen(std::string(20, 'y') + "\\rix24"));
 }
 
 TEST_F(FlowTest, TheMainMenuWindowAndItsItems) {
@@ -88,11 +119,75 @@ TEST_F(FlowTest, ABackupIsTheProgramPaddedWithZerosToWholeRecordsOf128) {
     struct stat st;
     ASSERT_EQ(stat(c.hostName, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);  // it runs as the program does
-    EXPECT_FALSE(Cust.FNAME2.empty());
+    EXPECT_FALSE(Cust.BackupName.empty());
     std::remove(c.hostName);
   }
   EXPECT_TRUE(Seen(" Enter new file or <ENTER> (Default: RIXBKP.EXE)"));
   EXPECT_TRUE(Seen(" Enter file name: Old.bin"));
+}
+
+// What stands at the backup's name is replaced by the copy; a link there is
+// never written through, so the file it names stays as it was.
+TEST_F(FlowTest, TheBackupReplacesWhatStandsAtItsNameAndNeverWritesThroughALink) {
+  struct Case {
+    const char* what;
+    bool link;  // a link to "precious", else a read-only file of the user's own
+  } cases[] = {{"a link to another file", true}, {"an old read-only backup", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCustomizer();
+    PutRix24();
+    Put("precious", "keep me\n");
+    chmod("precious", 0600);
+    if (c.link) {
+      ASSERT_EQ(symlink("precious", "rixbkp.exe"), 0);
+    } else {
+      Put("rixbkp.exe", "old backup");
+      chmod("rixbkp.exe", 0444);
+    }
+    Keys({'y', Key::Enter, Key::Esc});
+    EXPECT_EQ(Run({"rix24"}), 0);
+    EXPECT_TRUE(Get("precious") == "keep me\n") << "the file a link names is not written";
+    EXPECT_EQ(ModeOf("precious"), 0600u);
+    struct stat st;
+    ASSERT_EQ(lstat("rixbkp.exe", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the copy took the entry's place";
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    const std::string backup = Get("rixbkp.exe");
+    EXPECT_TRUE(backup.substr(0, exe.size()) == exe);
+    EXPECT_EQ(backup.size() % 128, 0u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"precious", "rix24", "rixbkp.exe"})) << "no file left behind";
+    std::remove("precious");
+    std::remove("rixbkp.exe");
+  }
+}
+
+// Another user plants a link to the user's file under the backup's default
+// name in a shared sticky directory: the backup cannot be made there, and
+// the file the link names is not touched.
+TEST_F(FlowTest, AnotherUsersLinkAtTheBackupNameIsRefused) {
+  if (!CanActAsOtherUsers()) GTEST_SKIP() << "only root can run a part of a test as another user";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir("home", 0755), 0);
+  ASSERT_TRUE(GiveTo("home", VictimUser));
+  Put("home/precious", "keep me\n");
+  PutEditor("home/rix24", FakeEditor());
+  ASSERT_TRUE(GiveTo("home/precious", VictimUser) && GiveTo("home/rix24", VictimUser));
+  ASSERT_TRUE(MakeSharedDir("shared"));
+  ASSERT_EQ(symlink((dir + "/home/precious").c_str(), "shared/rixbkp.exe"), 0);
+  ASSERT_TRUE(GiveTo("shared/rixbkp.exe", PlantingUser));
+  const std::string program = DosFromHostArg(dir + "/home/rix24");
+  Keys({'y', Key::Enter, 'x'});  // the default backup name; the key for the failure's message
+  const int seen = RunAsUser(VictimUser, [&] {
+    if (chdir("shared") != 0) return 2;
+    return Run({program}) == 0 && Seen("Error creating RIXBKP.EXE - Retry") ? 0 : 1;
+  });
+  EXPECT_EQ(seen, 0) << "the failure is shown (1: it is not, 2: no way into the directory)";
+  EXPECT_TRUE(Get("home/precious") == "keep me\n") << "the file the link names is not written";
+  struct stat st;
+  ASSERT_EQ(lstat("shared/rixbkp.exe", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Entries("shared"), (std::vector<std::string>{"rixbkp.exe"})) << "no file left behind";
 }
 
 TEST_F(FlowTest, AnyAnswerButYMakesNoBackup) {
@@ -101,7 +196,7 @@ TEST_F(FlowTest, AnyAnswerButYMakesNoBackup) {
     PutRix24();
     Keys({answer, Key::Esc});
     EXPECT_EQ(Run({"rix24"}), 0);
-    EXPECT_TRUE(Cust.FNAME2.empty());
+    EXPECT_TRUE(Cust.BackupName.empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"rix24"}));
   }
 }
@@ -188,8 +283,8 @@ TEST_F(FlowTest, TheParameterFileWarnsOfInvalidEntriesAndReadsLine62) {
   EXPECT_GE(first, 0);
   EXPECT_GT(SeenAt("Warning: Value for Parameter #2 invalid!"), first);
   EXPECT_FALSE(Seen("Parameter #3 "));
-  EXPECT_EQ(Cust.MACRO_ARRAY[1], "        dir *.txt");
-  EXPECT_EQ(Cust.MACRO_ARRAY[9], "macro 10");
+  EXPECT_EQ(Cust.Macros[1], "        dir *.txt");
+  EXPECT_EQ(Cust.Macros[9], "macro 10");
   const std::string saved = Get("rix24");
   EXPECT_EQ(ParamIn(saved, 1), 3) << "an invalid entry keeps its value";
   EXPECT_EQ(ParamIn(saved, 6), 9);
@@ -211,14 +306,14 @@ TEST_F(FlowTest, ParameterFileAnsweredNoOrShortChangesNothingOrOnlyItsLines) {
   Keys({'n', 'n', Key::Esc});
   EXPECT_EQ(Run({"rix24"}), 0);
   EXPECT_EQ(Param(1), 3);
-  EXPECT_EQ(Cust.MACRO_ARRAY[0], "");
+  EXPECT_EQ(Cust.Macros[0], "");
   ResetCustomizer();
   Keys({'n', 'Y', Key::Esc});
   EXPECT_EQ(Run({"rix24"}), 0);
   EXPECT_EQ(Param(1), 1);
   EXPECT_EQ(Param(2), 7);
   EXPECT_EQ(Param(3), 1) << "no line for it: kept";
-  EXPECT_EQ(Cust.MACRO_ARRAY[1], "m2");
+  EXPECT_EQ(Cust.Macros[1], "m2");
 }
 
 TEST_F(FlowTest, ExitWithoutSavingLeavesTheProgramAsItWas) {

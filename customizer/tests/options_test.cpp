@@ -76,7 +76,7 @@ TEST_F(OptionsTest, SetupEditorsTakeOnlyAnswersInTheirRange) {
       refused += static_cast<int>(q.size()) - 1;
     }
     Keys({Key::Esc});
-    SETUP_MENU();
+    SetupMenu();
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(Pauses(), refused);
     int from = 0;
@@ -85,7 +85,7 @@ TEST_F(OptionsTest, SetupEditorsTakeOnlyAnswersInTheirRange) {
       EXPECT_GE(from, 0) << m;
     }
     for (auto [n, v] : c.stored) EXPECT_EQ(Param(n), v) << n;
-    EXPECT_EQ(WIN.DEPTH, 0);
+    EXPECT_EQ(Windows.Depth, 0);
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(OptionsTest, AnEditorShowsItsWindowStatusPromptAndRetry) {
   Item(1);
   Answers({"30", "7"});
   Keys({Key::Esc});
-  SETUP_MENU();
+  SetupMenu();
   // At the first answer's wait, then at the retry message's.
   const int asked = SeenAt(" Rows (1 to 22): ");
   ASSERT_GE(asked, 0);
@@ -116,11 +116,11 @@ TEST_F(OptionsTest, AnEditorShowsItsWindowStatusPromptAndRetry) {
 }
 
 TEST_F(OptionsTest, TheSetupMenuOpensOnItsFirstItemAndComesBackToTheOneChosen) {
-  WIN.LAST_SELECTED = 4;
+  Windows.LastSelected = 4;
   Item(8);
   Answers({"9"});
   Keys({Key::Esc});
-  SETUP_MENU();
+  SetupMenu();
   const uint8_t highlight = 0x0F;  // the menu's colour 0x67 with bit 3 of the text inverted, on black
   const auto& first = ScreensAtKeyWait.front();
   EXPECT_EQ(first[((11 - 1) * 80 + 23 - 1) * 2 + 1], highlight);
@@ -128,7 +128,7 @@ TEST_F(OptionsTest, TheSetupMenuOpensOnItsFirstItemAndComesBackToTheOneChosen) {
   const auto& last = ScreensAtKeyWait.back();
   EXPECT_EQ(last[((18 - 1) * 80 + 23 - 1) * 2 + 1], highlight);
   EXPECT_EQ(last[((11 - 1) * 80 + 23 - 1) * 2 + 1], 0x67);
-  EXPECT_EQ(WIN.LAST_SELECTED, 4) << "given back";
+  EXPECT_EQ(Windows.LastSelected, 4) << "given back";
   EXPECT_EQ(Param(6), 9);
 }
 
@@ -144,11 +144,11 @@ TEST_F(OptionsTest, UtilitySwitchesTakeYOrNInEitherCase) {
   };
   for (const EditorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WIN.LAST_SELECTED = 1;
+    Windows.LastSelected = 1;
     Item(c.item);
     for (const auto& q : c.questions) Answers(q);
     Keys({Key::Esc});
-    UTILITY_MENU();
+    UtilityMenu();
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     for (const std::string& m : c.retries) EXPECT_TRUE(Seen(m)) << m;
     for (auto [n, v] : c.stored) EXPECT_EQ(Param(n), v) << n;
@@ -170,7 +170,7 @@ TEST_F(OptionsTest, OverflowFilesAnsweredNoAsksNothingMore) {
   Item(4);
   Answers({"n"});
   Keys({Key::Esc});
-  UTILITY_MENU();
+  UtilityMenu();
   EXPECT_EQ(Param(14), 0);
   EXPECT_EQ(Param(15), 1);
   EXPECT_TRUE(Seen(" Overflow files are being used."));
@@ -184,7 +184,7 @@ TEST_F(OptionsTest, OverflowFilesAnsweredYesGoesOnToPositionsWorkSpaceAndRecords
   Answers({"49", "201", "200"});
   Answers({"9", "10"});
   Keys({Key::Esc});
-  UTILITY_MENU();
+  UtilityMenu();
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   EXPECT_EQ(Param(14), 1);
   EXPECT_EQ(Param(15), 0);
@@ -210,10 +210,10 @@ TEST_F(OptionsTest, TheHeapSizeUtilityReportsAProgramItCannotUse) {
   for (const Case& c : cases) {
     Fresh();
     if (!c.bytes.empty()) Put("prog", c.bytes);
-    Cust.FNAME1 = "prog";
+    Cust.ExeName = "prog";
     Item(2);
     Keys({'x'});
-    EXPECT_EQ(ExitOf([] { UTILITY_MENU(); }), 0);
+    EXPECT_EQ(ExitOf([] { UtilityMenu(); }), 0);
     EXPECT_TRUE(Seen(c.message)) << c.message;
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     std::remove("prog");
@@ -222,12 +222,12 @@ TEST_F(OptionsTest, TheHeapSizeUtilityReportsAProgramItCannotUse) {
 
 TEST_F(OptionsTest, TheHeapSizeIsWrittenAtOnceAndShownFirst) {
   PutEditor("prog", FakeEditor({}, 120));
-  Cust.FNAME1 = "prog";
+  Cust.ExeName = "prog";
   Item(2);
   Line("abc");
   Line("16");
   Keys({'x', Key::Esc});
-  UTILITY_MENU();
+  UtilityMenu();
   EXPECT_TRUE(Seen(" Current stack/heap size = 120 4K blocks."));
   EXPECT_TRUE(Seen(" New Stack/Heap size in 4K blocks (16-181): abc"));
   EXPECT_TRUE(Seen(" Must be between 16 and 181!!!"));

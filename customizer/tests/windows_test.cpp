@@ -30,7 +30,7 @@ TEST_F(WindowsTest, WindowsAreFittedOntoRowsOneTo24AndColumnsOneTo80) {
     SCOPED_TRACE(c.x1 * 100 + c.y1);
     ResetCustomizer();
     ClearScreen(0);
-    MKWIN(c.x1, c.y1, c.x2, c.y2, 0x47);
+    MakeWindow(c.x1, c.y1, c.x2, c.y2, 0x47);
     EXPECT_EQ(ScreenText(c.fy1, c.fx1, c.fx2), Frame(c.fx1, c.fx2));
     EXPECT_EQ(CellChar(c.fx1, c.fy2), 0xC8);
     EXPECT_EQ(CellChar(c.fx2, c.fy2), 0xBC);
@@ -38,8 +38,8 @@ TEST_F(WindowsTest, WindowsAreFittedOntoRowsOneTo24AndColumnsOneTo80) {
     // The interior is blank in the window's colours and is the text window.
     EXPECT_EQ(CellChar(c.fx1 + 1, c.fy1 + 1), ' ');
     EXPECT_EQ(CellAttr(c.fx2 - 1, c.fy2 - 1), 0x47);
-    EXPECT_EQ(WIN.DIM.X1, c.fx1 + 1);
-    EXPECT_EQ(WIN.DIM.Y2, c.fy2 - 1);
+    EXPECT_EQ(Windows.Rect.X1, c.fx1 + 1);
+    EXPECT_EQ(Windows.Rect.Y2, c.fy2 - 1);
     EXPECT_EQ(WhereX(), c.fx1 + 1);
     EXPECT_EQ(WhereY(), c.fy1 + 1);
     if (c.fy2 < 25) {
@@ -51,7 +51,7 @@ TEST_F(WindowsTest, WindowsAreFittedOntoRowsOneTo24AndColumnsOneTo80) {
 TEST_F(WindowsTest, FiveNestedWindowsCloseBackToTheScreenCursorAndColoursBefore) {
   FillPattern();
   const std::vector<uint8_t> before = Snapshot();
-  MKWIN(5, 3, 60, 20, 0x1F);
+  MakeWindow(5, 3, 60, 20, 0x1F);
   ConWrite(" first line");
   ConLineEnd();
   ConWrite(" at");
@@ -59,12 +59,12 @@ TEST_F(WindowsTest, FiveNestedWindowsCloseBackToTheScreenCursorAndColoursBefore)
   const std::vector<uint8_t> inFirst = Snapshot();
   const uint8_t attrs[] = {0x70, 0x0F, 0x47, 0x2E};
   for (int i = 0; i < 4; ++i) {
-    MKWIN(8 + 3 * i, 5 + i, 50 + 3 * i, 12 + i, attrs[i]);
-    ConWrite("depth " + std::to_string(WIN.DEPTH));
+    MakeWindow(8 + 3 * i, 5 + i, 50 + 3 * i, 12 + i, attrs[i]);
+    ConWrite("depth " + std::to_string(Windows.Depth));
   }
-  EXPECT_EQ(WIN.DEPTH, 5);
+  EXPECT_EQ(Windows.Depth, 5);
   EXPECT_EQ(ScreenText(9, 18, 24), "depth 5");
-  for (int i = 0; i < 4; ++i) RMWIN();
+  for (int i = 0; i < 4; ++i) RemoveWindow();
   EXPECT_EQ(Snapshot(), inFirst);
   EXPECT_EQ(WhereX(), x);
   EXPECT_EQ(WhereY(), y);
@@ -72,21 +72,21 @@ TEST_F(WindowsTest, FiveNestedWindowsCloseBackToTheScreenCursorAndColoursBefore)
   ConWrite("!");
   EXPECT_EQ(CellChar(x, y), '!');
   EXPECT_EQ(CellAttr(x, y), 0x1F);
-  RMWIN();
+  RemoveWindow();
   // Only the "!" differs from the screen before the first window.
   std::vector<uint8_t> after = Snapshot();
   after[((y - 1) * 80 + x - 1) * 2] = before[((y - 1) * 80 + x - 1) * 2];
   after[((y - 1) * 80 + x - 1) * 2 + 1] = before[((y - 1) * 80 + x - 1) * 2 + 1];
   EXPECT_EQ(after, before);
-  EXPECT_EQ(WIN.DEPTH, 0);
+  EXPECT_EQ(Windows.Depth, 0);
   EXPECT_EQ(Con.x1, 1);
   EXPECT_EQ(Con.y2, 25);
 }
 
 TEST_F(WindowsTest, ASixthWindowEndsTheProgramWithItsMessage) {
-  for (int i = 0; i < 5; ++i) MKWIN(10, 5 + i, 70, 15 + i, 0x70);
+  for (int i = 0; i < 5; ++i) MakeWindow(10, 5 + i, 70, 15 + i, 0x70);
   const std::string tonesBefore = HeadlessTones();
-  EXPECT_EQ(ExitOf([] { MKWIN(10, 10, 70, 20, 0x17); }), 0);
+  EXPECT_EQ(ExitOf([] { MakeWindow(10, 10, 70, 20, 0x17); }), 0);
   EXPECT_TRUE(OnScreen(" Windows nested too deep ")) << Dump();
   EXPECT_NE(HeadlessTones(), tonesBefore) << "the bell sounds";
   EXPECT_EQ(ScreenText(9, 10, 11), "\xc9\xcd") << "the open windows are not closed";
@@ -95,7 +95,7 @@ TEST_F(WindowsTest, ASixthWindowEndsTheProgramWithItsMessage) {
 TEST_F(WindowsTest, AWideFrameExplodesInStepsThenIsBlankedAndFramedInFull) {
   FillPattern();
   // 41 columns by 7 rows: hx = 20, hy = 3, so 3 steps of 6 columns and 1 row.
-  FRAME(20, 5, 60, 11, 0x4E, true);
+  DrawFrame(20, 5, 60, 11, 0x4E, true);
   EXPECT_EQ(DelaysMs, (std::vector<int>{10, 10, 10}));
   EXPECT_EQ(ScreenText(5, 20, 60), Frame(20, 60));
   for (int r = 6; r <= 10; ++r) {
@@ -105,7 +105,7 @@ TEST_F(WindowsTest, AWideFrameExplodesInStepsThenIsBlankedAndFramedInFull) {
   }
   EXPECT_EQ(CellChar(19, 8), static_cast<uint8_t>('a' + (7 * 80 + 18) % 26)) << "outside untouched";
   DelaysMs.clear();
-  FRAME(20, 5, 60, 11, 0x4E, false);
+  DrawFrame(20, 5, 60, 11, 0x4E, false);
   EXPECT_TRUE(DelaysMs.empty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(WindowsTest, TheFirstExplodingStepIsTheCentresSmallestFrame) {
   firstStep.clear();
   FillPattern();
   SetPresenter(&p);
-  FRAME(20, 5, 60, 11, 0x4E, true);
+  DrawFrame(20, 5, 60, 11, 0x4E, true);
   SetPresenter(&HeadlessPresenter());
   ASSERT_FALSE(firstStep.empty());
   EXPECT_EQ(RowIn(firstStep, 7).substr(33, 13), Frame(34, 46));
@@ -129,7 +129,7 @@ TEST_F(WindowsTest, TheFirstExplodingStepIsTheCentresSmallestFrame) {
 
 TEST_F(WindowsTest, WritesWrapAndScrollInsideTheTextWindowOnly) {
   FillPattern();
-  MKWIN(10, 5, 21, 8, 0x1F);  // interior: columns 11..20, rows 6..7
+  MakeWindow(10, 5, 21, 8, 0x1F);  // interior: columns 11..20, rows 6..7
   ConWrite("abcdefghijKLM");
   EXPECT_EQ(ScreenText(6, 11, 20), "abcdefghij");
   EXPECT_EQ(ScreenText(7, 11, 13), "KLM");
@@ -145,7 +145,7 @@ TEST_F(WindowsTest, WritesWrapAndScrollInsideTheTextWindowOnly) {
 }
 
 TEST_F(WindowsTest, ATypedLineEchoesTakesBackspaceAndEndsItsLine) {
-  MKWIN(10, 5, 50, 10, 0x70);
+  MakeWindow(10, 5, 50, 10, 0x70);
   ConWrite(" Name: ");
   HeadlessType("ab");
   Keys({Key::Backspace, Key::F1, Key::Left});
@@ -157,6 +157,29 @@ TEST_F(WindowsTest, ATypedLineEchoesTakesBackspaceAndEndsItsLine) {
   EXPECT_EQ(ConWhereY(), 2);
 }
 
+// A typed line longer than its row's room scrolls on that row, showing its
+// end, and comes back whole; a paste types its first line.
+TEST_F(WindowsTest, ATypedLineScrollsOnItsRowAndTakesAPaste) {
+  MakeWindow(10, 5, 50, 10, 0x70);
+  ConWrite(" Name: ");
+  const int col = WhereX(), row = WhereY();
+  std::string typed;
+  for (int i = 0; i < 90; ++i) typed += static_cast<char>('a' + i % 26);
+  HeadlessType(typed);
+  Line("");
+  EXPECT_EQ(ConReadLine(), typed);
+  const int room = Con.x2 - col;
+  EXPECT_EQ(ScreenText(row, col, Con.x2), typed.substr(typed.size() - static_cast<size_t>(room)) + " ");
+  EXPECT_EQ(ScreenText(row + 1, col, Con.x2), std::string(static_cast<size_t>(Con.x2 - col + 1), ' '))
+      << "the line never wraps";
+
+  ConWrite(" Name: ");
+  QueueKey('x');  // the queue keeps the order of keys and paste
+  QueuePaste(PastedText{"pasted\tname\nsecond\n", false});
+  Line("");
+  EXPECT_EQ(ConReadLine(), "xpasted name");
+}
+
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {
   struct Case {
     KeyCode key;
@@ -165,28 +188,28 @@ TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {
                {'H', 72},     {Key::Down, 80}, {'P', 80}, {Key::Left, 75}, {'K', 75}, {Key::Right, 77},
                {'M', 77},     {Key::Enter, 13}, {Key::Esc, 27}, {Key::F10, 68}};
   for (const Case& c : cases) HeadlessKeys({c.key});
-  for (const Case& c : cases) EXPECT_EQ(KEYIN(), c.expected) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(KeyIn(), c.expected) << c.key;
 }
 
 TEST_F(WindowsTest, BlinkcharSetsAndClearsTheBlinkBitUnderTheCursor) {
   FASTDISPLAY(30, 12, 0x1E, "X");
   GotoXY(30, 12);
-  BLINKCHAR(true);
+  BlinkChar(true);
   EXPECT_EQ(CellAttr(30, 12), 0x9E);
   EXPECT_EQ(CellChar(30, 12), 'X');
-  BLINKCHAR(false);
+  BlinkChar(false);
   EXPECT_EQ(CellAttr(30, 12), 0x1E);
   uint8_t a = 0;
-  GET_ABS_ATTR(a);
+  GetAbsAttr(a);
   EXPECT_EQ(a, 0x1E);
-  EXPECT_EQ(WIN.X, 30);
-  EXPECT_EQ(WIN.Y, 12);
+  EXPECT_EQ(Windows.X, 30);
+  EXPECT_EQ(Windows.Y, 12);
 }
 
 TEST_F(WindowsTest, PauseBeepsShowsItsMessageAndTakesOneKey) {
-  MKWIN(10, 18, 55, 22, 7);
+  MakeWindow(10, 18, 55, 22, 7);
   Keys({'x', 'y'});
-  PAUSE("Options Saved! ");
+  Pause("Options Saved! ");
   EXPECT_EQ(HeadlessTones(), "600/100 300/100");
   EXPECT_EQ(ScreenText(19, 11, 26), " Options Saved! ");
   EXPECT_EQ(ScreenText(20, 11, 25), " Press a Key...");
@@ -198,16 +221,16 @@ class MenuTest : public WindowsTest {
   const std::vector<std::string> items = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "EXIT"};
   void SetUp() override {
     WindowsTest::SetUp();
-    MKWIN(19, 7, 63, 23, 0x67);
+    MakeWindow(19, 7, 63, 23, 0x67);
   }
-  int Menu() { return MENU(items, "      RIX Setup Menu", "Select with Arrow keys then press Enter"); }
+  int RunMenu() { return Menu(items, "      RIX Setup Menu", "Select with Arrow keys then press Enter"); }
 };
 
 TEST_F(MenuTest, ShowsTitleItemsAndInstructionsAndHighlightsTheItem) {
   // Seen while the menu waits: item 1 highlighted (text colour 6 with bit 3
   // inverted, on black: 0x0F), the others in the window's colours.
   Keys({Key::Enter});
-  EXPECT_EQ(Menu(), 1);
+  EXPECT_EQ(RunMenu(), 1);
   const std::vector<uint8_t>& s = ScreensAtKeyWait.back();
   EXPECT_EQ(RowIn(s, 9).substr(22, 40), "      RIX Setup Menu" + std::string(20, ' '));
   EXPECT_EQ(RowIn(s, 11).substr(22, 5), " One ");
@@ -216,7 +239,7 @@ TEST_F(MenuTest, ShowsTitleItemsAndInstructionsAndHighlightsTheItem) {
   EXPECT_EQ(RowIn(s, 21).substr(22, 39), "Select with Arrow keys then press Enter");
   EXPECT_EQ(s[((11 - 1) * 80 + 23 - 1) * 2 + 1], 0x0F);
   EXPECT_EQ(s[((12 - 1) * 80 + 23 - 1) * 2 + 1], 0x67);
-  EXPECT_EQ(WIN.LAST_SELECTED, 1);
+  EXPECT_EQ(Windows.LastSelected, 1);
 }
 
 TEST_F(MenuTest, UpAndDownWrapAndTheLettersMoveLikeTheArrows) {
@@ -231,21 +254,21 @@ TEST_F(MenuTest, UpAndDownWrapAndTheLettersMoveLikeTheArrows) {
       {{'x', Key::F5, Key::Down, Key::Enter}, 2},
   };
   for (const Case& c : cases) {
-    WIN.LAST_SELECTED = 1;
+    Windows.LastSelected = 1;
     for (KeyCode k : c.keys) HeadlessKeys({k});
-    EXPECT_EQ(Menu(), c.chosen);
-    EXPECT_EQ(WIN.LAST_SELECTED, c.chosen);
+    EXPECT_EQ(RunMenu(), c.chosen);
+    EXPECT_EQ(Windows.LastSelected, c.chosen);
   }
-  WIN.LAST_SELECTED = 9;
+  Windows.LastSelected = 9;
   Keys({Key::Down, Key::Enter});
-  EXPECT_EQ(Menu(), 1);
+  EXPECT_EQ(RunMenu(), 1);
 }
 
 TEST_F(MenuTest, StartsOnTheLastSelectedItemAndEscLeavesItAlone) {
-  WIN.LAST_SELECTED = 3;
+  Windows.LastSelected = 3;
   Keys({Key::Down, Key::Esc});
-  EXPECT_EQ(Menu(), 0);
-  EXPECT_EQ(WIN.LAST_SELECTED, 3);
+  EXPECT_EQ(RunMenu(), 0);
+  EXPECT_EQ(Windows.LastSelected, 3);
   // The first wait shows item 3 highlighted; after Down, item 4 is and item 3
   // is back in its own colours.
   const auto& first = ScreensAtKeyWait[ScreensAtKeyWait.size() - 2];

@@ -44,6 +44,7 @@ const Command CommandTable[] = {
     {12, "Ctrl-L", "nothing", Nothing},
     {13, "Enter", "new line or next line", Plain<EnterKey>},
     {16, "Ctrl-P", "print the lines in memory", Plain<PrintFileCommand>},
+    {19, "Ctrl-S", "save (as F3)", Plain<SaveCommand>},
     {20, "Ctrl-T", "toggle file line numbers", Plain<LineNumbersCommand>},
     {24, "Ctrl-X", "delete to the end of the line", Plain<DeleteToLineEnd>},
     {25, "Ctrl-Y", "delete the line", Plain<DeleteCurrentLine>},
@@ -142,8 +143,19 @@ void MainLoopStep() {
     PasteCommand();  // text, not keys: neither translated nor recorded
     return;
   }
+  if (k >= Key::FirstCodePoint) {
+    TypeCodePoint(KeyCodePoint(k));  // a character the PC lacks has no command of its own
+    return;
+  }
   if (k < 1 || k > KeyMapWords) return;
   uint16_t c = KeyMapEntry(k);
+  // A typed character 128..255 that the key map leaves as it is does nothing
+  // in a PC text, as on the PC; a UTF-8 text takes it as the character it is.
+  if (c == k && k >= 128 && k <= 255 && Ed.Active.Form == TextForm::Utf8) {
+    RecordKey(c);
+    TypeChar(static_cast<uint8_t>(k));
+    return;
+  }
   RecordKey(c);
   PerformCommand(c);
 }

@@ -33,6 +33,11 @@ std::string ClockText();
 void ChangeDirCommand();      // Ctrl-C
 void DirectoryCommand();      // Ctrl-D
 void GoToLineCommand();       // Ctrl-G
+// Shows the active text from its line target (the nearest end when there is
+// no such line) at the window's top with the cursor on it: of the whole text
+// when wholeText (a line outside memory is paged in), else of the lines in
+// memory.
+void GoToTextLine(int64_t target, bool wholeText);
 void MemoryReportCommand();   // Ctrl-K
 void PrintFileCommand();      // Ctrl-P
 void LineNumbersCommand();    // Ctrl-T

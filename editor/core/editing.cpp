@@ -8,9 +8,10 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
-#include "editor/core/line_tabs.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
+#include "editor/core/text_change.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -20,50 +21,22 @@ FileState& F() { return Ed.Active; }
 
 void ToColumn(int x) { GotoXY(x, WhereY()); }
 
-// Character operations on one line; columns are 1-based. Each keeps the
-// line's tabs (line_tabs.h) in step.
+// Character operations on a line of the active file; columns are 1-based.
 void InsertAt(LineRec* l, int col, uint8_t ch) {
-  const bool inStep = TabsInStep(l);
-  std::memmove(l->text + col, l->text + col - 1, static_cast<size_t>(l->len - (col - 1)));
-  l->text[col - 1] = ch;
-  ++l->len;
-  TabsInserted(l, inStep, static_cast<size_t>(col - 1), 1);
+  const char c = static_cast<char>(ch);
+  InsertChars(F(), l, col, std::string_view(&c, 1));
 }
 
-void DeleteAt(LineRec* l, int col) {
-  const bool inStep = TabsInStep(l);
-  std::memmove(l->text + col - 1, l->text + col, static_cast<size_t>(l->len - col));
-  --l->len;
-  TabsRemoved(l, inStep, static_cast<size_t>(col - 1), 1);
-}
+void DeleteAt(LineRec* l, int col) { DeleteChars(F(), l, col, 1); }
 
-void OverwriteAt(LineRec* l, int col, uint8_t ch) {
-  const bool inStep = TabsInStep(l);
-  l->text[col - 1] = ch;
-  TabsReplaced(l, inStep, static_cast<size_t>(col - 1), 1);
-}
-
-void AppendBlanksTo(LineRec* l, int length) {
-  if (l->len >= length) return;
-  const bool inStep = TabsInStep(l);
-  const size_t from = l->len;
-  while (l->len < length) l->text[l->len++] = ' ';
-  TabsInserted(l, inStep, from, l->len - from);
-}
-
-// Cuts the line to n characters.
-void CutTo(LineRec* l, int n) {
-  const bool inStep = TabsInStep(l);
-  l->len = static_cast<uint8_t>(n);
-  TabsReplaced(l, inStep, l->len, 0);
-}
+void AppendBlanksTo(LineRec* l, int length) { PadLine(F(), l, length); }
 
 // Drops trailing blanks; true when there were any.
 bool DropTrailingBlanks(LineRec* l) {
   int n = l->len;
   while (n > 0 && l->text[n - 1] == ' ') --n;
   if (n == l->len) return false;
-  CutTo(l, n);
+  CutLine(F(), l, n);
   return true;
 }
 
@@ -120,13 +93,8 @@ void JoinNextLine(int c) {
       }
       UnmarkEmptyBlock();
     }
-    const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
-    std::memcpy(l->text + joinAt, n->text, static_cast<size_t>(k));
-    l->len = static_cast<uint8_t>(Ed.MaxLineLen);
-    TabsCopied(n, nInStep, 0, static_cast<size_t>(k), l, lInStep, static_cast<size_t>(joinAt));
-    std::memmove(n->text, n->text + k, static_cast<size_t>(n->len - k));
-    n->len = static_cast<uint8_t>(n->len - k);
-    TabsRemoved(n, nInStep, 0, static_cast<size_t>(k));
+    InsertChars(f, l, joinAt + 1, std::string_view(reinterpret_cast<const char*>(n->text), static_cast<size_t>(k)));
+    DeleteChars(f, n, 1, k);
     PaintActiveWindow();
     f.Modified = true;
     return;
@@ -142,11 +110,9 @@ void JoinNextLine(int c) {
     Ed.BlockEndCol += joinAt;
   }
   if (Ed.Active.BlockMarked) UnmarkEmptyBlock();
-  const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
-  std::memcpy(l->text + joinAt, n->text, n->len);
-  l->len = static_cast<uint8_t>(joinAt + n->len);
-  TabsCopied(n, nInStep, 0, n->len, l, lInStep, static_cast<size_t>(joinAt));
-  DeleteLine(n);  // repaints the window and sets Modified
+  JoinNext(f, l);
+  PaintActiveWindow();
+  f.Modified = true;
   GotoXY(WhereX(), Ed.Active.Win.Top + l->number - f.TopLine->number);
 }
 
@@ -180,7 +146,27 @@ std::string FullLineMessage() {
 
 void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 
-void TypeChar(uint8_t ch) {
+void TypeChar(uint8_t pc) {
+  const int b = TextByteOfPc(F(), pc);
+  if (b < 0) {
+    ShowMessage(Settings.ControlColor, TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeCodePoint(char32_t cp) {
+  const int b = TextByteFor(F(), cp);
+  if (b < 0) {
+    // A PC text has no byte for it; a UTF-8 text's table is full.
+    ShowMessage(Settings.ControlColor,
+                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), true, true);
+    return;
+  }
+  TypeTextByte(static_cast<uint8_t>(b));
+}
+
+void TypeTextByte(uint8_t ch) {
   FileState& f = F();
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
@@ -202,7 +188,8 @@ void TypeChar(uint8_t ch) {
     }
   } else {
     PadToCursor(0);
-    OverwriteAt(l, c, ch);
+    const char typed = static_cast<char>(ch);
+    ReplaceChars(f, l, c, 1, std::string_view(&typed, 1));
     changed = true;
   }
   if (changed) f.Modified = true;
@@ -287,36 +274,22 @@ bool SplitLine(SplitKind kind) {
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
   int c = CurrentColumn();
   LineRec* o = f.CurLine;
-  InsertLineAfter();
-  if (f.CurLine == o) return false;
-  Renumber(o, ChainFrom::Here);
-  LineRec* n = f.CurLine;
-  if (kind == SplitKind::AtCursor) {
-    // The new line keeps the text from the cursor on.
-    if (o->len >= c) {
-      const bool oInStep = TabsInStep(o), nInStep = TabsInStep(n);
-      n->len = static_cast<uint8_t>(o->len - (c - 1));
-      std::memcpy(n->text, o->text + c - 1, n->len);
-      TabsCopied(o, oInStep, static_cast<size_t>(c - 1), n->len, n, nInStep, 0);
-      CutTo(o, c - 1);
+  // The new line keeps the text from the cursor on (none for a new line after).
+  LineRec* n = kind == SplitKind::AtCursor ? SplitAt(f, o, c) : InsertLine(f, o, {});
+  if (!n) return false;
+  f.CurLine = n;
+  if (kind == SplitKind::AtCursor && c > 1) {
+    // Auto-indent: the new line starts under the old line's first non-blank.
+    int i = 1;
+    while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
+    if (o->len < i) {
+      CutLine(f, o, 0);  // a line of blanks is left empty
+      i = 1;
+    } else if (o->text[i - 1] == 0) {
+      i = 1;
     }
-    if (c > 1) {
-      // Auto-indent: the new line starts under the old line's first non-blank.
-      int i = 1;
-      while (i < Ed.MaxLineLen && i <= o->len && o->text[i - 1] == ' ') ++i;
-      if (o->len < i) {
-        CutTo(o, 0);  // a line of blanks is left empty
-        i = 1;
-      } else if (o->text[i - 1] == 0) {
-        i = 1;
-      }
-      int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
-      const bool nInStep = TabsInStep(n);
-      std::memmove(n->text + blanks, n->text, n->len);
-      std::memset(n->text, ' ', static_cast<size_t>(blanks));
-      n->len = static_cast<uint8_t>(n->len + blanks);
-      TabsInserted(n, nInStep, 0, static_cast<size_t>(blanks));
-    }
+    const int blanks = std::min(i - 1, Ed.MaxLineLen - n->len);
+    if (blanks > 0) InsertChars(f, n, 1, std::string(static_cast<size_t>(blanks), ' '));
   }
   int y = WhereY();
   if (y >= Ed.Active.Win.Bottom - 1 && f.TopLine != f.LastLine)
@@ -365,7 +338,7 @@ void DeleteToLineEnd() {
   LineRec* l = f.CurLine;
   int c = CurrentColumn();
   if (l->len < c) return;
-  CutTo(l, c - 1);
+  CutLine(f, l, c - 1);
   PaintCursorRow(Ed.Active);
   f.Modified = true;
 }
@@ -402,13 +375,14 @@ void ConvertCase(bool upper) {
   // Only the lines in memory: those in an overflow file stay as they are.
   LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
   for (; l; l = l->next) {
-    const bool inStep = TabsInStep(l);
-    for (int i = 0; i < l->len; ++i) {
-      uint8_t& c = l->text[i];
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c + 32);
+    std::string t = LineText(l);
+    for (char& ch : t) {
+      const uint8_t c = static_cast<uint8_t>(ch);
+      if (upper && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 32);
+      if (c >= 128) ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
     }
-    TabsReplaced(l, inStep, 0, 0);  // no blank moved
+    SetText(Ed.Active, l, t);
   }
   Ed.Active.Modified = true;
 }

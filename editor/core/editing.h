@@ -13,8 +13,15 @@
 // "Text line exceeds the specified 120 characters!" for the line length in force.
 std::string FullLineMessage();
 
-// Types ch at the cursor in the active insert mode.
-void TypeChar(uint8_t ch);
+// Types PC character pc (a typed key, the byte editor's code, a box line)
+// at the cursor in the active insert mode: in a UTF-8 text as the
+// character it is, refused with a message when the text's table is full.
+void TypeChar(uint8_t pc);
+// Types a character that code page 437 lacks (a code point key): in a PC
+// text refused with a message.
+void TypeCodePoint(char32_t cp);
+// Types one of the text's own bytes.
+void TypeTextByte(uint8_t b);
 // Ins: switches insert and overwrite mode, the cursor shape and the status on row 25.
 void ToggleInsert();
 // Appends blanks to CurLine while it is shorter than the cursor's column - k.
@@ -33,8 +40,8 @@ enum class SplitKind { AtCursor, NewLineAfter };
 bool SplitLine(SplitKind kind);
 // The screen column of line's first non-blank character (of column 1 when empty).
 int IndentColumn(const LineRec* line);
-// Alt-A U / L: turns the letters a..z (or A..Z) of the lines in memory to
-// the other case, with "Converting to upper case..." (or lower) on the
+// Alt-A U / L: turns the letters a..z (or A..Z), and in a UTF-8 text every
+// letter that has two cases, of the lines in memory to the other case, with "Converting to upper case..." (or lower) on the
 // message row, and sets Modified.
 void ConvertCase(bool upper);
 // Ctrl-X: cuts CurLine at the cursor.

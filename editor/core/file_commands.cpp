@@ -11,6 +11,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/load.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
@@ -53,6 +54,7 @@ void CloseActiveFile() {
   FileState& f = Ed.Active;
   LineRec* first = FirstLine(f.TopLine);
   const bool dropBlock = Ed.Active.BlockMarked || BlockEndIn(first);
+  TextClosed(f);
   FreeLines(first, f.LastLine, ChainFrom::Here);
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   DeleteOverflowFile();
@@ -108,7 +110,7 @@ void LoadAnotherCommand() {
 
 void ChangeDirCommand() {
   Ed.DriveDirText = DosCurrentDir();
-  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, 64, Settings.ControlColor).AsText();
+  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
     IoResult();  // the failure is reported by the message

@@ -5,6 +5,7 @@
 #include "common/heap.h"
 #include "common/video.h"
 #include "editor/core/paint.h"
+#include "editor/core/text_change.h"
 
 LineRec* NewLineRec() {
   auto* l = static_cast<LineRec*>(HeapGet(static_cast<uint32_t>(Ed.LineRecSize), sizeof(LineRec)));
@@ -55,34 +56,19 @@ void ClearBlock() {
 
 void InsertLineAfter() {
   FileState& f = Ed.Active;
-  LineRec* l = NewLineRec();
-  if (!l) return;
-  LineRec* cur = f.CurLine;
-  l->prev = cur;
-  l->next = cur ? cur->next : nullptr;
-  if (cur) {
-    if (cur->next) cur->next->prev = l;
-    cur->next = l;
-  }
-  if (cur == f.LastLine) f.LastLine = l;
-  f.CurLine = l;
+  if (LineRec* l = InsertLine(f, f.CurLine, {})) f.CurLine = l;
 }
 
 LineRec* DeleteLine(LineRec* l) {
   FileState& f = Ed.Active;
   LineRec* result;
   if (l->number == 1 && !l->next) {
-    l->len = 0;
+    CutLine(f, l, 0);
     result = l;
   } else if (l->number == 1) {
-    LineRec* n = l->next;
-    n->prev = nullptr;
-    if (f.LastLine == l) f.LastLine = n;
-    FreeLineRec(l);
-    f.TopLine = n;
-    n->number = 1;
-    Renumber(n, ChainFrom::Here);
-    result = n;
+    result = l->next;
+    RemoveLine(f, l);
+    f.TopLine = result;
   } else {
     LineRec* p = l->prev;
     if (l == f.LastLine && l == f.CurLine) {
@@ -91,20 +77,14 @@ LineRec* DeleteLine(LineRec* l) {
       else
         GotoXY(WhereX(), WhereY() - 1);
     }
-    p->next = l->next;
     if (l->next) {
-      LineRec* n = l->next;
-      n->prev = p;
-      if (l == f.TopLine) f.TopLine = n;
-      result = n;
+      if (l == f.TopLine) f.TopLine = l->next;
+      result = l->next;
     } else {
       if (l == f.TopLine) f.TopLine = p;
-      f.LastLine = p;
       result = p;
     }
-    FreeLineRec(l);
-    Renumber(p, ChainFrom::Here);
-    f.LastLine->next = nullptr;
+    RemoveLine(f, l);
   }
   PaintActiveWindow();
   f.Modified = true;

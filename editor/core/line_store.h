@@ -21,7 +21,7 @@ void Renumber(LineRec* start, ChainFrom from);
 // Frees every record from first up to and including stop, following next.
 void FreeLines(LineRec* first, LineRec* stop, ChainFrom from);
 void ClearBlock();
-// Links an empty record after CurLine and makes it CurLine (not numbered).
+// Puts an empty line after CurLine (a change of the text) and makes it CurLine.
 // Callers have checked memory first; does nothing when the allocation fails.
 void InsertLineAfter();
 // Deletes line l of the active file; returns the line that becomes CurLine.

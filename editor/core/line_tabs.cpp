@@ -52,22 +52,14 @@ bool CameAsTab(const LineRec* l, size_t i) {
   return i < l->len && l->text[i] == ' ' && Bit(l->readTabs, i) && TabsInStep(l);
 }
 
-void TabsInserted(LineRec* l, bool inStep, size_t at, size_t n, bool asTab) {
+void TabsSpliced(LineRec* l, bool inStep, size_t at, size_t removed, size_t inserted) {
   Begin(l, inStep);
-  for (size_t i = Bits; i-- > at + n;) SetBit(l->readTabs, i, Bit(l->readTabs, i - n));
-  for (size_t i = at; i < at + n; ++i) SetBit(l->readTabs, i, asTab);
-  Stamp(l);
-}
-
-void TabsRemoved(LineRec* l, bool inStep, size_t at, size_t n) {
-  Begin(l, inStep);
-  for (size_t i = at; i < Bits; ++i) SetBit(l->readTabs, i, Bit(l->readTabs, i + n));
-  Stamp(l);
-}
-
-void TabsReplaced(LineRec* l, bool inStep, size_t at, size_t n) {
-  Begin(l, inStep);
-  for (size_t i = at; i < at + n; ++i) SetBit(l->readTabs, i, false);
+  uint8_t old[sizeof l->readTabs];
+  std::memcpy(old, l->readTabs, sizeof old);
+  for (size_t i = at; i < Bits; ++i) {
+    const size_t from = i - at < inserted ? Bits : i - inserted + removed;
+    SetBit(l->readTabs, i, Bit(old, from));
+  }
   Stamp(l);
 }
 
@@ -80,8 +72,9 @@ void TabsCopied(const LineRec* from, bool fromInStep, size_t fromAt, size_t n, L
   Stamp(to);
 }
 
-void TabsOpen(LineRec* l) { Begin(l, TabsInStep(l)); }
-
-void TabsMark(LineRec* l, size_t i, bool asTab) { SetBit(l->readTabs, i, asTab); }
-
-void TabsClose(LineRec* l) { Stamp(l); }
+void TabsPasted(LineRec* l, size_t at, std::string_view tabs) {
+  if (tabs.empty()) return;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i]) SetBit(l->readTabs, at + i, true);
+  Stamp(l);
+}

@@ -11,6 +11,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/blocks.h"
 #include "editor/files/find.h"
 #include "editor/screen/help.h"
@@ -56,7 +57,7 @@ void DeleteColumnEverywhere() {
     if (col >= 1 && l->len >= col) {
       std::string t = LineText(l);
       t.erase(static_cast<size_t>(col - 1), 1);
-      SetLineText(l, t);
+      SetText(Ed.Active, l, t);
       Ed.Active.Modified = true;
     }
   }
@@ -65,7 +66,9 @@ void DeleteColumnEverywhere() {
 void RemoveTrailingBlanks() {
   for (LineRec* l = FirstLine(Ed.Active.TopLine); l; l = l->next) {
     if (l->len > 0 && l->text[l->len - 1] == ' ') {
-      while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
+      int n = l->len;
+      while (n > 0 && l->text[n - 1] == ' ') --n;
+      CutLine(Ed.Active, l, n);
       Ed.Active.Modified = true;
     }
   }

@@ -4,7 +4,9 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
+#include "editor/core/text_chars.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
@@ -25,13 +27,15 @@ uint8_t Ch(int i) {
   return (i >= 1 && i <= l->len) ? l->text[i - 1] : ' ';
 }
 
+// Letters and digits; in a UTF-8 text its letters past ASCII too.
 bool IsWordChar(uint8_t c) {
+  if (c >= 128) return F().Form == TextForm::Utf8 && IsLetterCodePoint(TextCodePoint(F(), c));
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // Paints one row of the active window from line l.
 void PaintRow(int row, LineRec* l) {
-  PaintWindow(row, row, Ed.Active.Win.Left, Ed.Active.Win.Right, F().LeftCol, l, Ed.Active.BlockMarked);
+  PaintWindow(row, row, Ed.Active.Win.Left, Ed.Active.Win.Right, F().LeftCol, l, Ed.Active.BlockMarked, &F());
 }
 
 // Scrolls the active window's rectangle: 1 moves the rows up, -1 down.
@@ -80,8 +84,9 @@ void LineHome() {
 
 void LineEnd() {
   LineRec* l = F().CurLine;
-  while (l->len > 0 && l->text[l->len - 1] == ' ') --l->len;
   int n = l->len;
+  while (n > 0 && l->text[n - 1] == ' ') --n;
+  CutLine(F(), l, n);  // the blanks after the line's end go
   if (n > F().RightCol - 2) {
     // The place after the last character is right of the view: bring it to
     // the last column (on the last character when the line is full).

@@ -3,11 +3,13 @@
 // block starts or ends); rows past the text are blanked with one scroll.
 #include "editor/core/paint.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
+#include "editor/core/text_chars.h"
 #include "editor/screen/screen.h"
 
 const char* const KeyBarText = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck";
@@ -53,7 +55,8 @@ bool PagingKeyWaiting() {
 
 }  // namespace
 
-void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec* first, bool showBlock) {
+void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec* first, bool showBlock,
+                 const FileState* chars) {
   const int w = right - left;
   const uint8_t text = Settings.TextColor, block = Settings.BlockColor;
   showBlock = showBlock && Ed.BlockStart && Ed.BlockEnd;
@@ -86,20 +89,21 @@ void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec*
     }
     if (showBlock && l == Ed.BlockEnd && Ed.BlockStart != Ed.BlockEnd && Ed.BlockEndCol >= leftCol)
       FASTDISPLAY(left + 1, r, block, Slice(l, leftCol, Ed.BlockEndCol, w));
+    if (chars && visible > 0) ShowTextCells(*chars, left + 1, r, std::min(visible, w), Settings.ControlColor);
   }
   if (r <= bottom) ScrollRect(left + 1, r, right, bottom, 0, text);
   if (Ed.ScreenMode == Mode::Horizontal) WriteRuler();
 }
 
 void PaintFileWindow(const FileState& f) {
-  PaintWindow(f.Win.Top, f.Win.Bottom, f.Win.Left, f.Win.Right, f.LeftCol, f.TopLine, f.BlockMarked);
+  PaintWindow(f.Win.Top, f.Win.Bottom, f.Win.Left, f.Win.Right, f.LeftCol, f.TopLine, f.BlockMarked, &f);
 }
 
 void PaintActiveWindow() { PaintFileWindow(Ed.Active); }
 void PaintOtherWindow() { PaintFileWindow(Ed.Other); }
 
 void PaintCursorRow(const FileState& f) {
-  PaintWindow(WhereY(), WhereY(), f.Win.Left, f.Win.Right, f.LeftCol, f.CurLine, f.BlockMarked);
+  PaintWindow(WhereY(), WhereY(), f.Win.Left, f.Win.Right, f.LeftCol, f.CurLine, f.BlockMarked, &f);
 }
 
 void DrawDivider() {
@@ -163,7 +167,7 @@ void Repaint(RepaintArea area) {
     ScrollRect(1, 24, 80, 25, 0, attr);
     FASTDISPLAY(1, 25, attr, KeyBarText);
     SetStandingText(Ed.Active.FileName);
-    WriteField(1, MessageRow, 1, attr, Ed.Active.FileName);
+    WriteField(1, MessageRow, 1, attr, MessageRowName(Ed.Active.FileName));
     FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
     FASTDISPLAY(65, 25, attr, ColumnLabels.substr(0, 15));
     FASTDISPLAY(45, 25, attr, Ed.Active.InsertStatus);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/heap.h"
+#include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/core/editing.h"
@@ -13,6 +14,8 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
+#include "editor/core/text_chars.h"
 #include "editor/files/overflow.h"
 #include "editor/screen/screen.h"
 
@@ -82,7 +85,13 @@ void ShowCursorAt(int col) {
 void PasteCommand() {
   PastedText paste = TakePastedText();
   FileState& f = Ed.Active;
-  if (!f.CurLine || paste.bytes.empty()) return;
+  if (!f.CurLine || paste.text.empty()) return;
+  // The paste's characters as the text's bytes.
+  size_t leftOut = 0;
+  const std::string t =
+      f.Form == TextForm::Utf8 ? TextBytesOfUtf8(f, paste.text, leftOut) : PasteToPcBytes(paste.text, &leftOut);
+  paste.text.clear();
+  paste.text.shrink_to_fit();
 
   // The text from the cursor on waits on a line of its own while the paste
   // goes in before it, so that a paste cut short by memory loses none of it.
@@ -93,82 +102,74 @@ void PasteCommand() {
   if (col <= first->len) {
     if (!OpenLineAfter()) return;
     rest = f.CurLine;
-    const bool firstInStep = TabsInStep(first), restInStep = TabsInStep(rest);
-    rest->len = static_cast<uint8_t>(first->len - (col - 1));
-    std::memcpy(rest->text, first->text + col - 1, rest->len);
-    TabsCopied(first, firstInStep, static_cast<size_t>(col - 1), rest->len, rest, restInStep, 0);
-    first->len = static_cast<uint8_t>(col - 1);
-    TabsReplaced(first, firstInStep, first->len, 0);
+    const bool tabsInStep = TabsInStep(first);
+    SetText(f, rest, LineText(first).substr(static_cast<size_t>(col - 1)));
+    TabsCopied(first, tabsInStep, static_cast<size_t>(col - 1), rest->len, rest, true, 0);
+    CutLine(f, first, col - 1);
     MoveBlockEnds(first, col, rest, -(col - 1));
     f.CurLine = first;
   }
   f.Modified = true;
 
   bool wrapped = false;
-  const std::string& t = paste.bytes;
-  // The line the paste is adding to: its tabs are kept in step when it is
-  // left (before a new line is made, which may write lines out).
-  LineRec* adding = nullptr;
-  const auto leaveLine = [&] {
-    if (adding) TabsClose(adding);
-    adding = nullptr;
+  // The characters for CurLine gather in `run` and go in as one change before
+  // the paste moves on to a new line (making room may write CurLine out).
+  std::string run;
+  std::string runTabs;  // for each character of run: not 0 for the blanks of a pasted tab
+  auto putRun = [&] {
+    const size_t at = f.CurLine->len;
+    InsertChars(f, f.CurLine, f.CurLine->len + 1, run);
+    // A pasted tab's blanks are saved as the tab while they stay untouched.
+    TabsPasted(f.CurLine, at, runTabs);
+    run.clear();
+    runTabs.clear();
+  };
+  auto newLine = [&] {
+    putRun();
+    return OpenLineAfter();
   };
   for (size_t i = 0; i < t.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(t[i]);
     if (b == '\r' || b == '\n') {
       if (b == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-      leaveLine();
-      if (!OpenLineAfter()) break;
+      if (!newLine()) break;
       continue;
     }
-    LineRec* l = f.CurLine;
-    int count = b == '\t' ? PasteTabStop - l->len % PasteTabStop : 1;
-    const uint8_t ch = b == '\t' ? ' ' : b;
+    int count = b == '\t' ? PasteTabStop - static_cast<int>(f.CurLine->len + run.size()) % PasteTabStop : 1;
+    const char ch = static_cast<char>(b == '\t' ? ' ' : b);
     bool stopped = false;
     while (count-- > 0) {
-      if (l->len == Ed.MaxLineLen) {
+      if (static_cast<int>(f.CurLine->len + run.size()) == Ed.MaxLineLen) {
         wrapped = true;
-        leaveLine();
-        if (!OpenLineAfter()) {
+        if (!newLine()) {
           stopped = true;
           break;
         }
-        l = f.CurLine;
         if (b == '\t') break;  // a tab's blanks end at the line's end
       }
-      if (adding != l) {
-        leaveLine();
-        TabsOpen(l);
-        adding = l;
-      }
-      // A pasted tab's blanks are saved as the tab while they stay untouched.
-      TabsMark(l, l->len, b == '\t');
-      l->text[l->len++] = ch;
+      run += ch;
+      runTabs += static_cast<char>(b == '\t');
     }
     if (stopped) break;
   }
-  leaveLine();
+  putRun();
 
   // The text that stood after the cursor joins the paste's last line when it fits.
   LineRec* last = f.CurLine;
   const int endCol = last->len + 1;
   if (rest && last->len + rest->len <= Ed.MaxLineLen) {
-    const bool lastInStep = TabsInStep(last), restInStep = TabsInStep(rest);
-    std::memcpy(last->text + last->len, rest->text, rest->len);
     MoveBlockEnds(rest, 0, last, last->len);
-    const size_t at = last->len;
-    last->len = static_cast<uint8_t>(last->len + rest->len);
-    TabsCopied(rest, restInStep, 0, rest->len, last, lastInStep, at);
-    if (rest == f.LastLine) f.LastLine = last;
-    last->next = rest->next;
-    if (rest->next) rest->next->prev = last;
-    FreeLineRec(rest);
-    Renumber(last, ChainFrom::Here);
+    JoinNext(f, last);  // rest is the line after the paste's last
   }
   ShowCursorAt(endCol);
   if (wrapped)
     ShowMessage(Settings.ControlColor,
                 "Pasted lines over " + std::to_string(Ed.MaxLineLen) + " characters go on in the next line!", true,
                 false);
+  if (leftOut > 0)
+    ShowMessage(Settings.ControlColor,
+                std::to_string(leftOut) + (f.Form == TextForm::Pc ? " characters not in the PC character set left out!"
+                                                                   : " characters left out: the text holds 128 kinds already!"),
+                true, true);
   if (paste.cut) ShowMessage(Settings.ControlColor, "Paste too long: only its first 16 MB were taken!", true, true);
 }

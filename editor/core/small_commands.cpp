@@ -103,6 +103,14 @@ void GoToLineCommand() {
       target = t > static_cast<double>(last) ? last : t < 1 ? 1 : static_cast<int64_t>(t);
     }
   }
+  GoToTextLine(target, wholeText);
+}
+
+void GoToTextLine(int64_t target, bool wholeText) {
+  FileState& f = Ed.Active;
+  if (!f.TopLine || !f.CurLine) return;
+  const int64_t before = wholeText ? f.LinesBefore : 0;
+  const int64_t last = wholeText ? TextLineCount(f) : f.LastLine->number;
   if (target > last) target = last;
   if (target < 1) target = 1;
   LineRec* l = nullptr;
@@ -173,5 +181,6 @@ void DirectoryCommand() {
 }
 
 void PrintFileCommand() {
-  if (Ed.Active.TopLine) PrintLines(Ed.Active.FileName, FirstLine(Ed.Active.TopLine), Ed.Active.LastLine);
+  const FileState& f = Ed.Active;
+  if (f.TopLine) PrintLines(f.FileName, FirstLine(f.TopLine), f.LastLine, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
 }

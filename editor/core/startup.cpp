@@ -20,6 +20,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -39,16 +40,19 @@ void ConsoleWrite(const std::string& text) {
 }
 void ConsoleLineEnd() { GotoXY(1, WhereY() < ScreenRows ? WhereY() + 1 : ScreenRows); }
 
-[[noreturn]] void LineLengthExit(int32_t value) {
+[[noreturn]] void LineLengthExit(const std::string& arg, int32_t value) {
   ClearScreen(ConsoleAttr);
   ConsoleLineEnd();
   ConsoleWrite("Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry");
   ConsoleLineEnd();
   ConsoleLineEnd();
-  // The code is the rejected value's low 8 bits (all the operating system
-  // keeps); a value that gives 0 there (not a number, 0, 256) would read as
-  // success, so it ends with 2, the code of a command-line error.
-  const int code = static_cast<int>(value & 0xFF);
+  // The code is the low 8 bits (all the operating system keeps) of the
+  // number given, all of it, though only its first 4 characters were
+  // checked; a value that gives 0 there (not a number, 0, 256) would read
+  // as success, so it ends with 2, the code of a command-line error.
+  int64_t given = value;
+  if (!ParseWhole(arg, INT64_MAX, given)) given = value;
+  const int code = static_cast<int>(given & 0xFF);
   ProgramExit(code != 0 ? code : 2);
 }
 
@@ -73,8 +77,10 @@ void ReleaseLineBudget() {
 
 void ResetEditor() {
   // What the editor holds is given back before its records start afresh.
-  for (FileState* f : {&Ed.Active, &Ed.Other})
+  for (FileState* f : {&Ed.Active, &Ed.Other}) {
+    TextClosed(*f);
     if (f->TopLine) FreeLines(f->TopLine, f->LastLine, ChainFrom::First);
+  }
   for (TextChannel* ch : {&IoChannel, &OverflowChannel})
     if (IsOpen(*ch)) CloseText(*ch);
   IoResult();  // nothing of an earlier session is pending
@@ -89,6 +95,13 @@ void ResetEditor() {
   ApplyParameters();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
   ResetScreenLayer();
+}
+
+std::string CommandLineProblem(const std::vector<std::string>& args) {
+  int32_t budget = 0;
+  if (args.size() >= 3 && (!ConvertNumber(args[2], budget) || budget < 0))
+    return "the line budget must be a whole number from 0 to " + std::to_string(INT32_MAX) + ": " + args[2];
+  return "";
 }
 
 bool ConvertNumber(const std::string& text, int32_t& value) {
@@ -110,7 +123,7 @@ std::string BuildRuler() {
   return r;
 }
 
-void StartEditor(const std::vector<std::string>& args) {
+void StartEditor(const std::vector<std::string>& args, int64_t startLine) {
   // Everything between commands starts from its start-up value: both files
   // empty, both windows the full editing area, no block, no search, a fresh
   // heap, the working settings from the configuration block.
@@ -132,7 +145,7 @@ void StartEditor(const std::vector<std::string>& args) {
   Ed.MaxLineLen = 120;
   if (args.size() >= 2) {
     int32_t len = 0;
-    if (!ConvertParameter(args[1], len) || len > 240 || len < 80) LineLengthExit(len);
+    if (!ConvertParameter(args[1], len) || len > 240 || len < 80) LineLengthExit(args[1], len);
     Ed.MaxLineLen = len;
   }
   Ed.LineRecSize = Ed.MaxLineLen + 11;
@@ -143,9 +156,11 @@ void StartEditor(const std::vector<std::string>& args) {
 
   ReadParameterFile(Ed.MaxLineLen, WarnParameter);
 
-  // The line budget: memory is taken until at most n + 1 line records remain free.
+  // The line budget: memory is taken until at most n + 1 line records remain
+  // free. The whole number counts (the command line refused anything but a
+  // whole number from 0 up before the screen was touched).
   int32_t budget = 0;
-  if (args.size() >= 3 && ConvertParameter(args[2], budget)) {
+  if (args.size() >= 3 && ConvertNumber(args[2], budget)) {
     Ed.BudgetBlockSize = static_cast<uint32_t>(Ed.LineRecSize);
     const int64_t keep = (static_cast<int64_t>(budget) + 1) * Ed.LineRecSize;
     while (static_cast<int64_t>(HeapFreeBytes()) > keep) {
@@ -165,6 +180,7 @@ void StartEditor(const std::vector<std::string>& args) {
   }
 
   EnterFileName();
+  if (startLine > 0) GoToTextLine(startLine, Settings.UseOverflow);
   MainLoop();
   ExitEditor();
 }

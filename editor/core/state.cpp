@@ -4,7 +4,7 @@
 
 EditorState Ed;
 
-void SetLineText(LineRec* l, const std::string& text) {
+void StoreLineText(LineRec* l, const std::string& text) {
   size_t n = text.size();
   if (n > static_cast<size_t>(Ed.MaxLineLen)) n = static_cast<size_t>(Ed.MaxLineLen);
   std::memcpy(l->text, text.data(), n);

@@ -10,6 +10,7 @@
 
 #include "common/file_identity.h"
 #include "common/filestamp.h"
+#include "common/utf8.h"
 #include "editor/core/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
@@ -25,6 +26,11 @@ enum class LineEnds : uint8_t { CrLf, Lf };
 // file: it stays empty while the text is one empty line, and its last line
 // gets a line end once it holds text).
 enum class FinalEnd : uint8_t { Ended, Unended, NoLines };
+
+// What a text's bytes are: code page 437 (a PC text), or one byte a
+// character of a UTF-8 file, its characters past ASCII given the bytes
+// 128..255 by the text's table (a UTF-8 text).
+enum class TextForm : uint8_t { Pc, Utf8 };
 
 // A window's rectangle on the screen.
 struct WindowGeom {
@@ -49,6 +55,8 @@ struct FileState {
   bool InsertMode = true;
   std::string InsertStatus = "Isrt";  // "Isrt" or "OvrW"
   bool Modified = false;
+  uint32_t TextId = 0;          // names the text to the change listeners (text_change.h): new at each
+                                // load, 0 while the listeners never heard of it
   std::string FileName;         // upper case once accepted; the message row's standing text
   std::string BackupName;
   HostFileId Host;              // the host file the text was loaded from: saves under FileName go
@@ -78,6 +86,9 @@ struct FileState {
                                 // its edited lines (a DOS text's apply always, as the Parts say)
   FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
                                 // asks first when it has changed since
+  // Characters.
+  TextForm Form = TextForm::Pc; // decided at the load, kept for the text's life
+  CharTable Chars;              // a UTF-8 text's characters past ASCII (empty for a PC text); only grows
 };
 
 // The replace command under way (F8): the answers of its last single
@@ -163,5 +174,6 @@ struct EditorState {
 extern EditorState Ed;
 
 
-// Sets a line's text, cut to MaxLineLen characters.
-void SetLineText(LineRec* l, const std::string& text);
+// Fills a line being loaded or paged in (no change of the text), cut to
+// MaxLineLen characters. Edits go through text_change.h.
+void StoreLineText(LineRec* l, const std::string& text);

@@ -20,8 +20,10 @@ void PlaceCursor(FileState& f, LineRec* l, int col);
 // ---------------------------------------------------------------- painting
 
 // Paints rows top..bottom of one window from line first; gives way to a
-// waiting PgUp or PgDn.
-void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec* first, bool showBlock);
+// waiting PgUp or PgDn. The lines are text's (its form tells their
+// characters); without it they show as PC bytes.
+void PaintWindow(int top, int bottom, int left, int right, int leftCol, LineRec* first, bool showBlock,
+                 const FileState* text = nullptr);
 // f's whole window from its TopLine, its block shown when it holds the block.
 void PaintFileWindow(const FileState& f);
 // The active window / the other window.

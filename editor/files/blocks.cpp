@@ -17,6 +17,8 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
+#include "editor/core/text_chars.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
 #include "editor/files/second_file.h"
@@ -98,7 +100,7 @@ bool RoomForLines(int n) {
   return room;
 }
 
-void Append(LineRec* l, const std::string& s) { SetLineText(l, LineText(l) + s); }
+void Append(LineRec* l, const std::string& s) { SetText(Ed.Active, l, LineText(l) + s); }
 
 // The copy of a one-line block (text b) into T at c.
 void CopyOneLine(const std::string& b, LineRec* t, int c, CopyEffect& e) {
@@ -115,11 +117,11 @@ void CopyOneLine(const std::string& b, LineRec* t, int c, CopyEffect& e) {
     // memory has no room for it, nothing changes.
     if (!NewLineAfterCursor()) return;
     spill = f.CurLine;
-    SetLineText(spill, u.substr(static_cast<size_t>(max)));
+    SetText(f, spill, u.substr(static_cast<size_t>(max)));
     f.CurLine = t;
     Renumber(t, ChainFrom::Here);
   }
-  SetLineText(t, u);
+  SetText(f, t, u);
   e.made = true;
   e.oneLine = true;
   e.inserted = n;
@@ -137,21 +139,21 @@ void CopySeveralLines(const std::vector<std::string>& parts, LineRec* t, int c, 
   FileState& f = Ed.Active;
   const int max = Ed.MaxLineLen;
   const std::string tail = LineText(t).substr(static_cast<size_t>(c - 1));
-  t->len = static_cast<uint8_t>(c - 1);
+  CutLine(f, t, c - 1);
   bool room = true;
   // The block's first line goes behind the text before c.
   if (t->len + parts[0].size() <= static_cast<size_t>(max)) {
     Append(t, parts[0]);
   } else {
     const std::string joined = LineText(t) + parts[0];
-    SetLineText(t, joined.substr(0, static_cast<size_t>(max)));
+    SetText(f, t, joined.substr(0, static_cast<size_t>(max)));
     room = NewLineAfterCursor();
-    if (room) SetLineText(f.CurLine, joined.substr(static_cast<size_t>(max)));
+    if (room) SetText(f, f.CurLine, joined.substr(static_cast<size_t>(max)));
   }
   // Then every further line, while memory has room.
   for (size_t i = 1; room && i < parts.size(); ++i) {
     room = NewLineAfterCursor();
-    if (room) SetLineText(f.CurLine, parts[i]);
+    if (room) SetText(f, f.CurLine, parts[i]);
   }
   // The tail goes behind the last line copied.
   LineRec* last = f.CurLine;
@@ -161,15 +163,15 @@ void CopySeveralLines(const std::vector<std::string>& parts, LineRec* t, int c, 
   if (last->len + tail.size() > static_cast<size_t>(max)) {
     const int fit = max - last->len;
     if (room && NewLineAfterCursor()) {
-      SetLineText(f.CurLine, tail.substr(static_cast<size_t>(fit)));
+      SetText(f, f.CurLine, tail.substr(static_cast<size_t>(fit)));
       e.tailRest = f.CurLine;
       e.tailFit = fit;
-      SetLineText(last, LineText(last) + tail.substr(0, static_cast<size_t>(fit)));
+      SetText(f, last, LineText(last) + tail.substr(0, static_cast<size_t>(fit)));
     } else {
       // No line for the rest of the tail: the copied text gives way, so that
       // every character of the target line stays. The tail came from T,
       // which held it behind c - 1 characters, so T's own part still fits.
-      last->len = static_cast<uint8_t>(max - static_cast<int>(tail.size()));
+      CutLine(f, last, max - static_cast<int>(tail.size()));
       e.tailAt = last->len;
       Append(last, tail);
     }
@@ -191,9 +193,21 @@ CopyEffect CopyToCursor() {
   CopyEffect e;
   FileState& f = Ed.Active;
   const bool fromOther = !Ed.Active.BlockMarked;
-  const std::vector<std::string> parts = BlockParts();
+  std::vector<std::string> parts = BlockParts();
   // A one-line block whose columns hold no characters has nothing to copy.
   if (parts.size() == 1 && parts[0].empty()) return e;
+  // A block of the other text comes as its characters in this text's form;
+  // one this text cannot hold refuses the copy, nothing changed.
+  if (fromOther && (Ed.Other.Form != f.Form || f.Form == TextForm::Utf8)) {
+    for (std::string& part : parts)
+      if (!ConvertTextBytes(Ed.Other, f, part)) {
+        ShowMessage(Settings.ControlColor,
+                    f.Form == TextForm::Pc ? "Block holds characters not in the PC character set -- not copied!"
+                                           : TableFullMessage(),
+                    true, true);
+        return e;
+      }
+  }
   PadToCursor(1);
   LineRec* t = f.CurLine;
   const int c = CurrentColumn();
@@ -238,7 +252,7 @@ void DeleteInActive(TextPos* const* follow, int count) {
     std::string text = LineText(bs);
     if (sc <= static_cast<int>(text.size()))
       text.erase(static_cast<size_t>(sc - 1), static_cast<size_t>(std::max(ec - sc + 1, 0)));
-    SetLineText(bs, text);
+    SetText(f, bs, text);
     for (int i = 0; i < count; ++i)
       if (follow[i]->line == bs && follow[i]->col > ec) follow[i]->col -= ec - sc + 1;
   } else {
@@ -257,12 +271,12 @@ void DeleteInActive(TextPos* const* follow, int count) {
     if (spills) {
       // Longer than a line: the excess stays on the end line's record, which
       // then follows the joined line; only the lines between them go.
-      SetLineText(bs, joined.substr(0, static_cast<size_t>(max)));
-      SetLineText(be, joined.substr(static_cast<size_t>(max)));
+      SetText(f, bs, joined.substr(0, static_cast<size_t>(max)));
+      SetText(f, be, joined.substr(static_cast<size_t>(max)));
       first = bs->next;
       last = be->prev;
     } else if (!joined.empty()) {
-      SetLineText(bs, joined);
+      SetText(f, bs, joined);
       first = bs->next;
     }
     // (An empty joined line goes with the rest.)
@@ -275,8 +289,7 @@ void DeleteInActive(TextPos* const* follow, int count) {
       Ed.BlockStart = first;
       Ed.BlockEnd = last;
       if (f.CurLine->number >= first->number && f.CurLine->number <= last->number) f.CurLine = first->prev;
-      UnlinkBlockLines();
-      FreeLines(Ed.BlockStart, Ed.BlockEnd, ChainFrom::Here);
+      RemoveBlockLines();
       if (!f.CurLine) f.CurLine = f.TopLine;
     }
   }
@@ -309,6 +322,7 @@ void PaintBlockWindow(bool inActive) {
 // lines (right), or one blank or code 0 there taken away (left).
 void ShiftOnce(bool right) {
   const int max = Ed.MaxLineLen;
+  FileState& f = Ed.Active.BlockMarked ? Ed.Active : Ed.Other;
   LineRec* bs = Ed.BlockStart;
   LineRec* be = Ed.BlockEnd;
   bool changed = false;
@@ -322,7 +336,7 @@ void ShiftOnce(bool right) {
     if (!skip && right && at <= l->len + 1) {
       std::string t = LineText(l);
       t.insert(static_cast<size_t>(at - 1), 1, ' ');
-      SetLineText(l, t);
+      SetText(f, l, t);
       if (isStart) ++Ed.BlockStartCol;
       if (isEnd) ++Ed.BlockEndCol;
       changed = true;
@@ -333,7 +347,7 @@ void ShiftOnce(bool right) {
     if (!skip && !right && gone >= 1 && gone <= l->len && (l->text[gone - 1] == ' ' || l->text[gone - 1] == 0)) {
       std::string t = LineText(l);
       t.erase(static_cast<size_t>(gone - 1), 1);
-      SetLineText(l, t);
+      SetText(f, l, t);
       if (isStart) --Ed.BlockStartCol;
       if (isEnd) --Ed.BlockEndCol;
       changed = true;
@@ -415,7 +429,7 @@ void MoveBlock() {
 
 void DeleteBlock() { DeleteFollowing(nullptr, 0); }
 
-void UnlinkBlockLines() {
+void RemoveBlockLines() {
   FileState& f = Ed.Active;
   LineRec* bs = Ed.BlockStart;
   LineRec* be = Ed.BlockEnd;
@@ -423,41 +437,20 @@ void UnlinkBlockLines() {
   LineRec* after = be->next;
   const bool topGoes = f.TopLine->number >= bs->number && f.TopLine->number <= be->number;
   auto toWindowStart = [] { GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top); };
-  if (!before && after) {
-    after->prev = nullptr;
-    be->next = nullptr;
-    if (topGoes) {
-      f.TopLine = f.CurLine = after;
-      toWindowStart();
-    }
-    Renumber(after, ChainFrom::First);
-  } else if (!before) {
+  if (!before && !after) {
     // The whole text goes: line 1 stays as the only line, empty.
-    Ed.BlockStart = bs->next;
-    Ed.BlockStart->prev = nullptr;
-    bs->next = nullptr;
-    bs->len = 0;
-    f.TopLine = f.CurLine = f.LastLine = bs;
+    SetText(f, bs, {});
+    if (bs != be) RemoveLines(f, bs->next, be);
+    f.TopLine = f.CurLine = bs;
     toWindowStart();
-  } else if (after) {
-    if (topGoes) {
-      f.TopLine = f.CurLine = before;
-      toWindowStart();
-    }
-    before->next = after;
-    after->prev = before;
-    bs->prev = nullptr;
-    be->next = nullptr;
-    Renumber(before, ChainFrom::First);
   } else {
-    f.LastLine = before;
-    before->next = nullptr;
-    bs->prev = nullptr;
     if (topGoes) {
-      f.TopLine = f.CurLine = f.LastLine;
+      f.TopLine = f.CurLine = before ? before : after;
       toWindowStart();
     }
+    RemoveLines(f, bs, be);
   }
+  Ed.BlockStart = Ed.BlockEnd = nullptr;
 }
 
 void ShiftBlock(KeyCode firstKey) {

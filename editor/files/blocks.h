@@ -21,9 +21,10 @@ void MoveBlock();
 // for the time when the block lies there). Leaves the block state for the
 // caller to clear.
 void DeleteBlock();
-// Takes the lines BlockStart .. BlockEnd out of the active chain, keeping
-// TopLine, CurLine and LastLine valid (line 1 stays when all lines go).
-void UnlinkBlockLines();
+// Takes the lines BlockStart .. BlockEnd out of the active text and frees
+// them, keeping TopLine, CurLine and LastLine valid (line 1 stays, emptied,
+// when all lines go); the block's ends are left nil.
+void RemoveBlockLines();
 // Shifts the block's text one column per Left or Right key, starting with
 // firstKey, until another key comes (that key is not acted on).
 void ShiftBlock(KeyCode firstKey);

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "common/cp437.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/config_block.h"
 #include "config/settings.h"
 #include "editor/core/editing.h"
+#include "editor/core/text_chars.h"
 #include "editor/core/movement.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
@@ -117,7 +119,27 @@ void TakeHighlightOff(ByteEditorState& s) {
   if (!s.lit) return;
   s.lit = false;
   if (CellAttr(s.litCol, s.litRow) != Settings.ByteEditColor) return;
+  const int cell = (s.litRow - 1) * ScreenCols + s.litCol - 1;
+  const char32_t shown = CellPoints[cell];  // a UTF-8 text's character stays
   FASTDISPLAY(s.litCol, s.litRow, s.litAttr, std::string(1, static_cast<char>(CellChar(s.litCol, s.litRow))));
+  StoreCellPoint(cell, shown);
+}
+
+// A cell's character as a PC byte: a UTF-8 text's cells show characters,
+// which the strokes of draw mode join as the PC's box characters (0: none).
+uint8_t CellPcChar(int col, int row) {
+  const char32_t cp = CellPoints[(row - 1) * ScreenCols + col - 1];
+  if (!cp) return CellChar(col, row);
+  const int pc = PcByteOf(cp);
+  return pc < 0 ? 0 : static_cast<uint8_t>(pc);
+}
+
+// The PC code the byte editor shows for byte c of the active text: a UTF-8
+// text's character by its PC code when the PC has it.
+uint8_t ShownCode(uint8_t c) {
+  if (c < 128 || Ed.Active.Form == TextForm::Pc) return c;
+  const int pc = PcByteOf(TextCodePoint(Ed.Active, c));
+  return pc < 0 ? c : static_cast<uint8_t>(pc);
 }
 
 // Shows ch highlighted on the remembered cell, keeping the colour the cell
@@ -133,6 +155,7 @@ void Highlight(ByteEditorState& s, uint8_t ch) {
   s.litCol = col;
   s.litRow = s.row;
   FASTDISPLAY(col, s.row, Settings.ByteEditColor, std::string(1, static_cast<char>(ch)));
+  ShowTextCells(Ed.Active, col, s.row, 1, Settings.ControlColor);
 }
 
 // The typed digits on row 24 at the field's column, the cursor after them.
@@ -154,8 +177,9 @@ void ShowByteStatus(ByteEditorState& s) {
   } else {
     const uint8_t c = l->text[s.textCol - 1];
     FASTDISPLAY(14, MessageRow, field, std::string(1, static_cast<char>(c)));
-    FASTDISPLAY(18, MessageRow, field, HexByte(c));
-    FASTDISPLAY(23, MessageRow, field, std::to_string(c));
+    ShowTextCells(Ed.Active, 14, MessageRow, 1, field);
+    FASTDISPLAY(18, MessageRow, field, HexByte(ShownCode(c)));
+    FASTDISPLAY(23, MessageRow, field, std::to_string(ShownCode(c)));
     Highlight(s, c);
   }
   FASTDISPLAY(40, MessageRow, alarm, std::string("Mode: ") + ModeName(s.mode));
@@ -259,7 +283,7 @@ void DropDigit(ByteEditorState& s) {
 bool Connects(const ByteEditorState& s, int dx, int dy, const JoinSet& set) {
   const int col = WhereX() + dx, row = WhereY() + dy;
   if (col <= Ed.Active.Win.Left || col > Ed.Active.Win.Right || row < Ed.Active.Win.Top || row > Ed.Active.Win.Bottom) return false;
-  const uint8_t c = CellChar(col, row);
+  const uint8_t c = CellPcChar(col, row);
   switch (s.charSet) {
     case 0:
       for (uint8_t j : set.single)

@@ -27,6 +27,8 @@ namespace {
 constexpr uint32_t EntryBytes = 25;  // the size each entry is charged at
 constexpr uint32_t KeptFree = 750;
 constexpr int NameWidth = 15;
+// The size field of the details row: 8 characters, then a blank.
+constexpr int SizeWidth = 8;
 constexpr int IndicatorCol = 33;
 constexpr int FreeSpaceCol = 62;
 constexpr int MostRows = 17;  // the box must end above the message row
@@ -36,7 +38,7 @@ struct DirEntry {
   uint8_t name[NameWidth];  // code 0 after the name, up to 15
   uint8_t attr;
   uint32_t time;   // packed date and time
-  uint32_t size;
+  uint64_t size;
   int64_t mtime;   // the host's time, shown when the packed form cannot hold it
 };
 
@@ -58,7 +60,6 @@ struct DirWindow {
 DirEntry& Entry(const DirWindow& w, int k) { return w.table[k - 1]; }
 int PageSize(const DirWindow& w) { return w.C * w.R; }
 
-std::string StoredName(const DirEntry& e) { return std::string(reinterpret_cast<const char*>(e.name), NameWidth); }
 
 std::string NameOf(const DirEntry& e) {
   const char* s = reinterpret_cast<const char*>(e.name);
@@ -66,6 +67,27 @@ std::string NameOf(const DirEntry& e) {
 }
 
 // ---------------------------------------------------------------- painting
+
+// A name as its slot of the list shows it when not selected: with columns
+// side by side, at most 14 characters, so that a blank always parts it from
+// the next; a 15-character name shows its first 13 and a "~" (selected, it
+// shows whole, in the highlight). Code-0 cells fill the slot.
+std::string ListedName(const DirWindow& w, const DirEntry& e) {
+  std::string name = NameOf(e);
+  if (w.C > 1 && name.size() >= NameWidth) name = name.substr(0, NameWidth - 2) + "~";
+  name.resize(NameWidth, '\0');
+  return name;
+}
+
+// A size in the details row's field: bytes while they fit, else K, else M
+// (rounded up, so that no file that holds something shows as 0).
+std::string SizeField(uint64_t size) {
+  const uint64_t most = 99999999;  // 8 digits
+  if (size <= most) return RightField(static_cast<int64_t>(size), SizeWidth);
+  const uint64_t k = (size + 1023) / 1024;
+  if (k <= most / 10) return RightField(static_cast<int64_t>(k), SizeWidth - 1) + "K";
+  return RightField(static_cast<int64_t>((size + 1024 * 1024 - 1) / (1024 * 1024)), SizeWidth - 1) + "M";
+}
 
 void ShowIndicator(const DirWindow& w) {
   if (PageSize(w) + w.S - 1 < w.n)
@@ -79,7 +101,7 @@ void ShowDirPage(const DirWindow& w) {
   for (int i = 1; i <= w.R; ++i) {
     std::string line;
     for (int k = w.S + (i - 1) * w.C; k <= w.S + i * w.C - 1; ++k)
-      line += k <= w.n ? StoredName(Entry(w, k)) : std::string(NameWidth, ' ');
+      line += k <= w.n ? ListedName(w, Entry(w, k)) : std::string(NameWidth, ' ');
     FASTDISPLAY(w.firstCol, i + 4, Settings.DirLo, line);
   }
 }
@@ -88,7 +110,9 @@ void ShowEntry(const DirWindow& w, int k, uint8_t attr) {
   const int slots = w.C * w.maxRows;
   int place = k;
   while (place > slots) place -= slots;
-  FASTDISPLAY(w.firstCol + (place - 1) % w.C * NameWidth, 4 + (place - 1) / w.C + 1, attr, NameOf(Entry(w, k)));
+  // The selected name shows whole; the others as the list shows them.
+  const std::string shown = attr == Settings.DirHi ? NameOf(Entry(w, k)) : ListedName(w, Entry(w, k));
+  FASTDISPLAY(w.firstCol + (place - 1) % w.C * NameWidth, 4 + (place - 1) / w.C + 1, attr, shown);
 }
 
 void ShowEntryDetails(const DirWindow& w) {
@@ -96,7 +120,7 @@ void ShowEntryDetails(const DirWindow& w) {
   const DirEntry& e = Entry(w, w.cur);
   DosDateTime t = LocalDateTime(e.mtime);
   if (t.year >= 1980 && t.year <= 2107) t = UnpackDosTime(e.time);
-  FASTDISPLAY(29, 4, Settings.DirHi, RightField(static_cast<unsigned>(e.size), 8) + " ");
+  FASTDISPLAY(29, 4, Settings.DirHi, SizeField(e.size) + " ");
   const int yy = (t.year < 0 ? -t.year : t.year) % 100;
   FASTDISPLAY(38, 4, Settings.DirHi,
               TwoDigits(t.month) + "/" + TwoDigits(t.day) + "/" + TwoDigits(yy) + " " + TwoDigits(t.hour) + ":" +
@@ -355,7 +379,7 @@ std::string DirectoryWindow() {
   }
 
   std::string result = EscAnswer;
-  const InputAnswer a = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, 64, Settings.ControlColor);
+  const InputAnswer a = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor);
   if (a.end != InputEnd::Esc) {
     std::string answer = a.AsText();  // F10's text is a mask that matches nothing
     if (answer.empty())

@@ -1,8 +1,6 @@
 // The emergency save on SIGTERM and SIGHUP.
 #include "editor/files/emergency_save.h"
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -30,8 +28,7 @@ std::string SaveOne(FileState& f) {
     HeldFile out;
     if (!CreateHeldHostFile(out, path)) {
       const int r = IoResult();
-      struct stat st;
-      if (r == 5 && lstat(path.c_str(), &st) == 0) continue;  // taken: the next name
+      if (r == 5 && HostNameTaken(path)) continue;  // taken: the next name
       return "";
     }
     const std::string dosName = DosFromHostPath(out.path);

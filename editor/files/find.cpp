@@ -4,6 +4,8 @@
 // then placement by placement.
 #include "editor/files/find.h"
 
+#include "editor/core/text_chars.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -11,8 +13,10 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/core/line_store.h"
+#include "editor/core/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/overflow.h"
 #include "editor/files/overflow_search.h"
 #include "editor/screen/input_line.h"
@@ -34,13 +38,34 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The case folding of the active text for a search without option C (its
+// letters a..z, and a UTF-8 text's other letters, onto one byte a pair).
+uint8_t Fold[256];
+void PrepareFolding() { CaseFolding(Ed.Active, Fold); }
+std::string Folded(std::string s) {
+  for (char& c : s) c = static_cast<char>(Fold[static_cast<uint8_t>(c)]);
+  return s;
+}
+
+// The active text's bytes of a typed search string or replacement (UTF-8);
+// false, after a message, when the text cannot hold one of its characters.
+bool TextBytesOfTyped(const std::string& typed, std::string& bytes) {
+  size_t leftOut = 0;
+  bytes = TextBytesOfUtf8(Ed.Active, typed, leftOut);
+  if (leftOut == 0) return true;
+  ShowMessage(Settings.ControlColor,
+              Ed.Active.Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), false,
+              true);
+  return false;
+}
+
 int WindowWidth() { return Ed.Active.Win.Right - Ed.Active.Win.Left; }
 
 // The wildcard as it stands in SearchText (turned to upper case with it
 // when option C is absent).
 char Wildcard() {
   const char w = static_cast<char>(Settings.Wildcard);
-  return HasOption('C') ? w : Upper(std::string(1, w))[0];
+  return HasOption('C') ? w : Folded(std::string(1, w))[0];
 }
 
 bool GoesOn(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
@@ -106,7 +131,7 @@ LineRec* SearchLines(LineRec* l, int from, bool forward, bool exact, bool wild) 
   std::string copy;
   for (LineRec* start = l; l; l = forward ? l->next : l->prev) {
     copy = LineText(l);
-    if (!exact) copy = Upper(copy);
+    if (!exact) copy = Folded(copy);
     const int len = static_cast<int>(copy.size());
     if (forward && l != start) {
       const auto skip = Ed.Replace.SplitIndent.find(l);
@@ -138,7 +163,7 @@ LineRec* SearchLines(LineRec* l, int from, bool forward, bool exact, bool wild) 
   return nullptr;
 }
 
-LinePattern Pattern() { return LinePattern{Ed.SearchText, Wildcard(), HasOption('C')}; }
+LinePattern Pattern() { return LinePattern{Ed.SearchText, Wildcard(), HasOption('C'), Fold}; }
 
 // A match found in the overflow file: its line comes into memory, and the
 // search runs over it there. A page refused (the user kept a marked block,
@@ -259,14 +284,22 @@ bool FindMatch(Search search, Reach reach) {
   if (!f.CurLine) return false;
   const int x0 = WhereX(), y0 = WhereY();
   LineRec* line = f.CurLine;
+  PrepareFolding();
   if (search == Search::New) {
-    std::string text = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr()).AsText();
+    const std::string typed = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr(), true).AsText();
+    std::string text;
+    if (!TextBytesOfTyped(typed, text)) {
+      GotoXY(x0, y0);
+      return false;
+    }
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
-    Ed.SearchText = Ed.LastSearch = text;
+    Ed.SearchText = text;
+    Ed.LastSearch = typed;
     std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr()).AsText();
     if (options.size() > MaxOptionsLen) options.resize(MaxOptionsLen);
     Ed.SearchOptions = Upper(options);
-    if (!HasOption('C')) Ed.SearchText = Upper(Ed.SearchText);
+    PrepareFolding();  // the search string may have given the text new characters
+    if (!HasOption('C')) Ed.SearchText = Folded(Ed.SearchText);
     if (HasOption('G')) line = FirstLine(f.TopLine);
   }
   // G starts at the first line of the whole text, which may lie in the
@@ -345,9 +378,13 @@ void ReplaceOnce(Search search) {
   FileState& f = Ed.Active;
   Ed.Replace.Last = ReplaceResult{};
   if (search == Search::New) {
-    std::string text = InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr()).AsText();
+    const std::string typed =
+        InputLine("Replace With: ", Ed.LastReplacement, 1, MessageRow, MaxSearchLen, Attr(), true).AsText();
+    std::string text;
+    if (!TextBytesOfTyped(typed, text)) return;
     if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
-    Ed.Replacement = Ed.LastReplacement = text;
+    Ed.Replacement = text;
+    Ed.LastReplacement = typed;
   }
   if (Ed.Replacement.empty()) {
     // A match cannot be replaced by nothing.
@@ -369,7 +406,7 @@ void ReplaceOnce(Search search) {
   if (s < 1 || s - 1 + n > static_cast<int>(text.size())) return;  // the line changed since the search
   const ReplacedText t = ReplaceInText(text, s, n, Ed.Replacement, Ed.MaxLineLen);
   if (!t.split) {
-    SetLineText(l, t.line);
+    SetText(f, l, t.line);
   } else {
     // Too long: the excess goes to a new line after it, indented like it.
     if (!SplitLine(SplitKind::NewLineAfter)) {
@@ -377,8 +414,8 @@ void ReplaceOnce(Search search) {
       return;
     }
     LineRec* next = f.CurLine;
-    SetLineText(next, t.next);
-    SetLineText(l, t.line);
+    SetText(f, next, t.next);
+    SetText(f, l, t.line);
     Ed.Replace.SplitIndent[next] = t.indent;
     // The cursor stays on the line replaced in until the caller moves it.
     PlaceCursor(f, l, s + n - 1);

@@ -16,6 +16,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/files/directory.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
@@ -72,7 +73,7 @@ void LoadFile() {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   ScrollWindow(1, 24, 80, 25, 0, attr);
-  WriteField(1, 24, 1, attr, f.FileName);
+  WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
   FASTDISPLAY(20, 25, attr, "Loading file...             ");
 
   Truncated = false;
@@ -102,8 +103,27 @@ void LoadFile() {
     opened = IoResult() == 0;
   }
 
+  // The form: a file of UTF-8 whose characters fit the table is a UTF-8
+  // text, its bytes turned into the text's bytes as they are read.
+  f.Form = TextForm::Pc;
+  f.Chars = CharTable{};
+  bool asciiOnly = false, tooManyKinds = false;
+  if (opened) {
+    Utf8Scan scan;
+    ScanTextUtf8(IoChannel, scan);
+    tooManyKinds = scan.overflow;
+    asciiOnly = !scan.invalid && !scan.overflow && !scan.multiByte;
+    if (!scan.invalid && !scan.overflow && scan.multiByte) {
+      f.Form = TextForm::Utf8;
+      f.Chars = scan.table;
+      SetTextTable(IoChannel, &f.Chars);
+    }
+  } else if (LocaleIsUtf8()) {
+    f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
+  }
+
   if (!opened) {
-    WriteField(1, 24, 1, attr, f.FileName);
+    WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
     Delay(Settings.MessageDelay);
   } else {
@@ -159,6 +179,8 @@ void LoadFile() {
     if (anyLine) f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
     f.TabsAtLoad = tally.tabs;
     f.DiskStamp = HostFileStamp(f.Host.path);
+    // ASCII alone is either; the line ends tell a host's file from a PC's.
+    if (asciiOnly && f.Ends == LineEnds::Lf) f.Form = TextForm::Utf8;
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -171,12 +193,14 @@ void LoadFile() {
   if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
   if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
   if (MixedEnds(tally))
     Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
   }
+  TextOpened(f);
 }
 
 bool EnterFileName() {
@@ -201,15 +225,12 @@ bool EnterFileName() {
       Ed.UseCommandLineName = false;
       name = Ed.Args[0];
     } else {
-      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, 64, attr);
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr);
       cancelled = a.end == InputEnd::Esc;
       name = a.AsText();
     }
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
-    // A name is never cut: one longer than a name can hold is taken
-    // relative to the current directory when that makes it fit.
-    if (f.FileName.size() > DosNameMax) f.FileName = ShortestDosName(f.FileName);
     typed = f.FileName;  // its case picks among entries that differ only in case
     f.FileName = UpperCaseName(f.FileName);
 
@@ -239,7 +260,9 @@ bool EnterFileName() {
       ShowMessage(attr, "Invalid file name!", false, true);
       continue;
     }
-    if (f.FileName.size() > DosNameMax) {
+    // A name the user gives is a host name: never cut, as long as the host
+    // takes one.
+    if (f.FileName.size() > HostNameMax) {
       ShowMessage(attr, "File name too long!", false, true);
       continue;
     }
@@ -264,7 +287,10 @@ bool EnterFileName() {
     break;
   }
 
-  if (f.TopLine) FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  if (f.TopLine) {
+    TextClosed(f);
+    FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  }
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;

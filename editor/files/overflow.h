@@ -57,7 +57,11 @@ bool InStep(const FileState& f);
 
 // Paging the text in memory: PageBack brings in the stretch ahead of the
 // first line in memory, PageForward the stretch after LastLine; both keep
-// the same text on the window's top row and under the cursor.
+// the same text on the window's top row and under the cursor. With a second
+// text loaded, a page whose refill would be less than half of the memory
+// both texts hold first takes lines from the other text (its window and its
+// marked block stay, the block unless the page would hold fewer than two
+// windows and the user agrees), so that neither text can starve the other.
 void PageBack();
 void PageForward();
 // Brings line target of the whole text (counted from its first line, as the

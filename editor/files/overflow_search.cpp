@@ -12,6 +12,7 @@
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/files/overflow.h"
+#include "editor/core/text_change.h"
 #include "editor/files/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
@@ -26,10 +27,14 @@ constexpr uint8_t LF = 10, CR = 13;
 // Where a long search shows how far it has got, after "Searching...".
 constexpr int SearchPercentCol = 58;
 
-uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t UpperByte(uint8_t c, const uint8_t* fold) {
+  if (fold) return fold[c];
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 
-// Upper case of n bytes into out (letters a..z only, as the search does).
-void UpperCopy(const uint8_t* in, size_t n, uint8_t* out) {
+// Upper case of n bytes into out (letters a..z, as the search does), then
+// the text's other folded bytes when fold is given.
+void UpperCopy(const uint8_t* in, size_t n, uint8_t* out, const uint8_t* fold) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i a1 = _mm_set1_epi8('a' - 1), z1 = _mm_set1_epi8('z' + 1), d = _mm_set1_epi8(32);
@@ -40,7 +45,10 @@ void UpperCopy(const uint8_t* in, size_t n, uint8_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, d)));
   }
 #endif
-  for (; i < n; ++i) out[i] = UpperByte(in[i]);
+  for (; i < n; ++i) out[i] = UpperByte(in[i], nullptr);
+  if (fold)
+    for (i = 0; i < n; ++i)
+      if (out[i] >= 128) out[i] = fold[out[i]];
 }
 
 // The line ends in n bytes.
@@ -200,7 +208,7 @@ struct Scan {
     const size_t whole = lastNl ? static_cast<size_t>(lastNl - b) + 1 : 0;
     const uint8_t* hay = b;
     if (!p.exact && !needle.empty()) {
-      UpperCopy(b, whole, upper.data());
+      UpperCopy(b, whole, upper.data(), p.fold);
       hay = upper.data();
     }
     size_t pos = 0;
@@ -295,7 +303,7 @@ struct ReplacePass {
     while (k < lines.size()) {
       std::string compared = lines[k].text;
       if (!p.exact)
-        for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+        for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c), p.fold));
       const int s = FirstMatchFrom(p, compared, from);
       if (s == 0) {
         if (++k < lines.size()) from = lines[k].indent + 1;
@@ -320,6 +328,14 @@ struct ReplacePass {
       return true;
     }
     for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), rules);
+    TellLineChanged(Ed.Active, line, unchanged, lines[0].text);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      TextChange c;
+      c.op = TextOp::InsertLine;
+      c.line = line + static_cast<int32_t>(i);
+      c.inserted = lines[i].text;
+      TellChange(Ed.Active, c);
+    }
     return true;
   }
 
@@ -337,7 +353,7 @@ struct ReplacePass {
       // The buffer's whole lines are put in upper case once.
       const uint64_t at = TextTell(in);
       if (at < upperFrom || at + whole > upperTo) {
-        UpperCopy(d, whole, upper.data());
+        UpperCopy(d, whole, upper.data(), p.fold);
         upperFrom = at;
         upperTo = at + whole;
       }
@@ -447,7 +463,10 @@ OverflowReplace ReplaceAfterMemory(const LinePattern& p, const std::string& by, 
   const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
     return pass.Run(in, out, count);
   };
+  // The pass's changes count once its new overflow file takes the old one's place.
+  TellText(Ed.Active, TextOp::Tentative);
   r.done = UpdateOverflowChanging(after);
+  TellText(Ed.Active, r.done ? TextOp::Kept : TextOp::Dropped);
   return r;
 }
 
@@ -456,7 +475,7 @@ std::string SearchedText(const LinePattern& p, const uint8_t* raw, size_t n) {
   ExpandTabStops(t, Ed.MaxLineLen);
   if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) t.resize(static_cast<size_t>(Ed.MaxLineLen));
   if (!p.exact)
-    for (char& c : t) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+    for (char& c : t) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c), p.fold));
   return t;
 }
 

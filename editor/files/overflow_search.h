@@ -16,6 +16,9 @@ struct LinePattern {
   std::string text;
   char wild = '?';
   bool exact = false;
+  // Without exact, the case folding of the text's bytes (common letters a..z
+  // onto A..Z when not given).
+  const uint8_t* fold = nullptr;
 };
 
 // The text of a line as memory holds it: at most 255 characters, tabs

@@ -33,6 +33,12 @@ LineRec* LineAt(int32_t k) {
   return l;
 }
 
+int32_t LinesThatFit() { return static_cast<int32_t>(HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize)); }
+
+// The lines a page of the active text refills memory with: what fits when its
+// present lines are freed and WORK_SP line records stay free.
+int32_t Refill() { return LinesThatFit() - Settings.WorkSpace + Ed.Active.LastLine->number; }
+
 // What a page keeps of the window before it is freed.
 struct PagePlan {
   int32_t newCount;  // lines the refilled memory will hold
@@ -64,8 +70,7 @@ bool OverflowPresent() {
 PagePlan Plan() {
   const FileState& f = Ed.Active;
   PagePlan p{};
-  int32_t fit = static_cast<int32_t>(HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize));
-  p.newCount = std::clamp(fit - Settings.WorkSpace + f.LastLine->number, int32_t{1}, MaxWindowLines);
+  p.newCount = std::clamp(Refill(), int32_t{1}, MaxWindowLines);
   p.half = (f.LastLine->number + 1) / 2;
   p.top = f.TopLine->number;
   p.offset = f.CurLine->number - f.TopLine->number;
@@ -97,6 +102,104 @@ void FinishPage(const PagePlan& p) {
   Repaint(RepaintArea::Command);
 }
 
+// The dropped lines must be in the overflow file first; false when they
+// cannot be brought there.
+bool InStepForDrop() {
+  FileState& f = Ed.Active;
+  // A text that fitted in memory has no overflow file yet: its first drop makes it.
+  if (InStep(f) && f.TotalLines != 0) return true;
+  UpdateOverflow(true);
+  return InStep(f) && f.TotalLines != 0;
+}
+
+// How many lines may go from the front of memory (TopLine stays, and so do
+// WORK_SP lines after the dropped ones), and from its end (a full screen of
+// 23 rows and WORK_SP lines stay after the top of the window).
+int32_t FrontDroppable() {
+  const FileState& f = Ed.Active;
+  return std::min(f.TopLine->number - 1, f.LastLine->number - Settings.WorkSpace - 1);
+}
+int32_t EndDroppable() {
+  const FileState& f = Ed.Active;
+  return f.LastLine->number - (f.TopLine->number + 23 + Settings.WorkSpace) - 1;
+}
+
+// Frees memory lines 1..n; the lines after them are numbered from 1.
+void DropFront(int32_t n) {
+  FileState& f = Ed.Active;
+  LineRec* first = FirstLine(f.TopLine);
+  LineRec* keep = LineAt(n + 1);
+  LineRec* lastDropped = keep->prev;
+  keep->prev = nullptr;
+  lastDropped->next = nullptr;
+  Renumber(keep, ChainFrom::Here);
+  FreeLines(first, lastDropped, ChainFrom::Here);
+  f.LinesBefore += n;
+}
+
+// Frees the last n lines of memory.
+void DropEnd(int32_t n) {
+  FileState& f = Ed.Active;
+  LineRec* last = LineAt(f.LastLine->number - n);
+  FreeLines(last->next, f.LastLine, ChainFrom::Here);
+  last->next = nullptr;
+  f.LastLine = last;
+  f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
+}
+
+// Drops up to want lines of the active text (the other one, swapped in) from
+// the front and then from the end of memory, never lines of its window nor,
+// unless the user agrees (giving), of its marked block; returns how many went.
+int32_t GiveUpLines(int32_t want, bool giving) {
+  FileState& f = Ed.Active;
+  int32_t given = 0;
+  for (const bool front : {true, false}) {
+    int32_t n = std::min(want - given, front ? FrontDroppable() : EndDroppable());
+    if (f.BlockMarked && !giving)
+      n = std::min(n, front ? Ed.BlockStart->number - 1 : f.LastLine->number - Ed.BlockEnd->number);
+    if (n < 1) continue;
+    if (f.BlockMarked && (front ? Ed.BlockStart->number <= n : f.LastLine->number - n < Ed.BlockEnd->number)) {
+      if (!AskBlockScroll()) return given;
+      ClearBlock();
+    }
+    if (front) {
+      DropFront(n);
+    } else {
+      DropEnd(n);
+    }
+    given += n;
+  }
+  return given;
+}
+
+// Two texts share memory. A page of the active text whose refill would be
+// less than half of what memory holds for both texts' lines first takes lines
+// from the other text, which keeps its window and its marked block: without
+// it a text whose partner filled memory (its own pages, a block brought over)
+// was left with a line or two and could page no further. Only when the refill
+// would still hold fewer than two windows may the other's block go too, after
+// the question.
+void TakeRoomFromOther() {
+  FileState& o = Ed.Other;
+  if (!o.TopLine || o.OverflowName.empty() || o.WindowLost) return;
+  const int32_t share = (Refill() + o.LastLine->number) / 2;
+  if (Refill() >= share) return;
+  const int32_t want = share - Refill();
+  const int32_t twoWindows = 2 * (Ed.Active.Win.Bottom - Ed.Active.Win.Top + 1);
+  const bool wasMarked = o.BlockMarked;
+  // The other text's store works as the active one for a moment; nothing of
+  // the screen changes meanwhile but row 24 (the update's message).
+  std::swap(Ed.Active, Ed.Other);
+  if (InStepForDrop()) {
+    const int32_t given = GiveUpLines(want, false);
+    // The page's refill with the lines given up (the paging text is Ed.Other now).
+    if (LinesThatFit() - Settings.WorkSpace + Ed.Other.LastLine->number < twoWindows) GiveUpLines(want - given, true);
+  }
+  std::swap(Ed.Active, Ed.Other);
+  ShowStandingText();
+  if (wasMarked && !o.BlockMarked && Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+}
+
 }  // namespace
 
 bool DiscardWindow() {
@@ -115,6 +218,7 @@ void PageBack() {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow || !f.TopLine || f.LinesBefore <= 0) return;
   if (!OverflowPresent() || !BringInStep()) return;
+  TakeRoomFromOther();
   PagePlan p = Plan();
   // The page moves by half the lines in memory, or to the start of the text;
   // with room for few lines it moves by less, so that the lines from the top
@@ -152,6 +256,7 @@ void PageForward() {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow || !f.TopLine || f.NextFileLine <= 0) return;
   if (!OverflowPresent() || !BringInStep()) return;
+  TakeRoomFromOther();
   PagePlan p = Plan();
   // As in PageBack: the lines from the top row to the cursor's must stay in
   // memory, so the page moves by at most top - 1 lines and by at least as
@@ -205,6 +310,7 @@ LineRec* PageToTextLine(int32_t target) {
   const int32_t inMemory = target - f.LinesBefore;
   if (inMemory >= 1 && inMemory <= f.LastLine->number) return LineAt(inMemory);
   if (!Settings.UseOverflow || !OverflowPresent() || !BringInStep()) return nullptr;
+  TakeRoomFromOther();
   // In step, the overflow file holds the whole text line for line.
   PagePlan p = Plan();
   if (target > f.TotalLines) return nullptr;
@@ -237,41 +343,21 @@ LineRec* PageToTextLine(int32_t target) {
 
 bool DropLines(int32_t n) {
   FileState& f = Ed.Active;
-  if (!f.TopLine || f.WindowLost || n < 1) return false;
-  if (!InStep(f) || f.TotalLines == 0) {
-    // The dropped lines must be in the overflow file first (the first drop
-    // of a text that fitted in memory makes it).
-    UpdateOverflow(true);
-    if (!InStep(f) || f.TotalLines == 0) return false;
-  }
-  const int32_t workSpace = Settings.WorkSpace;
-  if (f.TopLine->number > n && f.LastLine->number > n + workSpace) {
+  if (!f.TopLine || f.WindowLost || n < 1 || !InStepForDrop()) return false;
+  if (n <= FrontDroppable()) {
     if (Ed.Active.BlockMarked && Ed.BlockStart->number <= n) {
       if (!AskBlockScroll()) return false;
       ClearBlock();
     }
-    LineRec* first = FirstLine(f.TopLine);
-    LineRec* keep = LineAt(n + 1);
-    LineRec* lastDropped = keep->prev;
-    keep->prev = nullptr;
-    lastDropped->next = nullptr;
-    Renumber(keep, ChainFrom::Here);
-    FreeLines(first, lastDropped, ChainFrom::Here);
-    f.LinesBefore += n;
+    DropFront(n);
     return true;
   }
-  // A full screen of 23 rows, n lines and the working space follow the top
-  // of the window.
-  if (f.TopLine->number + 23 + n + workSpace < f.LastLine->number) {
+  if (n <= EndDroppable()) {
     if (Ed.Active.BlockMarked && f.LastLine->number - n < Ed.BlockEnd->number) {
       if (!AskBlockScroll()) return false;
       ClearBlock();
     }
-    LineRec* last = LineAt(f.LastLine->number - n);
-    FreeLines(last->next, f.LastLine, ChainFrom::Here);
-    last->next = nullptr;
-    f.LastLine = last;
-    f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
+    DropEnd(n);
     return true;
   }
   return false;

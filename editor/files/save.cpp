@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "common/dosname.h"
 #include "common/file_identity.h"
 #include "common/filestamp.h"
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/file_name.h"
 #include "editor/files/overflow.h"
@@ -32,14 +34,20 @@ std::string OwnFilePath(const FileState& f, const std::string& target) {
 }
 
 // A question of the save on the message row, answered by Y or N (Esc is
-// N); another key beeps. True for Y.
+// N); another key beeps. True for Y. The cursor waits on the question and
+// goes back to the text after it, so that what is typed next lands where it
+// did before.
 bool AskOnMessageRow(const std::string& question) {
+  const int x = WhereX(), y = WhereY();
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, question);
   GotoXY(static_cast<int>(question.size()) + 1, MessageRow);
   for (;;) {
     const KeyCode k = GetKey();
-    if (k == 'Y' || k == 'y') return true;
-    if (k == 'N' || k == 'n' || k == Key::Esc) return false;
+    const bool yes = k == 'Y' || k == 'y';
+    if (yes || k == 'N' || k == 'n' || k == Key::Esc) {
+      GotoXY(x, y);
+      return yes;
+    }
     Beep(2000);
   }
 }
@@ -77,10 +85,10 @@ void SaveFile(const std::string& name, const std::string& backupName) {
   std::string answer;
   bool cancelled = false;
   for (;;) {
-    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, 64, attr);
+    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, static_cast<int>(HostNameMax), attr);
     cancelled = a.end == InputEnd::Esc;
     if (cancelled) break;
-    answer = a.AsText().substr(0, 64);
+    answer = a.AsText();
     if (ValidFileName(answer)) break;
     ShowMessage(attr, "Invalid file name!", false, true);
   }
@@ -115,6 +123,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       f.Modified = false;
       f.OverflowChanged = false;
       f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
+      TellText(f, TextOp::Saved);
       Last = SaveOutcome::Saved;
       SayWhenLinesReadBackOtherwise();
     }
@@ -127,7 +136,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
                      SaveOutcome::Copied);
     if (Last == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
   }
-  WriteField(1, MessageRow, 1, attr, f.FileName);
+  WriteField(1, MessageRow, 1, attr, MessageRowName(f.FileName));
 }
 
 void SaveCommand() {

@@ -16,7 +16,9 @@
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
+#include "editor/core/text_chars.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -78,7 +80,10 @@ void SecondFileCommand() {
     return;
   }
   if (!MemoryCheck(MemoryFull::Partial)) return;
-  if (Ed.Other.TopLine) FreeLines(FirstLine(Ed.Other.TopLine), Ed.Other.LastLine, ChainFrom::Here);
+  if (Ed.Other.TopLine) {
+    TextClosed(Ed.Other);
+    FreeLines(FirstLine(Ed.Other.TopLine), Ed.Other.LastLine, ChainFrom::Here);
+  }
 
   // The active file is parked whole as the other file; the new active set
   // keeps only the window and the name (the dialog's Esc comes back to it).
@@ -99,10 +104,12 @@ void SecondFileCommand() {
   // Cancelled: the first file comes back as it was.
   Ed.Active = std::move(Ed.Other);
   Ed.Other = FileState{};
+  // The dialog drew rows 24 and 25 for the empty set that stood in: they
+  // show the first file's name and insert status again.
+  Repaint(RepaintArea::Command);
+  ShowPosition(Ed.Active);
   GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
   SetEditCursorShape(Ed.Active.InsertMode);
-  SetStandingText(Ed.Active.FileName);
-  ShowStandingText();
 }
 
 // ---------------------------------------------------------------- compare
@@ -131,18 +138,33 @@ std::string AsInMemory(const std::string& raw) {
   return s;
 }
 
-bool SameLine(const LineRec* ra, const std::string& la, const LineRec* rb, const std::string& lb) {
+// The bytes of the two texts mean the same characters only when both are
+// PC texts; otherwise their lines are compared character by character.
+bool BytesAlike(const FileState& a, const FileState& b) {
+  return a.Form == TextForm::Pc && b.Form == TextForm::Pc;
+}
+
+bool SameChars(const FileState& fa, const std::string& a, const FileState& fb, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && TextCodePoint(fa, static_cast<uint8_t>(a[i])) != TextCodePoint(fb, static_cast<uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
+bool SameLine(const FileState& fa, const LineRec* ra, const std::string& la, const FileState& fb, const LineRec* rb,
+              const std::string& lb) {
   const char* ta = ra ? reinterpret_cast<const char*>(ra->text) : la.data();
   const size_t na = ra ? ra->len : la.size();
   const char* tb = rb ? reinterpret_cast<const char*>(rb->text) : lb.data();
   const size_t nb = rb ? rb->len : lb.size();
   if (na == nb && std::memcmp(ta, tb, na) == 0) return true;
-  if (ra && rb) return false;
+  if (ra && rb && BytesAlike(fa, fb)) return false;
   // A line of an overflow file holds its tabs: it is compared as memory
   // would hold it.
   const std::string ea = ra ? std::string(ta, na) : AsInMemory(la);
   const std::string eb = rb ? std::string(tb, nb) : AsInMemory(lb);
-  return ea == eb;
+  return BytesAlike(fa, fb) ? ea == eb : SameChars(fa, ea, fb, eb);
 }
 
 // Both walks in their overflow files, with lines of one form: the equal
@@ -205,7 +227,7 @@ void CompareFilesCommand() {
   } else {
     const bool longWork = WalkFileBytes(a) + WalkFileBytes(o) > 0;
     if (longWork) WorkBeginBytes(WalkFileBytes(a) + WalkFileBytes(o), WorkBytes::Read, ComparePercentCol, 24, attr);
-    const bool bulk = a.Ends == o.Ends;
+    const bool bulk = a.Ends == o.Ends && BytesAlike(a, o);
     for (;;) {
       if (bulk) PassEqualRun(wa, wb);
       const int32_t na = wa.number, nb = wb.number;
@@ -222,7 +244,7 @@ void CompareFilesCommand() {
         }
         break;
       }
-      if (!SameLine(ra, wa.line, rb, wb.line)) {
+      if (!SameLine(a, ra, wa.line, o, rb, wb.line)) {
         diffA = na;
         diffB = nb;
         message = "Record not equal";

@@ -183,7 +183,7 @@ bool StoreReadLine(LineRec* l) {
   uint8_t marks[sizeof l->readTabs] = {};
   if (ExpandMarking(Ed.LineBuffer, Ed.MaxLineLen, marks)) Ed.TabsLeft = true;
   const bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
-  SetLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  StoreLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
   for (size_t i = l->len; i < sizeof marks * 8; ++i) marks[i / 8] &= static_cast<uint8_t>(~(1u << (i % 8)));
   std::memcpy(l->readTabs, marks, sizeof marks);
   l->readHash = l->tabsHash = LineHash(l->text, l->len);

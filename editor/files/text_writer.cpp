@@ -115,12 +115,12 @@ bool EndsWithoutLineEnd(const FileState& f) {
 
 // Whether a write gives the text its file's own form, or the overflow
 // file's, whose every line has its line end.
-enum class TextForm { File, Overflow };
+enum class WrittenFor { File, Overflow };
 
 // Writes every line of the text through the opened output; true when it
 // failed (the alert was shown and the output discarded). The new line count
 // goes to count.
-bool WriteText(FileState& f, int32_t& count, TextForm form, const LinesAfterWriter* after = nullptr) {
+bool WriteText(FileState& f, int32_t& count, WrittenFor form, const LinesAfterWriter* after = nullptr) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
@@ -132,7 +132,7 @@ bool WriteText(FileState& f, int32_t& count, TextForm form, const LinesAfterWrit
   count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
   if (WriteLinesAfter(f, count, after)) return true;
   // The last line was written with its line end, whichever way it came.
-  if (form == TextForm::File && EndsWithoutLineEnd(f)) TakeBackText(IoChannel, LineEndBytes(f.Ends));
+  if (form == WrittenFor::File && EndsWithoutLineEnd(f)) TakeBackText(IoChannel, LineEndBytes(f.Ends));
   FlushText(IoChannel);
   if (CheckWrite('7')) return true;
   if (Run.output == OutputKind::Plain) {
@@ -220,9 +220,10 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     return TextSave::Failed;
   }
   Run.output = OutputKind::Safe;
+  SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count, TextForm::File);
+  bool failed = WriteText(f, count, WrittenFor::File);
   WorkEnd();
   if (!failed) {
     CommitEnd end = CommitSafeSaveWithBackupAt(IoChannel, target, BackupPath(f, ownName, host, backup),
@@ -259,7 +260,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   StartLineIndex(IoChannel);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count, TextForm::Overflow, after);
+  bool failed = WriteText(f, count, WrittenFor::Overflow, after);
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
@@ -280,8 +281,9 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   }
   Run.output = OutputKind::Plain;
   Run.quiet = true;
+  SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
-  const bool failed = WriteText(f, count, TextForm::File);
+  const bool failed = WriteText(f, count, WrittenFor::File);
   Run.output = OutputKind::None;
   Run.quiet = false;
   IoResult();

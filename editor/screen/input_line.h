@@ -17,6 +17,13 @@ struct InputAnswer {
 };
 
 // Asks for one line: the prompt at col, row, the proposed value after it, at
-// most maxLen characters typed.
+// most maxLen characters typed. When maxLen is more than the row has cells
+// for, the field scrolls: it runs to the row's end and shows the text's end.
+// A paste (Key::Paste) is typed into the field: its first line, a tab as a
+// blank, as far as the field takes it and up to a character no key could
+// type there.
+// With characters, every character can be typed, not only ASCII (a search
+// string, a replacement): the proposed value and the answer's text are then
+// UTF-8 (bytes of a proposal that are not UTF-8 stand for PC characters).
 InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
-                      uint8_t attr);
+                      uint8_t attr, bool characters = false);

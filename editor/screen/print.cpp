@@ -60,7 +60,22 @@ bool PrintLine(PrintJob& job, const std::string& text) {
   return !PrinterFailed();
 }
 
-bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* first, const LineRec* last, int perPage) {
+// A line as the printer gets it: a UTF-8 text's characters in UTF-8.
+std::string PrintedText(const LineRec* l, const CharTable* chars) {
+  if (!chars) return LineText(l);
+  std::string out;
+  for (int i = 0; i < l->len; ++i) {
+    const uint8_t b = l->text[i];
+    if (b < 128)
+      out += static_cast<char>(b);
+    else
+      AppendUtf8(out, TableCodePoint(*chars, b));
+  }
+  return out;
+}
+
+bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* first, const LineRec* last, int perPage,
+                  const CharTable* chars) {
   const std::string heading = " List of file:  " + fileName;
   const int pad = std::max(1, (80 - static_cast<int>(heading.size())) / 2);
   if (!PrintLine(job, "") || !PrintLine(job, std::string(static_cast<size_t>(pad), ' ') + heading) ||
@@ -83,7 +98,7 @@ bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* fir
         return false;
     }
     for (int i = 0; i < perPage && !lastDone; ++i) {
-      if (!PrintLine(job, LineText(line))) return false;
+      if (!PrintLine(job, PrintedText(line, chars))) return false;
       WorkAt(++printed);
       // The chain's end stops the print too, should last not be on it.
       if (line == last || !line->next)
@@ -98,7 +113,7 @@ bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* fir
 
 }  // namespace
 
-void PrintLines(const std::string& fileName, const LineRec* first, const LineRec* last) {
+void PrintLines(const std::string& fileName, const LineRec* first, const LineRec* last, const CharTable* chars) {
   const int x = WhereX(), y = WhereY();
   const int perPage = AskPageLength();
   WriteField(1, MessageRow, 1, Settings.ControlColor, "Printing...");
@@ -108,7 +123,7 @@ void PrintLines(const std::string& fileName, const LineRec* first, const LineRec
     IoResult();  // only this job's failures count from here on
     PrintJob job;
     OpenPrintJob(job);
-    const bool printed = PrintListing(job, fileName, first, last, perPage);
+    const bool printed = PrintListing(job, fileName, first, last, perPage, chars);
     ClosePrintJob(job);
     if (!printed) {
       IoResult();  // reported already; the end of the job adds nothing

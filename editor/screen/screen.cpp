@@ -23,7 +23,20 @@ void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { Scr
 
 void SetStandingText(const std::string& text) { ScreenLayer.StandingText = text; }
 
-void ShowStandingText() { WriteField(1, MessageRow, 1, Settings.ControlColor, ScreenLayer.StandingText); }
+std::string MessageRowName(const std::string& name) {
+  constexpr size_t cols = MessageRowNameCols;
+  if (name.size() <= cols) return name;
+  const std::string mark = "...";
+  std::string tail = name.substr(name.size() - (cols - mark.size()));
+  // From a component's start, so that the name still reads as a path.
+  // A typed name may separate them with "/" as the host does.
+  if (const size_t sep = tail.find_first_of("\\/"); sep != std::string::npos) tail.erase(0, sep);
+  return mark + tail;
+}
+
+void ShowStandingText() {
+  WriteField(1, MessageRow, 1, Settings.ControlColor, MessageRowName(ScreenLayer.StandingText));
+}
 
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
   WriteField(1, MessageRow, 1, attr, text);
@@ -55,6 +68,10 @@ struct ScreenStack {
   int depth = 0;
   void* slot[MaxSaveDepth + 1] = {};  // slots 1..3
   uint32_t slotBytes[MaxSaveDepth + 1] = {};
+  // The characters of each saved rectangle's cells (video memory's
+  // character plane), kept beside the heap: the heap holds the 2 bytes a cell
+  // that saved screens have always cost.
+  char32_t points[MaxSaveDepth + 1][ScreenCells] = {};
   void* reserve = nullptr;
 };
 ScreenStack Screens;
@@ -105,7 +122,7 @@ bool SaveScreen(int x1, int y1, int x2, int y2) {
   }
   Screens.slotBytes[k] = bytes;
   VIDEO(false);
-  CopyRectOut(x1, y1, x2, y2, static_cast<uint8_t*>(Screens.slot[k]));
+  CopyRectOut(x1, y1, x2, y2, static_cast<uint8_t*>(Screens.slot[k]), Screens.points[k]);
   VIDEO(true);
   return true;
 }
@@ -114,7 +131,7 @@ void RestoreScreen(int x1, int y1, int x2, int y2) {
   if (Screens.depth == 0) return;  // unmatched restore: nothing saved to put back
   int k = Screens.depth;
   VIDEO(false);
-  CopyRectIn(x1, y1, x2, y2, static_cast<const uint8_t*>(Screens.slot[k]));
+  CopyRectIn(x1, y1, x2, y2, static_cast<const uint8_t*>(Screens.slot[k]), Screens.points[k]);
   VIDEO(true);
   HeapRelease(Screens.slot[k], Screens.slotBytes[k]);
   Screens.slot[k] = nullptr;

@@ -31,6 +31,12 @@ void ResetScreenLayer();
 void WriteField(int col, int row, int clear, uint8_t attr, const std::string& text);
 void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep);
+// The columns of the message row that a file name may take: the clock has
+// the rest.
+constexpr int MessageRowNameCols = 62;
+// A name as the message row shows it: a longer one is shortened at its
+// start, from a "\" (or "/") on where one is near enough ("...\DIR\NAME.TXT").
+std::string MessageRowName(const std::string& name);
 // The text the message row shows between messages; set by the editor.
 void SetStandingText(const std::string& text);
 // The standing text back on the message row.

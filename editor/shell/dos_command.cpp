@@ -1,9 +1,8 @@
 #include "editor/shell/dos_command.h"
 
-#include <sys/stat.h>
-
 #include "common/child.h"
 #include "common/dosname.h"
+#include "common/file_identity.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/terminal.h"
@@ -19,6 +18,10 @@ namespace {
 constexpr int PromptCol = 1, PromptRow = 24, PromptLen = 40;
 // The screen's own colour while a child program has it.
 constexpr uint8_t ChildScreenAttr = 0x07;
+// The banner over a child. The interpreter on this host is a POSIX shell
+// (its "/C" is "-c"), whose command to leave is `exit` in lower case: the
+// upper-case word of the PC's banner would only be "command not found".
+constexpr const char* ShellBanner = "Type exit to return to RIX!";
 
 // Text written where the cursor stands, which moves on after it; on a lent
 // terminal it also follows what the child wrote there.
@@ -58,11 +61,6 @@ ProgramCall InterpreterFor(const std::string* command) {
     call.args.push_back(*command);
   }
   return call;
-}
-
-bool Exists(const std::string& host) {
-  struct stat st;
-  return !host.empty() && stat(host.c_str(), &st) == 0;
 }
 
 // Macro selection: until a macro's text is entered (true) or Esc (false).
@@ -145,7 +143,7 @@ bool CommandPrompt() {
 
 uint16_t RunCommand(const std::string& command) {
   ClearScreen(ChildScreenAttr);
-  WriteAtCursor("Type EXIT to return to RIX!", Settings.TextColor);
+  WriteAtCursor(ShellBanner, Settings.TextColor);
   EndLine();
   if (command.empty()) return RunProgram(InterpreterFor(nullptr));
   if (command[0] == '%') {
@@ -172,11 +170,11 @@ ProgramCall ProgramFor(const std::string& name, const std::string& tail) {
     return call;
   }
   call.path = HostPath(name);
-  if (!Exists(call.path) && name.size() > 4) {
+  if (HostKindOf(call.path) == HostKind::Missing && name.size() > 4) {
     std::string ext = name.substr(name.size() - 4);
     for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     std::string bare = HostPath(name.substr(0, name.size() - 4));
-    if (ext == ".EXE" && Exists(bare)) call.path = bare;
+    if (ext == ".EXE" && HostKindOf(bare) != HostKind::Missing) call.path = bare;
   }
   if (call.path.empty()) call.error = 2;
   return call;

@@ -1,24 +1,18 @@
 #include "editor/shell/swap.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
 #include "common/child.h"
 #include "common/dosfile.h"
 #include "common/ems.h"
+#include "common/file_identity.h"
 #include "common/heap.h"
 #include "common/platform.h"
 #include "common/dosname.h"
 #include "common/ioresult.h"
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
+#include "common/work_meter.h"
 
 SwapState Swap;
 
@@ -34,38 +28,6 @@ void AreaOpen() {
 }
 void AreaClose() {
   if (!otherArea) HeapImageClose();
-}
-
-size_t PageRounded(size_t bytes) {
-  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page * page;
-}
-
-// The image's pages go back to the system; false when they cannot.
-bool ReleaseImage(uint8_t* image, uint32_t bytes) {
-  return bytes == 0 || madvise(image, PageRounded(bytes), MADV_DONTNEED) == 0;
-}
-
-// Takes the image's memory back before the bytes come in; false when the
-// system cannot give it. A kernel without the advice gives the pages as
-// they are touched.
-bool TakeImageBack(uint8_t* image, uint32_t bytes) {
-  if (bytes == 0 || madvise(image, PageRounded(bytes), MADV_POPULATE_WRITE) == 0) return true;
-  return errno == EINVAL;
-}
-
-// One transfer of a piece; a short one counts as a failure.
-bool WritePiece(int fd, const uint8_t* p, uint32_t n) {
-  ssize_t w;
-  do w = write(fd, p, n);
-  while (w < 0 && errno == EINTR);
-  return w == static_cast<ssize_t>(n);
-}
-bool ReadPiece(int fd, uint8_t* p, uint32_t n) {
-  ssize_t r;
-  do r = read(fd, p, n);
-  while (r < 0 && errno == EINTR);
-  return r == static_cast<ssize_t>(n);
 }
 
 bool SwapOutToEms(uint8_t* image, uint32_t size) {
@@ -100,23 +62,28 @@ void SwapInFromEms(uint8_t* image, uint32_t size) {
   ems.restoreMap(Swap.EmsHandle);
 }
 
+// The image goes out through the file layer, counted by the work meter like
+// every long write (its cells: none, the terminal is lent meanwhile), so that
+// a hang-up then ends the editor with its memory still whole.
 bool SwapOutToFile(const uint8_t* image, uint32_t size) {
-  const int fd = Swap.SwapFile.fd;
-  if (lseek(fd, 0, SEEK_SET) != 0) return false;
-  for (uint32_t done = 0; done < size;) {
-    uint32_t n = std::min(size - done, SwapDiskPiece);
-    if (!WritePiece(fd, image + done, n)) return false;
+  WorkBeginBytes(size, WorkBytes::Written, 0, 0, 0);
+  bool ok = true;
+  for (uint32_t done = 0; ok && done < size;) {
+    const uint32_t n = std::min(size - done, SwapDiskPiece);
+    ok = WriteHeldAt(Swap.SwapFile, done, image + done, n);
     done += n;
   }
-  return true;
+  WorkEnd();
+  return ok;
 }
 
+// The image comes back whole before anything else may happen: no work meter
+// here, as its look at a pending signal would end the editor with half an
+// image in memory. A piece that cannot be read back ends the editor (254).
 void SwapInFromFile(uint8_t* image, uint32_t size) {
-  const int fd = Swap.SwapFile.fd;
-  if (lseek(fd, 0, SEEK_SET) != 0) ProgramEndAtOnce(254);
   for (uint32_t done = 0; done < size;) {
-    uint32_t n = std::min(size - done, SwapDiskPiece);
-    if (!ReadPiece(fd, image + done, n)) ProgramEndAtOnce(254);
+    const uint32_t n = std::min(size - done, SwapDiskPiece);
+    if (!ReadHeldAt(Swap.SwapFile, done, image + done, n)) ProgramEndAtOnce(254);
     done += n;
   }
 }
@@ -209,9 +176,9 @@ int SwapExec(const std::string& path, const std::vector<std::string>& args) {
     out = SwapOutToFile(image, size);
   }
   int code = 1;  // a swap failure until the child has run
-  if (out && ReleaseImage(image, size)) {
+  if (out && ReleasePages(image, size)) {
     code = RunChild(path, args);
-    if (!TakeImageBack(image, size)) ProgramEndAtOnce(255);
+    if (!TakePagesBack(image, size)) ProgramEndAtOnce(255);
     if (toEms)
       SwapInFromEms(image, size);
     else

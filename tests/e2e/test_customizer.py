@@ -156,6 +156,7 @@ class CustomizerInTerminal(unittest.TestCase):
     def test_options_answer_without_touching_the_terminal_or_the_program(self):
         cases = (
             (["--help"], 0, "stdout", "Usage: rixset24 [--] [program]"),
+            (["-h"], 0, "stdout", "Usage: rixset24 [--] [program]"),
             (["--version"], 0, "stdout", "rixset24 24.0"),
             (["--bogus"], 2, "stderr", "rixset24: unknown option --bogus"),
             (["rix24", "--bogus"], 2, "stderr", "Usage: rixset24"),

@@ -73,7 +73,8 @@ class EditorInTmux(unittest.TestCase):
 
     def test_line_length_exit_codes(self):
         message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"
-        for length, code in (("79", 79), ("241", 241), ("abc", 2)):
+        # The code is the low 8 bits of the whole number given (99999999999 is 0x174876E7FF).
+        for length, code in (("79", 79), ("241", 241), ("abc", 2), ("99999999999", 255)):
             with self.subTest(length=length):
                 s = self.start("a.txt", length)
                 self.assertEqual(s.wait_exit(), code)
@@ -86,7 +87,13 @@ class EditorInTmux(unittest.TestCase):
 
     def test_options_answer_without_touching_the_terminal(self):
         cases = (
-            (["--help"], 0, "stdout", "Usage: rix24 [--] [file [line-length [line-budget]]]"),
+            (["--help"], 0, "stdout", "Usage: rix24 [+line] [--] [file [line-length [line-budget]]]"),
+            (["-h"], 0, "stdout", "Usage: rix24 [+line] [--] [file [line-length [line-budget]]]"),
+            (["+x", "notes.txt"], 2, "stderr", "rix24: not a line number: +x"),
+            # A line budget that is not a whole number from 0 up.
+            (["notes.txt", "120", "-5"], 2, "stderr", "Usage: rix24"),
+            (["notes.txt", "120", "abc"], 2, "stderr", "Usage: rix24"),
+            (["notes.txt", "120", "99999999999"], 2, "stderr", "Usage: rix24"),
             (["--version"], 0, "stdout", "rix24 "),
             (["--bogus"], 2, "stderr", "rix24: unknown option --bogus"),
             (["notes.txt", "--bogus"], 2, "stderr", "Usage: rix24"),

@@ -60,7 +60,7 @@ class ShellInTmux(unittest.TestCase):
         s = self.start()
         self.command(s, "%echo hello > out.txt; echo shown")
         rows = s.wait_for(PAUSE)
-        self.assertEqual(rows[0].rstrip(), "Type EXIT to return to RIX!")
+        self.assertEqual(rows[0].rstrip(), "Type exit to return to RIX!")
         self.assertEqual(rows[1].rstrip(), "Releasing memory...")
         self.assertEqual(rows[2].rstrip(), "shown")
         self.assertEqual(rows[4].rstrip(), "Memory restored...")
@@ -84,7 +84,7 @@ class ShellInTmux(unittest.TestCase):
         s.keys("F10")
         s.wait_for("Cmd:(F10) ", row=24)
         s.keys("Enter")
-        s.wait_for("Type EXIT to return to RIX!", row=1)
+        s.wait_for("Type exit to return to RIX!", row=1)
         s.wait_for("$ ")
         # The shell reads the terminal in its own modes; one that changes them
         # leaves the editor's screen no worse.
@@ -177,7 +177,7 @@ class ShellInTmux(unittest.TestCase):
         self.assertIn("icanon", modes)
         self.assertIn("echo", modes)
         rows = s.wait_for(PAUSE)
-        self.assertEqual(rows[0].rstrip(), "Type EXIT to return to RIX!")
+        self.assertEqual(rows[0].rstrip(), "Type exit to return to RIX!")
         self.assertEqual(rows[2].rstrip(), "after")
         s.keys("Enter")
         self.assertEditorScreen(s)

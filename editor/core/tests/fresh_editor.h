@@ -25,7 +25,7 @@ inline void FreshEditor() {
 inline LineRec* AppendLine(FileState& f, const std::string& text) {
   LineRec* l = NewLineRec();
   if (!l) return nullptr;
-  SetLineText(l, text);
+  StoreLineText(l, text);
   l->prev = f.LastLine;
   if (f.LastLine) f.LastLine->next = l; else f.TopLine = l;
   f.LastLine = l;

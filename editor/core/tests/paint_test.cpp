@@ -245,7 +245,7 @@ TEST_F(PaintTest, RepaintInASplitPaintsBothWindowsAndTheDivider) {
   MakeText({"active"});
   LineRec* other = NewLineRec();
   ASSERT_NE(other, nullptr);
-  SetLineText(other, "other");
+  StoreLineText(other, "other");
   other->number = 1;
   Ed.Other.TopLine = Ed.Other.CurLine = Ed.Other.LastLine = other;
   Ed.ScreenMode = Mode::Vertical;

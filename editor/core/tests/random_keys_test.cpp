@@ -6,6 +6,12 @@
 // and ends by saving, reloading and comparing the texts. A failure prints the
 // seed and the keys so that it can be replayed.
 //
+// Every run also checks that each change of a text goes through the text
+// layer's change operations: an observer listens from the load on and keeps
+// its own copy of each text, built from the text as loaded by applying the
+// changes told; after every command that copy must be the whole text (the
+// lines of the overflow file ahead of memory, memory, the lines after it).
+//
 // Longer soaks are opt-in: RIX_RANDOM_KEYS_RUNS=n runs n seeds in each case
 // instead of its own count, RIX_RANDOM_KEYS_SEED=s starts at the case's
 // first seed plus s (with RUNS=1, one failing seed alone).
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +36,7 @@
 #ifdef RIX_ASAN
 #include <sanitizer/common_interface_defs.h>
 #endif
+#include "common/dosname.h"
 #include "common/keyboard.h"
 #include "common/tabs.h"
 #include "common/video.h"
@@ -37,6 +45,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/text_change.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
@@ -123,6 +132,179 @@ bool AnswerWait() {
       return true;
     }
   return false;
+}
+
+// ---- The observer of the text layer's changes ----
+
+// A line as a load or a page-in gives it back: tabs expanded, cut to the
+// line length. (A tab typed with the byte editor is a tab in memory and in
+// the overflow file; paged in again it is blanks.)
+std::string AsLoaded(std::string line) {
+  ExpandTabStops(line, Ed.MaxLineLen);
+  return line.substr(0, std::min(line.size(), static_cast<size_t>(Ed.MaxLineLen)));
+}
+
+// The whole text of f as it stands: the overflow file's lines ahead of
+// memory, the lines in memory (as they are), the overflow file's lines after
+// them (as a page-in would give them).
+std::vector<std::string> WholeText(const FileState& f) {
+  std::vector<std::string> file;
+  if (!f.OverflowName.empty() && (f.LinesBefore > 0 || f.NextFileLine != 0)) {
+    std::ifstream in(HostPath(f.OverflowName), std::ios::binary);
+    for (std::string line; static_cast<int32_t>(file.size()) < f.TotalLines && std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      file.push_back(AsLoaded(line));
+    }
+  }
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < f.LinesBefore && i < static_cast<int32_t>(file.size()); ++i) out.push_back(file[static_cast<size_t>(i)]);
+  for (const LineRec* l = f.TopLine ? FirstLine(f.TopLine) : nullptr; l; l = l->next) out.push_back(LineText(l));
+  if (f.NextFileLine != 0)
+    for (size_t i = static_cast<size_t>(f.NextFileLine - 1); i < file.size(); ++i) out.push_back(file[i]);
+  return out;
+}
+
+struct Told {
+  TextOp op;
+  int32_t line;
+  int col;
+  std::string removed, inserted;
+};
+
+// Each text the observer heard of, by TextId: its lines rebuilt from the
+// changes told, and the changes of a tentative run held back.
+struct ObservedText {
+  std::vector<std::string> lines;
+  bool tentative = false;
+  std::vector<Told> held;
+};
+struct Observer {
+  std::map<uint32_t, ObservedText> texts;
+  std::string fault;  // the first change that did not fit the copy
+  int64_t changes = 0;
+};
+Observer Seen;
+
+std::string Describe(const Told& t) {
+  static const char* const names[] = {"Replace", "Split",  "Join",  "InsertLine", "DeleteLine", "Opened",
+                                      "Closed",  "Saved",  "Tentative", "Kept",   "Dropped"};
+  return std::string(names[static_cast<int>(t.op)]) + " line " + std::to_string(t.line) + " col " +
+         std::to_string(t.col) + " removed \"" + t.removed + "\" inserted \"" + t.inserted + "\"";
+}
+
+// Applies one change to the copy; false (and the fault noted) when it does
+// not fit: a line that is not there, removed characters that do not stand
+// there.
+bool Apply(std::vector<std::string>& lines, const Told& t) {
+  const int32_t n = static_cast<int32_t>(lines.size());
+  auto bad = [&](const char* why) {
+    if (Seen.fault.empty()) Seen.fault = std::string(why) + ": " + Describe(t) + " (text of " + std::to_string(n) + " lines)";
+    return false;
+  };
+  const bool inText = t.line >= 1 && t.line <= n;
+  std::string* l = inText ? &lines[static_cast<size_t>(t.line - 1)] : nullptr;
+  switch (t.op) {
+    case TextOp::Replace:
+      if (!inText || t.col < 1 || static_cast<size_t>(t.col - 1) > l->size()) return bad("no such place");
+      if (l->compare(static_cast<size_t>(t.col - 1), t.removed.size(), t.removed) != 0)
+        return bad(("the characters removed are not those of the line \"" + *l + "\"").c_str());
+      l->replace(static_cast<size_t>(t.col - 1), t.removed.size(), t.inserted);
+      return true;
+    case TextOp::Split: {
+      if (!inText || t.col < 1 || static_cast<size_t>(t.col - 1) > l->size()) return bad("no such place");
+      std::string rest = l->substr(static_cast<size_t>(t.col - 1));
+      l->resize(static_cast<size_t>(t.col - 1));
+      lines.insert(lines.begin() + t.line, rest);
+      return true;
+    }
+    case TextOp::Join:
+      if (!inText || t.line == n || static_cast<size_t>(t.col - 1) != l->size()) return bad("no such join");
+      *l += lines[static_cast<size_t>(t.line)];
+      lines.erase(lines.begin() + t.line);
+      return true;
+    case TextOp::InsertLine:
+      if (t.line < 1 || t.line > n + 1) return bad("no such place");
+      lines.insert(lines.begin() + (t.line - 1), t.inserted);
+      return true;
+    case TextOp::DeleteLine:
+      if (!inText) return bad("no such line");
+      if (*l != t.removed) return bad(("the line removed is not \"" + *l + "\"").c_str());
+      lines.erase(lines.begin() + (t.line - 1));
+      return true;
+    default:
+      return true;
+  }
+}
+
+void Observe(FileState& f, const TextChange& c) {
+  const Told t{c.op, c.line, c.col, std::string(c.removed), std::string(c.inserted)};
+  if (c.op == TextOp::Opened) {
+    ObservedText o;
+    o.lines = WholeText(f);
+    Seen.texts[f.TextId] = std::move(o);
+    return;
+  }
+  auto it = Seen.texts.find(f.TextId);
+  if (it == Seen.texts.end()) {
+    if (Seen.fault.empty()) Seen.fault = "a change of a text never opened: " + Describe(t);
+    return;
+  }
+  ObservedText& o = it->second;
+  ++Seen.changes;
+  switch (c.op) {
+    case TextOp::Closed:
+      Seen.texts.erase(it);
+      return;
+    case TextOp::Tentative:
+      o.tentative = true;
+      o.held.clear();
+      return;
+    case TextOp::Kept:
+      for (const Told& h : o.held) Apply(o.lines, h);
+      [[fallthrough]];
+    case TextOp::Dropped:
+      o.tentative = false;
+      o.held.clear();
+      return;
+    default:
+      if (o.tentative)
+        o.held.push_back(t);
+      else
+        Apply(o.lines, t);
+  }
+}
+
+std::string WithoutEndBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The first text whose copy is not the text as it stands, or "".
+std::string CopyDiffers() {
+  if (!Seen.fault.empty()) return Seen.fault;
+  for (FileState* f : {&Ed.Active, &Ed.Other}) {
+    if (!f->TopLine) continue;
+    auto it = Seen.texts.find(f->TextId);
+    if (it == Seen.texts.end()) return f->FileName + " was never opened to the observer";
+    std::vector<std::string>& copy = it->second.lines;
+    const std::vector<std::string> now = WholeText(*f);
+    if (copy.size() != now.size())
+      return f->FileName + ": the changes told give " + std::to_string(copy.size()) + " lines, the text has " +
+             std::to_string(now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (copy[i] == now[i]) continue;
+      // A page-in expands the tabs of a line; End drops the blanks after a
+      // line's end without marking the text changed, so a page-out that does
+      // not write the line brings them back. The copy follows.
+      if (WithoutEndBlanks(AsLoaded(copy[i])) == WithoutEndBlanks(AsLoaded(now[i]))) {
+        copy[i] = now[i];
+        continue;
+      }
+      return f->FileName + " text line " + std::to_string(i + 1) + ": the changes told give \"" + copy[i] +
+             "\", the text has \"" + now[i] + "\"";
+    }
+  }
+  return "";
 }
 
 std::string KeyName(KeyCode k) {
@@ -428,6 +610,7 @@ bool PerformAndCheck() {
     }
     std::string broken = BrokenInvariant();
     if (broken.empty()) broken = SplitBroken();
+    if (broken.empty()) broken = CopyDiffers();
     if (!broken.empty()) {
       const FileState& f = Ed.Active;
       ADD_FAILURE() << broken << " (TopLine " << (f.TopLine ? f.TopLine->number : 0) << ", CurLine "
@@ -506,9 +689,17 @@ void StartRun(uint32_t seed) {
   Run.seed = seed;
   Run.rng.seed(seed);
   HeadlessOnDry(AnswerWait);
+  Seen = Observer{};
+  AddTextListener(Observe);
 }
 
-class RandomKeysTest : public EditorTest {};
+class RandomKeysTest : public EditorTest {
+ protected:
+  void TearDown() override {
+    RemoveTextListener(Observe);
+    EditorTest::TearDown();
+  }
+};
 
 TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
   static const int lengths[] = {80, 120, 240};
@@ -521,6 +712,7 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     SetLineLength(lengths[Pick(0, 2)]);
     PlaceWindow(Pick(0, 2));
     MakeText(RandomText(Ed.MaxLineLen));
+    TextOpened(Ed.Active);
     PaintActiveWindow();
     for (int i = 0; i < commands; ++i) {
       GiveCommand();
@@ -541,11 +733,13 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
     StartRun(seed);
     SetLineLength(lengths[Pick(0, 2)]);
     MakeText(RandomText(Ed.MaxLineLen), "OTHER.TXT");
+    TextOpened(Ed.Active);
     Ed.Other = Ed.Active;
     Ed.Other.CursorX = 1;
     Ed.Other.CursorY = 1;
     Ed.Active = FileState{};
     MakeText(RandomText(Ed.MaxLineLen), "MINE.TXT");
+    TextOpened(Ed.Active);
     PaintActiveWindow();
     for (int i = 0; i < commands; ++i) {
       GiveTwoFilesCommand();
@@ -554,11 +748,17 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
   }
 }
 
-// A line as a load gives it back: a tab typed in with the byte editor is a
-// tab in the saved file, which the load expands to the stops of 8.
-std::string AsLoaded(std::string line) {
-  ExpandTabStops(line, Ed.MaxLineLen);
-  return line.substr(0, static_cast<size_t>(Ed.MaxLineLen));
+// The stores of both texts, for a failure's report.
+std::string StoreState() {
+  std::ostringstream o;
+  for (const FileState* f : {&Ed.Active, &Ed.Other}) {
+    if (!f->TopLine) continue;
+    o << f->FileName << ": TopLine " << f->TopLine->number << ", CurLine " << f->CurLine->number << ", LastLine "
+      << f->LastLine->number << ", LinesBefore " << f->LinesBefore << ", NextFileLine " << f->NextFileLine
+      << ", TotalLines " << f->TotalLines << (f->BlockMarked ? ", block marked" : "") << "\n";
+  }
+  o << "room for " << HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize) << " line records\n";
+  return o.str();
 }
 
 // Texts larger than memory: the same keys with the overflow store paging and
@@ -574,6 +774,7 @@ class RandomKeysOverflowTest : public FilesTest {
     Settings.OverflowRecs = 20;
   }
   void TearDown() override {
+    RemoveTextListener(Observe);
     if (filler_) HeapRelease(filler_, fillerSize_);
     filler_ = nullptr;
     DeleteOverflowFiles();
@@ -596,7 +797,7 @@ class RandomKeysOverflowTest : public FilesTest {
     ::Run.agree = true;  // a page that gives up the block must not be refused
     for (int guard = 0; f.LinesBefore > 0 || f.TopLine->prev; ++guard) {
       if (guard > 100000) {
-        ADD_FAILURE() << "PgUp does not reach the first line\n" << Replay();
+        ADD_FAILURE() << "PgUp does not reach the first line\n" << StoreState() << Replay();
         return out;
       }
       Give(Key::PgUp);
@@ -610,7 +811,7 @@ class RandomKeysOverflowTest : public FilesTest {
       Give(Key::Down);
       if (!PerformAndCheck()) return out;
       if (f.LinesBefore + f.CurLine->number != at + 1) {
-        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number << "\n"
+        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number << "\n" << StoreState()
                       << Replay();
         return out;
       }
@@ -618,6 +819,9 @@ class RandomKeysOverflowTest : public FilesTest {
     }
     return out;
   }
+
+  // One run of the two-text case below.
+  void TwoTextsRun(uint32_t seed);
 
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
@@ -685,64 +889,76 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
 
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
-TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
-  const int runs = Runs(8), commands = 250;
-  for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = FirstSeed(7000u) + static_cast<uint32_t>(run);
-    TearDown();
-    SetUp();
-    StartRun(seed);
-    SetLineLength(Chance(50) ? 80 : 120);
-    for (const char* name : {"one.txt", "two.txt"}) {
-      std::string bytes;
-      const int lineCount = Pick(400, 900);
-      for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
-      WriteFile(name, bytes);
-    }
-    LeaveRoomFor(Pick(180, 260));
-    HeadlessOnDry(AnswerWait);
-    ASSERT_TRUE(LoadFromCommandLine("one.txt")) << Replay();
-    Give(Key::F5);
-    GiveText("two.txt");
-    Give(Key::Enter);
-    if (!PerformAndCheck()) return;
-    ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
-    ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
-    for (int i = 0; i < commands; ++i) {
-      if (Chance(15)) {
-        const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
-        for (int n = Pick(3, 30); n > 0; --n) {
-          Give(k);
-          if (!PerformAndCheck()) return;
-        }
-      } else {
-        GiveTwoFilesCommand();
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
+  const int commands = 250;
+  TearDown();
+  SetUp();
+  StartRun(seed);
+  SetLineLength(Chance(50) ? 80 : 120);
+  for (const char* name : {"one.txt", "two.txt"}) {
+    std::string bytes;
+    const int lineCount = Pick(400, 900);
+    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
+    WriteFile(name, bytes);
+  }
+  LeaveRoomFor(Pick(180, 260));
+  HeadlessOnDry(AnswerWait);
+  ASSERT_TRUE(LoadFromCommandLine("one.txt")) << Replay();
+  Give(Key::F5);
+  GiveText("two.txt");
+  Give(Key::Enter);
+  if (!PerformAndCheck()) return;
+  ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
+  ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
+  for (int i = 0; i < commands; ++i) {
+    if (Chance(15)) {
+      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+      for (int n = Pick(3, 30); n > 0; --n) {
+        Give(k);
         if (!PerformAndCheck()) return;
       }
-    }
-    // Each text as the user reads it is the text its save writes.
-    for (int file = 0; file < 2; ++file) {
-      const std::vector<std::string> shown = ReadThrough();
-      if (HasFailure()) return;
-      const std::string name = Ed.Active.FileName;
-      Give(Key::F3);
-      Give(Key::Enter);
-      if (!PerformAndCheck()) return;
-      ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
-      std::ifstream in(HostPath(name), std::ios::binary);
-      std::vector<std::string> saved;
-      for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Lines never in memory keep their tabs; a load expands them.
-        ExpandTabStops(line, Ed.MaxLineLen);
-        saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
-      }
-      ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
-      for (size_t i = 0; i < shown.size(); ++i)
-        ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
-      Give(Key::F5);
+    } else {
+      GiveTwoFilesCommand();
       if (!PerformAndCheck()) return;
     }
+  }
+  // Each text as the user reads it is the text its save writes.
+  for (int file = 0; file < 2; ++file) {
+    const std::vector<std::string> shown = ReadThrough();
+    if (HasFailure()) return;
+    const std::string name = Ed.Active.FileName;
+    Give(Key::F3);
+    Give(Key::Enter);
+    if (!PerformAndCheck()) return;
+    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
+    std::ifstream in(HostPath(name), std::ios::binary);
+    std::vector<std::string> saved;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // Lines never in memory keep their tabs; a load expands them.
+      ExpandTabStops(line, Ed.MaxLineLen);
+      saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
+    }
+    ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
+    for (size_t i = 0; i < shown.size(); ++i)
+      ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
+    Give(Key::F5);
+    if (!PerformAndCheck()) return;
+  }
+}
+
+TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
+  const int runs = Runs(8);
+  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run));
+}
+
+// Seeds whose runs once left one text with a line or two of memory, the
+// other holding the rest, so that Down or PgUp on it stopped paging.
+TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
+  for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
+    if (HasFailure()) return;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TwoTextsRun(seed);
   }
 }
 

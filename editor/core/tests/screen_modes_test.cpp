@@ -149,7 +149,7 @@ TEST_F(ScreenModesTest, WithOneFileOrTheModeInUseNothingChanges) {
 TEST_F(ScreenModesTest, FullFromTheRightWindowKeepsTheCursorOnItsTextColumn) {
   TwoFiles();
   Ed.Active.CurLine->len = 0;
-  SetLineText(Ed.Active.TopLine, std::string(120, 'x'));
+  StoreLineText(Ed.Active.TopLine, std::string(120, 'x'));
   Place(1, 5, 5, 1);
   Menu('V');  // divider on column 40
   PerformCommand(Key::F5);  // the right window becomes the active one
@@ -305,7 +305,7 @@ TEST_F(ScreenModesTest, LinkedMovesActInBothWindows) {
 // the cursor on its text column.
 TEST_F(ScreenModesTest, ADividerMoveNeverWidensAViewPastTheLineLength) {
   TwoFiles();
-  SetLineText(Ed.Active.TopLine->next, std::string(120, 'x'));
+  StoreLineText(Ed.Active.TopLine->next, std::string(120, 'x'));
   Place(1, 5, 30, 1);
   Menu('V');  // divider 30: the left window is 29 wide, cursor on line 2
   for (int i = 0; i < 130; ++i) PerformCommand(Key::Right);

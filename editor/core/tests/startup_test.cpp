@@ -61,9 +61,9 @@ class StartupTest : public EditorTest {
     ReleaseLineBudget();
   }
   // Runs start-up; the exit code, -1 for a dry key script.
-  int Start(const std::vector<std::string>& args) {
+  int Start(const std::vector<std::string>& args, int64_t startLine = 0) {
     try {
-      return ExitCodeOf([&] { StartEditor(args); });
+      return ExitCodeOf([&] { StartEditor(args, startLine); });
     } catch (const HeadlessScriptDry&) {
       return -1;
     }
@@ -94,7 +94,7 @@ TEST_F(StartupTest, ResetEditorPutsBackEverythingBetweenCommands) {
   ASSERT_LT(HeapFreeBytes(), freshFree);
   ASSERT_TRUE(SaveScreen(1, 1, 10, 10));
   AssignText(IoChannel, "HALF.TXT");
-  RewriteText(IoChannel);
+  RewriteTextExclusive(IoChannel);
   ASSERT_TRUE(IsOpen(IoChannel));
 
   ResetEditor();
@@ -128,6 +128,9 @@ TEST_F(StartupTest, LineLengthOutOfRangeEndsTheProgram) {
     const char* arg;
     int code;
   } cases[] = {{"79", 79}, {"241", 241}, {"300", 300 & 0xFF},
+               // Only the first 4 characters are checked, but the code is the
+               // low 8 bits of the whole number given.
+               {"99999999999", 255}, {"2400", 2400 & 0xFF}, {"-5", 251},
                // Values whose low 8 bits are 0 would read as success: they end with 2.
                {"abc", 2}, {"12 ", 2}, {"0", 2}, {"256", 2}};
   const std::string message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry";
@@ -242,6 +245,61 @@ TEST_F(StartupTest, ABudgetThatIsNotANumberIsIgnored) {
   EXPECT_EQ(Start({"A.TXT", "120", "4x"}), -1);
   EXPECT_TRUE(Settings.UseOverflow);
   EXPECT_GT(HeapFreeBytes(), 500u * 1024u);
+}
+
+// The command line refuses a budget that is not a whole number from 0 up
+// (before the terminal is touched, with the usage and exit code 2).
+TEST(CommandLineProblem, LineBudgets) {
+  const struct {
+    std::vector<std::string> args;
+    bool refused;
+  } cases[] = {
+      {{}, false},
+      {{"A.TXT"}, false},
+      {{"A.TXT", "abc"}, false},  // the line length has its own message
+      {{"A.TXT", "120", "40"}, false},
+      {{"A.TXT", "120", "0"}, false},
+      {{"A.TXT", "120", "12345"}, false},
+      {{"A.TXT", "120", "-5"}, true},
+      {{"A.TXT", "120", "abc"}, true},
+      {{"A.TXT", "120", "4x"}, true},
+      {{"A.TXT", "120", ""}, true},
+      {{"A.TXT", "120", "99999999999"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() >= 3 ? c.args[2] : "(none)");
+    const std::string problem = CommandLineProblem(c.args);
+    EXPECT_EQ(!problem.empty(), c.refused) << problem;
+    if (c.refused) {
+      EXPECT_NE(problem.find(c.args[2]), std::string::npos) << problem;
+    }
+  }
+}
+
+// "+N" shows the first file from its line N; beyond the last line, the last.
+TEST_F(StartupTest, StartLineShowsTheFileFromThatLine) {
+  {
+    FILE* f = std::fopen("notes.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 1; i <= 200; ++i) std::fprintf(f, "line %d\n", i);
+    std::fclose(f);
+  }
+  const struct {
+    int64_t startLine;
+    int shown;
+  } cases[] = {{120, 120}, {1, 1}, {500, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startLine);
+    FreeActiveText();
+    HeadlessStart();
+    ResetEditor();
+    HeadlessKeys({Key::CtrlL});
+    EXPECT_EQ(Start({"NOTES.TXT"}, c.startLine), -1);
+    ASSERT_NE(Ed.Active.CurLine, nullptr);
+    EXPECT_EQ(Ed.Active.CurLine->number, c.shown);
+    EXPECT_EQ(ScreenText(1, 1, 9), "line " + std::to_string(c.shown) + std::string(4 - std::to_string(c.shown).size(), ' '));
+    EXPECT_EQ(WhereY(), 1);
+  }
 }
 
 TEST_F(StartupTest, NoRoomForOneLineEndsWithExitCode1) {

@@ -488,8 +488,10 @@ TEST_F(ByteEditorTest, CodesInAFileWithLfLineEnds) {
   Place(1, 1, 2, 1);
   Run({'0', Key::Enter, '2', '5', '5', Key::Enter, Key::F3, 'C', 'D', Key::Enter, 'D', Key::Enter});
   Save();
-  EXPECT_EQ(Bytes("test.txt"), std::string("x\0\xFF\xCDyz\nsecond\n", 14));
-  EXPECT_EQ(Reloaded(), (std::vector<std::string>{std::string("x\0\xFF\xCDyz", 6), "second"}));
+  // A file of ASCII with LF line ends is a UTF-8 text: the codes type their
+  // PC characters (no-break space, double line) as UTF-8.
+  EXPECT_EQ(Bytes("test.txt"), std::string("x\0\xC2\xA0\xE2\x95\x90yz\nsecond\n", 17));
+  EXPECT_EQ(Reloaded(), (std::vector<std::string>{std::string("x\0\x80\x81yz", 6), "second"}));
 }
 
 // Only cells of the active window join a stroke: on the window's last row

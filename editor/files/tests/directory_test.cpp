@@ -187,10 +187,19 @@ TEST_F(DirectoryTest, HostNamesAreListedInUpperCaseAsFarAsAnEntryHoldsThem) {
   HeadlessStart();
   std::string screen = ScreenOfOpenWindow("", {});
   // Sorted by their bytes: "C" < "F" < "M"; 0xC3 sorts after the letters.
-  EXPECT_EQ(ScreenText(5, 19, 63), std::string("CAF\xc3\xa9.TXT") + std::string(6, ' ') + "FIFTEEN-CHARS.X" +
+  // A blank always parts two names: a 15-character one shows as 13 and a
+  // "~" until it is selected, and then whole in the highlight.
+  EXPECT_EQ(ScreenText(5, 19, 63), std::string("CAF\xc3\xa9.TXT") + std::string(6, ' ') + "FIFTEEN-CHARS~ " +
                                        "MIXED CASE.TXT ")
       << screen;
   EXPECT_EQ(ScreenText(6, 19, 63), std::string(45, ' '));
+  HeadlessStart();
+  ScreenOfOpenWindow("", {Key::Right});
+  EXPECT_EQ(ScreenText(5, 34, 63), "FIFTEEN-CHARS.XMIXED CASE.TXT ");
+  EXPECT_EQ(CellsIn(5, 19, 63, Settings.DirHi), "FIFTEEN-CHARS.X");
+  HeadlessStart();
+  ScreenOfOpenWindow("", {Key::Right, Key::Right});
+  EXPECT_EQ(ScreenText(5, 34, 63), "FIFTEEN-CHARS~ MIXED CASE.TXT ");
 
   // The picked name reaches the file.
   HeadlessStart();
@@ -227,6 +236,31 @@ TEST_F(DirectoryTest, DetailsShowSizeAndTimeOfTheSelectedFile) {
   HeadlessStart();
   ScreenOfOpenWindow("", {Key::Right});
   EXPECT_EQ(ScreenText(4, 29, 52), "       1 12/31/75 23:59 ");
+}
+
+// A size too long for its 8 characters shows in K, else in M (rounded up),
+// and a blank always stands before the date.
+TEST_F(DirectoryTest, LargeSizesShowInKOrM) {
+  const struct {
+    uint64_t size;
+    const char* shown;
+  } cases[] = {
+      {99999999, "99999999 "},
+      {100000000, "  97657K "},
+      {2097152130, "2048001K "},
+      {6ULL << 30, "6291456K "},
+      {20ULL << 30, "  20480M "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    WriteFile("big.dat", "");
+    ASSERT_EQ(truncate("big.dat", static_cast<off_t>(c.size)), 0);  // sparse: no disk taken
+    HeadlessStart();
+    ScreenOfOpenWindow("", {});
+    EXPECT_EQ(ScreenText(4, 29, 28 + static_cast<int>(std::strlen(c.shown))), c.shown);
+    EXPECT_NE(CellChar(38, 4), ' ');  // the date follows at its column
+    EXPECT_EQ(CellChar(37, 4), ' ');
+  }
 }
 
 // ---------------------------------------------------------------- layout

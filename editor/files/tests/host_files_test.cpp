@@ -55,7 +55,7 @@ class HostFilesTest : public FilesTest {
   }
   // The first line in memory gets a new text, as an edit would.
   void EditFirstLine(const std::string& text) {
-    SetLineText(FirstLine(Ed.Active.TopLine), text);
+    StoreLineText(FirstLine(Ed.Active.TopLine), text);
     Ed.Active.Modified = true;
   }
   void SaveUnderOwnName() {
@@ -409,7 +409,7 @@ TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
   for (int i = 0; i < 30; ++i) PageDown();
   FileState& f = Ed.Active;
   ASSERT_GT(f.LinesBefore, 0);
-  SetLineText(f.CurLine, "changed");
+  StoreLineText(f.CurLine, "changed");
   f.Modified = true;
   std::vector<std::string> edited = text;
   edited[f.LinesBefore + f.CurLine->number - 1] = "changed";
@@ -488,23 +488,58 @@ TEST_F(HostFilesTest, HostNamesOpenTheFilesTheyName) {
   EXPECT_EQ(Read(dir_ / "DUP.TXT"), "upper\r\n");
 }
 
-// A name longer than the 64 characters a name holds is never cut: it is
-// taken relative to the current directory when that fits, and refused with
-// a message (the question comes again) when even that is too long.
-TEST_F(HostFilesTest, LongNamesAreTakenRelativeOrRefusedNeverCut) {
+// A name the user gives is a host name, never cut nor rewritten: a long
+// absolute one from the command line or typed at the prompt (whose field
+// scrolls) opens that file, and its saves go back there. Only a name longer
+// than the host takes is refused with a message (the question comes again).
+TEST_F(HostFilesTest, LongNamesTheUserGivesOpenAsTheyAre) {
   fs::path deep = dir_;
-  for (int i = 0; i < 4; ++i) deep /= std::string(14, static_cast<char>('a' + i));
+  for (int i = 0; i < 6; ++i) deep /= std::string(18, static_cast<char>('a' + i));
   fs::create_directories(deep);
-  fs::current_path(deep);
-  WriteFile((deep / "a.txt").lexically_relative(dir_).string(), "deep\r\n");
-  const std::string absolute = (deep / "a.txt").string();
-  ASSERT_GT(absolute.size(), 64u);
-  ASSERT_TRUE(LoadFromCommandLine(DosFromHostArg(absolute)));
-  EXPECT_EQ(Ed.Active.FileName, "A.TXT");
-  EXPECT_EQ(Texts(), std::vector<std::string>{"deep"});
+  fs::create_directory(dir_ / "elsewhere");
+  fs::current_path(dir_ / "elsewhere");
+  const fs::path file = deep / "long notes.txt";
+  std::ofstream(file, std::ios::binary) << "deep\r\n";
+  const std::string absolute = file.string();
+  ASSERT_GT(absolute.size(), 119u);
+  const std::string dosName = UpperCaseName(DosFromHostArg(absolute));
 
-  // Too long even relative: refused, and the next answer is taken.
-  const std::string far = "/" + std::string(70, 'z') + "/b.txt";
+  ASSERT_TRUE(LoadFromCommandLine(DosFromHostArg(absolute)));
+  EXPECT_EQ(Ed.Active.FileName, dosName);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"deep"});
+  // The message row shows its end, clear of the clock.
+  const std::string shown = "...\\EEEEEEEEEEEEEEEEEE\\FFFFFFFFFFFFFFFFFF\\LONG NOTES.TXT";
+  EXPECT_EQ(ScreenText(24, 1, 62), shown + std::string(62 - shown.size(), ' '));
+  EXPECT_EQ(ScreenText(24, 63, 80), std::string(18, ' '));
+  EditFirstLine("edited");
+  SaveUnderOwnName();  // "Save file: " proposes the whole name
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(Read(file), "edited\r\n");
+  for (const auto& e : fs::directory_iterator(dir_ / "elsewhere"))  // no stray, cut file
+    EXPECT_TRUE(std::regex_match(e.path().filename().string(), std::regex("t[0-9]{6}\\.tmp"))) << e.path();
+
+  // Typed at the prompt: the field shows the end of what was typed.
+  HeadlessStart();
+  Ed.Active.Modified = false;
+  HeadlessType(DosFromHostArg(absolute));
+  HeadlessKeys({});
+  std::string field;
+  try {
+    EnterFileName();
+  } catch (const HeadlessScriptDry&) {
+    field = ScreenText(24, 17, 80);
+  }
+  EXPECT_EQ(field, DosFromHostArg(absolute).substr(DosFromHostArg(absolute).size() - 63) + " ");
+  EXPECT_EQ(WhereX(), 80);
+  HeadlessStart();
+  HeadlessType(DosFromHostArg(absolute));
+  HeadlessKeys({Key::Enter});
+  ASSERT_TRUE(EnterFileName());
+  EXPECT_EQ(Ed.Active.FileName, dosName);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"edited"});
+
+  // Longer than the host takes a path: refused, and the next answer is taken.
+  const std::string far = "/" + std::string(HostNameMax, 'z') + "/b.txt";
   HeadlessStart();
   HeadlessType("a.txt");
   HeadlessKeys({Key::Enter});

@@ -724,7 +724,7 @@ TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
 
   // One line edited, then paged past (the overflow file is rewritten), and
   // saved: that line alone differs.
-  SetLineText(f.TopLine, "edited   line");
+  StoreLineText(f.TopLine, "edited   line");
   f.Modified = true;
   while (f.NextFileLine != 0) {
     while (f.LastLine->number != f.CurLine->number + 1) LineDown();

@@ -17,6 +17,7 @@
 #include "common/filestamp.h"
 #include "common/testing/file_faults.h"
 #include "common/ioresult.h"
+#include "editor/core/commands.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_writer.h"
@@ -174,6 +175,21 @@ TEST_F(SaveTest, OneEmptyLineIsOneLineEnd) {
 
 // Saving twice under the file's own name leaves one backup: the version
 // before the second save. The file keeps its permission bits.
+// Ctrl-S (code 19) saves as F3 does: the same question, the same file.
+TEST_F(SaveTest, CtrlSSavesLikeF3) {
+  for (const KeyCode key : {Key::F3, Key::CtrlS}) {
+    SCOPED_TRACE(key);
+    WriteBytes("test.txt", "old\r\n");
+    ChangedText({"new"});
+    HeadlessKeys({Key::Enter});  // at "Save file: "
+    PerformCommand(key);
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes("test.txt"), "new\r\n");
+    EXPECT_FALSE(Ed.Active.Modified);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+}
+
 TEST_F(SaveTest, BackupHoldsTheVersionBeforeTheLastSave) {
   WriteBytes("test.txt", "original\r\n");
   fs::permissions("test.txt", fs::perms(0640), fs::perm_options::replace);
@@ -183,7 +199,7 @@ TEST_F(SaveTest, BackupHoldsTheVersionBeforeTheLastSave) {
   EXPECT_EQ(ReadBytes("test.txt"), "first\r\n");
   EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
 
-  SetLineText(Ed.Active.TopLine, "second");
+  StoreLineText(Ed.Active.TopLine, "second");
   Ed.Active.Modified = true;
   HeadlessKeys({Key::Enter});
   SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
@@ -565,7 +581,7 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       ASSERT_TRUE(EnterFileName());
       ASSERT_EQ(HeadlessKeysLeft(), 0);
       if (edit) {
-        SetLineText(Ed.Active.TopLine, "X" + LineText(Ed.Active.TopLine));
+        StoreLineText(Ed.Active.TopLine, "X" + LineText(Ed.Active.TopLine));
         Ed.Active.Modified = true;
       }
       const std::string want = edit ? c.savedEdited : c.saved;
@@ -611,8 +627,11 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(WhereX(), 41);
 
     HeadlessStart();
+    GotoXY(5, 1);  // on the text's line: the answer puts the cursor back there
     HeadlessKeys({Key::Enter, 'x', c.answer});  // another key only beeps
     SaveCommand();
+    EXPECT_EQ(WhereX(), 5);
+    EXPECT_EQ(WhereY(), 1);
     EXPECT_EQ(HeadlessBeeps(), 1);
     EXPECT_EQ(LastSaveOutcome(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
     EXPECT_EQ(ReadBytes("test.txt"), c.saved ? "edited\r\n" : "ORIGINAL\r\n");

@@ -329,6 +329,8 @@ TEST_F(TwoFilesTest, EscAtTheSecondNamePromptPutsEverythingBack) {
   EXPECT_TRUE(Ed.Active.Modified);
   EXPECT_FALSE(Ed.Active.InsertMode);
   EXPECT_EQ(Ed.Active.InsertStatus, "OvrW");
+  EXPECT_EQ(ScreenText(25, 45, 48), "OvrW");  // what the user sees too, and the cursor's shape
+  EXPECT_FALSE(ScreenLayer.EditInsert);
   EXPECT_TRUE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.Active.OverflowName, overflow);
   EXPECT_TRUE(IsHeld(Ed.Active.Overflow));
@@ -842,6 +844,105 @@ TEST_F(TwoBigFilesTest, EditsInMemoryCountAndPagingOneLeavesTheOther) {
   EXPECT_TRUE(HostExists(otherOverflow));
   EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
   EXPECT_NE(Ed.Active.OverflowName, otherOverflow);
+}
+
+// The state two texts larger than memory reach when one of them takes nearly
+// all of memory (its own pages after the other was left small, a block
+// brought over): the active text holds its first two lines, the other one
+// every line that fits, with a block marked in its window.
+class StarvedTextTest : public TwoBigFilesTest {
+ protected:
+  void Starve(int blockEnd) {
+    LoadBig(a, b, 400);
+    FileState& f = Ed.Active;
+    LineRec* second = f.TopLine->next;
+    FreeLines(second->next, f.LastLine, ChainFrom::Here);
+    second->next = nullptr;
+    f.LastLine = second;
+    f.NextFileLine = 3;
+    PerformCommand(Key::F5);
+    PageForward();  // with the cursor on the top row: memory fills
+    Mark(3, 1, blockEnd ? blockEnd : Ed.Active.LastLine->number, 2);
+    PerformCommand(Key::F5);
+    ASSERT_EQ(Ed.Active.FileName, "FIRST.TXT");
+    ASSERT_LE(static_cast<int32_t>(HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize)), Settings.WorkSpace + 1)
+        << "the second text holds all memory";
+    otherTop = LineText(Ed.Other.TopLine);
+    otherCur = LineText(Ed.Other.CurLine);
+    blockFirst = LineText(Ed.BlockStart);
+    blockLast = LineText(Ed.BlockEnd);
+  }
+  // Down from the first line to the last, one text line a key, and PgUp back
+  // to the first; false (after a failure) when a key stops moving.
+  bool ReadsBothEnds() {
+    FileState& f = Ed.Active;
+    for (int32_t at = f.LinesBefore + f.CurLine->number; at < 900; ++at) {
+      PerformCommand(Key::Down);
+      if (f.LinesBefore + f.CurLine->number != at + 1) {
+        ADD_FAILURE() << "Down went from text line " << at << " to " << f.LinesBefore + f.CurLine->number;
+        return false;
+      }
+      if (LineText(f.CurLine) != a[static_cast<size_t>(at)]) {
+        ADD_FAILURE() << "text line " << at + 1 << " reads \"" << LineText(f.CurLine) << "\"";
+        return false;
+      }
+    }
+    EXPECT_EQ(f.NextFileLine, 0);
+    for (int guard = 0; f.LinesBefore > 0 || f.TopLine->prev; ++guard) {
+      if (guard > 200) {
+        ADD_FAILURE() << "PgUp does not reach the first line";
+        return false;
+      }
+      PerformCommand(Key::PgUp);
+    }
+    EXPECT_EQ(LineText(f.TopLine), a[0]);
+    return true;
+  }
+  void ExpectTheOtherWindowKept() {
+    EXPECT_EQ(LineText(Ed.Other.TopLine), otherTop);
+    EXPECT_EQ(LineText(Ed.Other.CurLine), otherCur);
+  }
+  const std::vector<std::string> a = Lines(900), b = Lines(900);
+  std::string otherTop, otherCur, blockFirst, blockLast;
+};
+
+// The starved text pages to both of its ends: each page takes lines from the
+// other text (from the end of its memory here, its window being at the top),
+// which keeps its window, its cursor and its block without a question.
+TEST_F(StarvedTextTest, PagesToBothEndsWithLinesOfTheOtherText) {
+  Starve(5);
+  ASSERT_TRUE(ReadsBothEnds());
+  ExpectTheOtherWindowKept();
+  EXPECT_TRUE(Ed.Other.BlockMarked);
+  EXPECT_EQ(LineText(Ed.BlockStart), blockFirst);
+  EXPECT_EQ(LineText(Ed.BlockEnd), blockLast);
+  EXPECT_EQ(Ed.Other.LinesBefore, 0);
+  EXPECT_GT(Ed.Other.NextFileLine, 0);
+  // Memory is shared: the read text ends with a fair part of it.
+  EXPECT_GT(Ed.Active.LastLine->number, 100);
+  EXPECT_EQ(ScreenText(24, 1, 9), "FIRST.TXT");
+}
+
+// The other text's block fills its memory: the page asks before the block
+// goes. N keeps the block (the page stays small); Y gives it up, and the
+// text pages to both ends.
+TEST_F(StarvedTextTest, TheOtherTextsBlockGoesOnlyAfterTheQuestion) {
+  Starve(0);
+  const int32_t otherLast = Ed.Other.LastLine->number;
+  HeadlessKeys({'n'});
+  PerformCommand(Key::Down);
+  EXPECT_EQ(HeadlessKeysLeft(), 0) << "the question came";
+  EXPECT_TRUE(Ed.Other.BlockMarked);
+  EXPECT_EQ(Ed.Other.LastLine->number, otherLast);
+  EXPECT_EQ(LineText(Ed.BlockEnd), blockLast);
+
+  HeadlessKeys({'y'});
+  PerformCommand(Key::Down);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  EXPECT_FALSE(Ed.Other.BlockMarked);
+  PerformCommand(Key::CtrlPgUp);
+  ASSERT_TRUE(ReadsBothEnds());
+  ExpectTheOtherWindowKept();
 }
 
 }  // namespace

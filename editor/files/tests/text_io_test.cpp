@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ioresult.h"
+#include "common/tests/fresh_output.h"
 #include "config/settings.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/files/text_io.h"
@@ -217,7 +218,7 @@ TEST_F(TextIoTest, TheWriterEndsEachLineInTheFormOfItsText) {
     SCOPED_TRACE(c.what);
     Settings.Compression = c.compression;
     AssignText(IoChannel, "OUT.TXT");
-    RewriteText(IoChannel);
+    RewriteFresh(IoChannel);
     WriteLine(IoChannel, c.text.data(), c.text.size(), LineRules{c.ends, c.compression});
     CloseText(IoChannel);
     ASSERT_EQ(IoResult(), 0);
@@ -276,7 +277,7 @@ TEST_F(TextIoTest, BulkCopyStopsAtEveryLineThatNeedsTheLineByLinePath) {
     AssignText(IoChannel, "IN.TXT");
     ResetText(IoChannel);
     AssignText(OverflowChannel, "OUT.TXT");
-    RewriteText(OverflowChannel);
+    RewriteFresh(OverflowChannel);
     TextReadTally tally;
     const int64_t n = CopyPlainLines(IoChannel, OverflowChannel, 100, c.ends, &tally);
     std::string rest;
@@ -306,7 +307,7 @@ TEST_F(TextIoTest, BulkCopyStopsAtEveryLineThatNeedsTheLineByLinePath) {
   AssignText(IoChannel, "IN.TXT");
   ResetText(IoChannel);
   AssignText(OverflowChannel, "OUT.TXT");
-  RewriteText(OverflowChannel);
+  RewriteFresh(OverflowChannel);
   EXPECT_EQ(CopyPlainLines(IoChannel, OverflowChannel, 2, Lf), 2);
   std::string rest;
   ReadLine(IoChannel, rest);

@@ -90,4 +90,91 @@ TEST_F(ScreenTest, InputLineCursorStandsAfterTheText) {
   EXPECT_EQ(Spy.cursorColAtKeyWait, (std::vector<int>{10, 8, 9, 8}));
 }
 
+// A field that may hold more than the row's cells scrolls: it runs to the
+// row's end and shows the end of its text, the cursor on the cell after it
+// (the last cell once the text fills the rest); nothing is cut.
+TEST_F(ScreenTest, InputLineFieldScrollsForLongTexts) {
+  std::string typed;
+  for (int i = 0; i < 70; ++i) typed += static_cast<char>('a' + i % 26);
+  const std::string proposal(100, 'P');
+  const struct {
+    const char* name;
+    std::string proposed;
+    std::vector<KeyCode> keys;  // after the typed text, before Enter
+    std::string result;
+    std::string field;  // columns 17..80 after the keys
+    int cursorCol;
+  } cases[] = {
+      {"typed beyond the row", "", {}, typed, typed.substr(70 - 63) + " ", 80},
+      {"back under the row's width", "", std::vector<KeyCode>(8, Key::Backspace), typed.substr(0, 62),
+       typed.substr(0, 62) + "  ", 79},
+      {"a long proposal is kept whole", proposal, {Key::Backspace, Key::Backspace},
+       proposal.substr(0, 98) + typed, (proposal.substr(0, 98) + typed).substr(168 - 63) + " ", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessStart();
+    GotoXY(3, 4);
+    std::vector<KeyCode> keys = c.keys;
+    if (!c.proposed.empty()) {
+      // The proposal's end shows first; Backspace edits it, then the typing follows.
+      for (char ch : typed) keys.push_back(static_cast<uint8_t>(ch));
+    } else {
+      std::vector<KeyCode> all;
+      for (char ch : typed) all.push_back(static_cast<uint8_t>(ch));
+      all.insert(all.end(), keys.begin(), keys.end());
+      keys = all;
+    }
+    UseSpy();
+    Spy = WaitSpy{};
+    for (KeyCode k : keys) HeadlessKeys({k});
+    HeadlessKeys({Key::Enter});
+    const InputAnswer r = InputLine("Enter Filename: ", c.proposed, 1, 24, 4095, 0x30);
+    EXPECT_EQ(r.text, c.result);
+    ASSERT_FALSE(Spy.atKeyWait.empty());
+    EXPECT_EQ(TextIn(Spy.atKeyWait.back(), 24, 17, 80), c.field);
+    EXPECT_EQ(Spy.cursorColAtKeyWait.back(), c.cursorCol);
+    if (!c.proposed.empty()) {
+      EXPECT_EQ(TextIn(Spy.atKeyWait.front(), 24, 17, 80), std::string(63, 'P') + " ");
+    }
+    EXPECT_EQ(WhereX(), 3);
+    EXPECT_EQ(WhereY(), 4);
+  }
+}
+
+// A paste at a prompt is typed into it: its first line, a tab as a blank,
+// as much as the field takes, up to a character no key could type there.
+TEST_F(ScreenTest, InputLineTakesAPaste) {
+  const struct {
+    const char* name;
+    std::string proposed;
+    std::vector<KeyCode> before;
+    std::string pasted;
+    int maxLen;
+    std::string result;
+  } cases[] = {
+      {"replaces the proposal", "ABC", {}, "notes.txt", 20, "notes.txt"},
+      {"after Backspace appends", "ABC", {Key::Backspace}, "xy", 20, "ABxy"},
+      {"first line only", "", {}, "one\r\ntwo\n", 20, "one"},
+      {"LF alone ends it too", "", {}, "a b\nc", 20, "a b"},
+      {"a tab is a blank", "", {}, "a\tb", 20, "a b"},
+      {"as much as the field takes", "", {'1'}, "23456789", 5, "12345"},
+      {"stops at a control character", "", {}, "ab\x01" "cd", 20, "ab"},
+      {"stops at a byte above 126", "", {}, "ab\xE9" "cd", 20, "ab"},
+      {"an empty first line adds nothing", "ABC", {}, "\nxyz", 20, "ABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessStart();
+    for (KeyCode k : c.before) QueueKey(k);  // the queue keeps the order of keys and paste
+    QueuePaste(PastedText{c.pasted, false});
+    HeadlessKeys({Key::Enter});
+    const InputAnswer r = InputLine("Save file: ", c.proposed, 1, 24, c.maxLen, 0x30);
+    EXPECT_EQ(r.end, InputEnd::Enter);
+    EXPECT_EQ(r.text, c.result);
+    EXPECT_EQ(ScreenText(24, 12, 11 + static_cast<int>(c.result.size())), c.result);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+  }
+}
+
 }  // namespace

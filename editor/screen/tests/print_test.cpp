@@ -1,6 +1,7 @@
 // Printing into a file, a command and the host's print spooler: the exact
 // bytes of the listing, the page-length question, and printer failures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/testing/headless.h"
+#include "common/tests/other_user.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/screen/print.h"
@@ -223,6 +225,15 @@ TEST_F(PrintTest, AListingFileInAReadOnlyDirectoryIsRefused) {
   chmod((dir_ / "ro").c_str(), 0755);
 }
 
+TEST_F(PrintTest, ANameInRixPrinterIsTheUsersChoiceEvenThroughALink) {
+  std::ofstream(dir_ / "real-listing") << "before\n";
+  ASSERT_EQ(symlink("real-listing", (dir_ / "chosen").c_str()), 0);
+  printer.Set((dir_ / "chosen").string());
+  MakeText({"x"});
+  PrintAll("");
+  EXPECT_EQ(Read("real-listing"), "before\n" + Heading() + "x\r\n\f\r\n");
+}
+
 TEST_F(PrintTest, ACommandGetsTheListingOnItsInput) {
   printer.Set("|cat > piped.prn");
   MakeText(Numbered(3));
@@ -268,4 +279,115 @@ TEST_F(PrintTest, WithoutRixPrinterLpThenLprThenTheFileLpt1Prn) {
   }
 }
 
+// Where nothing names a printer, lpt1.prn in the current directory takes
+// the listing. Another user may have put something there first.
+class Lpt1Test : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    printer.Unset();
+    std::filesystem::create_directory(dir_ / "no-spooler");
+    path.Set((dir_ / "no-spooler").string());
+  }
+  // Prints one line; true when the print was refused with error 5.
+  bool PrintIsRefused() {
+    HeadlessStart();
+    Spy = WaitSpy{};
+    UseSpy();
+    MakeText({"secret"});
+    PrintAll("", {Key::Esc});
+    return AlertWaitText().find("Error 5 writing to print - terminating!") != std::string::npos;
+  }
+};
+
+TEST_F(Lpt1Test, ANewListingFileIsTheUsersAlone) {
+  umask(022);
+  MakeText({"x"});
+  PrintAll("");
+  EXPECT_EQ(Read("lpt1.prn"), Heading() + "x\r\n\f\r\n");
+  struct stat st;
+  ASSERT_EQ(lstat("lpt1.prn", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+struct Planted {
+  const char* what;
+  void (*plant)();  // puts something at lpt1.prn
+};
+
+TEST_F(Lpt1Test, WhatIsNoRegularFileOfTheUsersOwnIsRefused) {
+  const std::vector<Planted> cases = {
+      {"a link to another file", [] { symlink("precious", "lpt1.prn"); }},
+      {"a link to no file", [] { symlink("created-through-the-link", "lpt1.prn"); }},
+      {"a directory", [] { mkdir("lpt1.prn", 0755); }},
+      {"a pipe that someone reads", [] { mkfifo("lpt1.prn", 0666); }},
+      {"a second name of another file", [] { link("precious", "lpt1.prn"); }},
+  };
+  for (const Planted& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("precious") << "keep me\n";
+    c.plant();
+    // A reader on the pipe, so that only the file's kind can refuse it.
+    const int reader = open("lpt1.prn", O_RDONLY | O_NONBLOCK);
+    EXPECT_TRUE(PrintIsRefused()) << AlertWaitText();
+    if (reader >= 0) close(reader);
+    EXPECT_EQ(Read("precious"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "created-through-the-link"));
+    std::error_code ec;
+    std::filesystem::remove_all(dir_ / "lpt1.prn", ec);
+    std::filesystem::remove(dir_ / "precious", ec);
+    std::filesystem::remove(dir_ / "created-through-the-link", ec);
+  }
+}
+
+// The same as another user would do it: in a shared sticky directory, the
+// planting user's link to the user's file, or a file of the planter's own
+// that everybody may write.
+TEST_F(Lpt1Test, AnotherUsersLinkOrFileIsRefused) {
+  if (!CanActAsOtherUsers()) GTEST_SKIP() << "only root can run a part of a test as another user";
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir("home", 0755), 0);
+  ASSERT_TRUE(GiveTo("home", VictimUser));
+  struct Case {
+    const char* what;
+    bool link;
+  } cases[] = {{"a link to the user's file", true}, {"the planter's file", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_ / "shared", ec);
+    std::ofstream("home/precious") << "keep me\n";
+    ASSERT_TRUE(GiveTo("home/precious", VictimUser));
+    ASSERT_TRUE(MakeSharedDir("shared"));
+    if (c.link) {
+      ASSERT_EQ(symlink((dir_ / "home/precious").c_str(), "shared/lpt1.prn"), 0);
+    } else {
+      std::ofstream("shared/lpt1.prn") << "the planter's\n";
+      ASSERT_EQ(chmod("shared/lpt1.prn", 0666), 0);
+    }
+    ASSERT_TRUE(GiveTo("shared/lpt1.prn", PlantingUser));
+    const int refused = RunAsUser(VictimUser, [&] {
+      if (chdir("shared") != 0) return 2;
+      return PrintIsRefused() ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0) << "1: the print was not refused, 2: no way into the directory";
+    EXPECT_EQ(Read("home/precious"), "keep me\n");
+    if (!c.link) {
+      EXPECT_EQ(Read("shared/lpt1.prn"), "the planter's\n");
+    }
+  }
+}
+
 }  // namespace
+
+// The lines of a UTF-8 text print as its characters in UTF-8; the same
+// bytes without the table print as they are.
+TEST_F(PrintTest, AUtf8TextPrintsItsCharacters) {
+  CharTable chars;
+  const int e = AddToTable(chars, U'é'), euro = AddToTable(chars, U'€');
+  MakeText({std::string("caf") + char(e) + " 5" + char(euro)});
+  HeadlessType("5");
+  HeadlessKeys({Key::Enter});
+  PrintLines(Ed.Active.FileName, Ed.Active.TopLine, Ed.Active.LastLine, &chars);
+  EXPECT_EQ(Read("listing"), Heading() + "café 5€\r\n\f\r\n");
+}

@@ -37,6 +37,29 @@ TEST_F(ScreenTest, WriteFieldBlanksFromColumnToColumn64Only) {
   }
 }
 
+// A file name too long for the message row's 62 columns before the clock is
+// shortened at its start, from a component's beginning where one is near.
+TEST(MessageRowName, LongNamesAreShortenedAtTheirStart) {
+  const std::string d20 = "\\" + std::string(19, 'D');  // "\DDD..." 20 characters
+  const std::string fits = "C:" + d20 + d20 + "\\NAME.TXT" + std::string(11, 'X');  // 62
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"NOTES.TXT", "NOTES.TXT"},
+      {fits, fits},
+      {"C:\\TOP" + d20 + d20 + d20 + "\\NAME.TXT", "..." + d20 + d20 + "\\NAME.TXT"},
+      {"C:\\" + std::string(70, 'N') + ".TXT", "..." + std::string(55, 'N') + ".TXT"},
+  };
+  ASSERT_EQ(fits.size(), 62u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = MessageRowName(c.name);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(shown.size(), static_cast<size_t>(MessageRowNameCols));
+  }
+}
+
 TEST_F(ScreenTest, ScrollWindowMovesRowsAndBlanksTheOpenedOnes) {
   FillPattern();
   auto before = Snapshot();

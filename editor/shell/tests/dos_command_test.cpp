@@ -41,7 +41,7 @@ TEST_F(ShellTest, EachKindOfCommandStartsWhatItNames) {
     EXPECT_EQ(Ed.CommandText, c.typed);
     EXPECT_EQ(Ed.CommandResult, 0);
     ASSERT_EQ(ScreensAtWait.size(), 1u);  // the pause, and nothing after it
-    EXPECT_EQ(Trimmed(FirstWait()[0]), "Type EXIT to return to RIX!");
+    EXPECT_EQ(Trimmed(FirstWait()[0]), "Type exit to return to RIX!");
     EXPECT_EQ(Trimmed(FirstWait()[1]), "Press any key to continue...");
     EXPECT_EQ(Trimmed(FirstWait()[2]), "");
   }
@@ -176,7 +176,9 @@ TEST_F(ShellTest, RealChildrenGiveTheHostsErrorNumbers) {
   mkdir("subdir", 0755);
   const std::pair<std::string, int> cases[] = {
       {"NOSUCH", 2},        {"NOSUCH.EXE", 2},         {"SUBDIR", 5}, {"PLAIN.TXT", 5}, {"NOFORMAT", 11},
-      {"PLAIN.TXT\\X", 3},  {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0}};
+      {"PLAIN.TXT\\X", 3},  {"D:\\PROG", 3},      {"\\BIN\\TRUE", 0},         {"\\BIN\\TRUE.EXE x", 0},  {"%true", 0},
+      // A directory that is not there is "path not found", as DOS says it.
+      {"C:\\NOSUCHDIR\\PROG.EXE", 3}, {"NOSUCHDIR\\PROG", 3}, {"SUBDIR\\NOSUCH.EXE", 2}};
   for (const auto& [command, code] : cases) {
     SCOPED_TRACE(command);
     RunDosCommand(command, {{Key::Esc}});

@@ -1,7 +1,6 @@
 // Commands with the editor swapped out: the swap file (its one creation, its
 // pieces, a taken name, too little room, faults while the child runs) and the
 // expanded-memory branch against a stand-in of its interface.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/host_file.h"
+#include "common/testing/file_faults.h"
 #include "editor/shell/tests/shell_fixture.h"
 
 namespace {
@@ -90,6 +91,11 @@ int64_t StandInDisk(const std::string&) {
   return FreeSpace;
 }
 
+// A termination signal set by a test is gone when the test ends, however it ends.
+struct SignalCleared {
+  ~SignalCleared() { TerminationSignal = 0; }
+};
+
 class SwapTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -125,7 +131,7 @@ TEST_F(SwapTest, TheHeapGoesToTheSwapFileItsPagesAreGivenBackAndItComesBackWhole
   EXPECT_EQ(Texts(), Numbered(400));
   EXPECT_TRUE(HeapImage() == image);
   // The screen a person sees at the pause.
-  EXPECT_EQ(Trimmed(FirstWait()[0]), "Type EXIT to return to RIX!");
+  EXPECT_EQ(Trimmed(FirstWait()[0]), "Type exit to return to RIX!");
   EXPECT_EQ(Trimmed(FirstWait()[1]), "Releasing memory...");
   EXPECT_EQ(Trimmed(FirstWait()[2]), "");
   EXPECT_EQ(Trimmed(FirstWait()[3]), "Memory restored...");
@@ -252,34 +258,76 @@ TEST_F(SwapTest, ASwapFileRemovedWhileTheChildRunsStillGivesTheImageBack) {
 
 TEST_F(SwapTest, AHangUpWhileTheChildRunsEndsTheEditorWithItsTextBackAndTheSwapFileGone) {
   MakeText(Numbered(100));
+  const SignalCleared cleared;
   WhileChildRuns = [] { TerminationSignal = SIGHUP; };
   // The signal ends the editor at its next wait for a key (the pause), after
-  // the image came back; the exit hooks delete the swap file.
-  int code = -1;
-  try {
-    code = ExitCodeOf([&] { RunDosCommand("%true", {{' '}}); });
-  } catch (...) {
-  }
-  TerminationSignal = 0;
+  // the image came back; the exit hooks delete the swap file. Anything else
+  // thrown fails the test.
+  const int code = ExitCodeOf([&] { RunDosCommand("%true", {{' '}}); });
   EXPECT_EQ(code, 128 + SIGHUP);
   EXPECT_EQ(Texts(), Numbered(100));
   EXPECT_EQ(FileSize("swap.$$$"), -1);
 }
 
+// The swap file's writes go through the file layer: a disk that fails there
+// fails the swap-out, at its first piece or at a later one.
 TEST_F(SwapTest, AFailedSwapOutRunsNothingAndTheEditorGoesOn) {
-  MakeText(Numbered(20));
+  const struct {
+    const char* name;
+    FileFault fault;
+    uint64_t after;
+  } cases[] = {{"a write error at once", FileFault::Write, 0},
+               {"the disk full in the second piece", FileFault::DiskFull, SwapDiskPiece + 10}};
+  MakeText(Numbered(600));
+  ASSERT_GT(HeapImageBytes(), 2 * SwapDiskPiece);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSwapState();
+    ChildCalls.clear();
+    ScreensAtWait.clear();
+    ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
+    InjectFileFault(c.fault, c.after);
+    RunDosCommand("%true", {{Key::Esc}});
+    ClearFileFaults();
+    EXPECT_TRUE(ChildCalls.empty());
+    EXPECT_EQ(Ed.CommandResult, 1);
+    const std::string text = "Error 1 ---- Swap error";
+    EXPECT_EQ(FirstWait()[7].substr(42 - text.size() / 2 - 1, text.size()), text);
+    EXPECT_EQ(Texts(), Numbered(600));
+    EXPECT_TRUE(Settings.SwapFile);  // only a missing swap space switches swapping off
+  }
+}
+
+// So do its reads: a piece that cannot be read back ends the editor (254).
+TEST_F(SwapTest, AReadErrorBringingTheImageBackEndsTheEditor) {
+  Area area(3 * SwapDiskPiece);
+  SetSwapArea(area.p, static_cast<uint32_t>(area.bytes));
   ASSERT_TRUE(PrepareSwap("SWAP.$$$"));
-  // The swap file's descriptor now refuses writes.
-  int readOnly = open(Swap.SwapFile.path.c_str(), O_RDONLY | O_CLOEXEC);
-  close(Swap.SwapFile.fd);
-  Swap.SwapFile.fd = readOnly;
-  RunDosCommand("%true", {{Key::Esc}});
+  WhileChildRuns = [] { InjectFileFault(FileFault::Read, SwapDiskPiece + 100); };
+  const int code = ExitCodeOf([] { SwapExec("/bin/true", {"true"}); });
+  ClearFileFaults();
+  EXPECT_EQ(code, 254);
+  EXPECT_EQ(ChildCalls.size(), 1u);
+}
+
+// The swap-out is long work like any other write: a hang-up while it runs
+// ends the editor there, with its memory whole, before the command runs.
+TEST_F(SwapTest, AHangUpWhileTheImageGoesOutEndsTheEditorBeforeTheCommand) {
+  MakeText(Numbered(400));
+  const SignalCleared cleared;
+  static int writes = 0;
+  writes = 0;
+  HostCalls.write = [](int fd, const void* buf, size_t n) {
+    if (++writes == 2) TerminationSignal = SIGHUP;
+    return RealHostCalls.write(fd, buf, n);
+  };
+  const int code = ExitCodeOf([&] { RunDosCommand("%true"); });
+  HostCalls = RealHostCalls;
+  EXPECT_EQ(code, 128 + SIGHUP);
+  EXPECT_GE(writes, 2);
   EXPECT_TRUE(ChildCalls.empty());
-  EXPECT_EQ(Ed.CommandResult, 1);
-  const std::string text = "Error 1 ---- Swap error";
-  EXPECT_EQ(FirstWait()[7].substr(42 - text.size() / 2 - 1, text.size()), text);
-  EXPECT_EQ(Texts(), Numbered(20));
-  EXPECT_TRUE(Settings.SwapFile);  // only a missing swap space switches swapping off
+  EXPECT_EQ(Texts(), Numbered(400));
+  EXPECT_EQ(FileSize("swap.$$$"), -1);
 }
 
 TEST_F(SwapTest, ExpandedMemoryTakesTheImageInPagesAndNoSwapFileIsMade) {

@@ -1,0 +1,152 @@
+// The UTF-8 decoder and encoder, the character table of a UTF-8 text, the
+// form scan of a file, the cell rule for wide and combining characters and
+// the case pairs.
+#include "common/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+}  // namespace
+
+TEST(Utf8Test, DecodesValidSequencesAndRefusesTheRest) {
+  struct Case {
+    std::string bytes;
+    int len;
+    char32_t cp;
+  } cases[] = {
+      {"A", 1, U'A'},
+      {"\xC3\xA9", 2, U'é'},
+      {"\xE2\x82\xAC", 3, U'€'},
+      {"\xF0\x9F\x98\x80", 4, U'😀'},
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"\xC3", 0, 0},             // cut: more bytes needed
+      {"\xE2\x82", 0, 0},
+      {"\x80", -1, 0},            // a continuation byte alone
+      {"\xC0\xAF", -1, 0},        // overlong
+      {"\xE0\x80\xAF", -1, 0},    // overlong
+      {"\xED\xA0\x80", -1, 0},    // a surrogate
+      {"\xF4\x90\x80\x80", -1, 0},  // past U+10FFFF
+      {"\xC3\x41", -1, 0},        // a lead byte without its tail
+      {"\xFF", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    char32_t cp = 0;
+    EXPECT_EQ(DecodeUtf8(U(c.bytes), c.bytes.size(), cp), c.len);
+    if (c.len > 0) {
+      EXPECT_EQ(cp, c.cp);
+      EXPECT_EQ(Utf8Of(cp), c.bytes) << "the encoder gives the same bytes back";
+    }
+  }
+}
+
+TEST(Utf8Test, TheTableGivesBytesInOrderAndOnlyGrows) {
+  CharTable t;
+  EXPECT_EQ(AddToTable(t, U'é'), 128);
+  EXPECT_EQ(AddToTable(t, U'€'), 129);
+  EXPECT_EQ(AddToTable(t, U'é'), 128) << "a character keeps its byte";
+  EXPECT_EQ(TableByte(t, U'中'), -1);
+  EXPECT_EQ(TableByte(t, U'a'), 'a');
+  EXPECT_EQ(TableCodePoint(t, 129), U'€');
+  EXPECT_EQ(TableCodePoint(t, 0x82), U'é') << "a byte not given out stands for its PC character";
+  // Fill it with characters of every length: the 128 fit, the 129th does not.
+  CharTable full;
+  std::vector<char32_t> cps;
+  for (int i = 0; i < 128; ++i) cps.push_back(i % 3 == 0 ? 0xC0 + i : i % 3 == 1 ? 0x4E00 + i : 0x1F300 + i);
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(AddToTable(full, cps[i]), 128 + i);
+  EXPECT_EQ(AddToTable(full, U'Z' + 0x10000), -1);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(TableByte(full, cps[i]), 128 + i);
+}
+
+TEST(Utf8Test, DecodeToTableKeepsACutCharacterForTheNextPiece) {
+  CharTable t;
+  const std::string text = "Café naïve € 5 — “quoted” Ελλάδα Привет ─┐ 😀";
+  // Every cut of the text into two pieces gives the same bytes and table.
+  std::string whole;
+  {
+    CharTable w;
+    std::string b = text;
+    size_t n = b.size(), tail = 0;
+    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(b.data()), n, tail));
+    EXPECT_EQ(tail, 0u);
+    whole = b.substr(0, n);
+  }
+  for (size_t cut = 1; cut < text.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    CharTable w;
+    std::string a = text.substr(0, cut), b;
+    size_t n = a.size(), tail = 0;
+    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(a.data()), n, tail));
+    b = a.substr(n - tail, tail) + text.substr(cut);
+    std::string out = a.substr(0, n - tail);
+    size_t m = b.size();
+    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(b.data()), m, tail));
+    EXPECT_EQ(tail, 0u);
+    out += b.substr(0, m);
+    EXPECT_EQ(out, whole);
+  }
+  std::string bad = "ok \xC3(";
+  size_t n = bad.size(), tail = 0;
+  EXPECT_FALSE(DecodeToTable(t, reinterpret_cast<uint8_t*>(bad.data()), n, tail));
+}
+
+TEST(Utf8Test, TheScanTellsTheForm) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool multiByte, invalid, overflow;
+  };
+  std::string cjk;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c) cjk += Utf8Of(c);
+  std::vector<Case> cases = {
+      {"ascii", "plain\r\nlines\n", false, false, false},
+      {"accented", "Café\nnaïve\n", true, false, false},
+      {"300 CJK", cjk, true, false, true},
+      {"invalid", "Caf\xE9\n", false, true, false},
+      {"latin-1 after utf-8", "é then \xE9", true, true, false},
+      {"cp437 box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", false, true, false},
+      {"cut at the end", "abc\xE2\x82", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Fed a byte at a time and whole, the answer is the same.
+    for (size_t piece : {c.bytes.size(), size_t{1}}) {
+      Utf8Scan s;
+      for (size_t i = 0; i < c.bytes.size(); i += piece) ScanUtf8(s, U(c.bytes) + i, std::min(piece, c.bytes.size() - i));
+      EndUtf8Scan(s);
+      EXPECT_EQ(s.multiByte, c.multiByte);
+      EXPECT_EQ(s.invalid, c.invalid);
+      EXPECT_EQ(s.overflow, c.overflow);
+    }
+  }
+}
+
+TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
+  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a'}) EXPECT_TRUE(FitsOneCell(cp)) << uint32_t(cp);
+  for (char32_t cp : {U'中', U'😀', U'\u0301', U'\u200D', U'\uFE0F', char32_t{0x85}, U'한', U'\uFF21'})
+    EXPECT_FALSE(FitsOneCell(cp)) << uint32_t(cp);
+}
+
+TEST(Utf8Test, CasePairs) {
+  const std::vector<std::pair<char32_t, char32_t>> pairs = {
+      {U'a', U'A'}, {U'é', U'É'}, {U'ÿ', U'Ÿ'}, {U'ą', U'Ą'}, {U'ł', U'Ł'}, {U'ž', U'Ž'}, {U'α', U'Α'},
+      {U'ω', U'Ω'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}, {U'ж', U'Ж'}, {U'ё', U'Ё'}, {U'я', U'Я'}, {U'ґ', U'Ґ'}};
+  for (auto [lower, upper] : pairs) {
+    SCOPED_TRACE(Utf8Of(lower));
+    EXPECT_EQ(UpperCodePoint(lower), upper);
+    EXPECT_EQ(LowerCodePoint(upper), lower);
+    EXPECT_EQ(UpperCodePoint(upper), upper);
+    EXPECT_EQ(LowerCodePoint(lower), lower);
+  }
+  EXPECT_EQ(UpperCodePoint(U'ς'), U'Σ');
+  for (char32_t c : {U'ß', U'÷', U'×', U'€', U'1', U'中'}) {
+    EXPECT_EQ(UpperCodePoint(c), c);
+    EXPECT_EQ(LowerCodePoint(c), c);
+  }
+}

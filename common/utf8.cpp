@@ -1,0 +1,339 @@
+#include "common/utf8.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "common/cp437.h"
+
+int DecodeUtf8(const uint8_t* b, size_t n, char32_t& cp) {
+  if (n == 0) return 0;
+  const uint8_t c = b[0];
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  int len;
+  // The second byte's range rules out overlong forms, surrogates and code
+  // points past U+10FFFF (RFC 3629's table).
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < len; ++i) {
+    if (static_cast<size_t>(i) >= n) return 0;
+    const uint8_t k = b[i];
+    if (i == 1 ? (k < lo || k > hi) : (k & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (k & 0x3F);
+  }
+  return len;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string Utf8Of(char32_t cp) {
+  std::string s;
+  AppendUtf8(s, cp);
+  return s;
+}
+
+// ---------------------------------------------------------------- the table
+
+namespace {
+
+size_t SlotOf(char32_t cp) { return (cp * 2654435761u) >> 24; }  // 0..255
+
+}  // namespace
+
+int TableByte(const CharTable& t, char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp < 0x800) return t.twoByte[cp] ? t.twoByte[cp] : -1;
+  for (size_t s = SlotOf(cp);; s = (s + 1) % (2 * TableChars)) {
+    const uint8_t i = t.slot[s];
+    if (i == 0) return -1;
+    if (t.point[i - 1] == cp) return 128 + i - 1;
+  }
+}
+
+int AddToTable(CharTable& t, char32_t cp) {
+  const int have = TableByte(t, cp);
+  if (have >= 0) return have;
+  if (t.count == TableChars) return -1;
+  const int i = t.count++;
+  t.point[i] = cp;
+  const std::string u = Utf8Of(cp);
+  std::memcpy(t.encoded[i], u.data(), u.size());
+  t.encodedLen[i] = static_cast<uint8_t>(u.size());
+  if (cp < 0x800) {
+    t.twoByte[cp] = static_cast<uint8_t>(128 + i);
+  } else {
+    size_t s = SlotOf(cp);
+    while (t.slot[s]) s = (s + 1) % (2 * TableChars);
+    t.slot[s] = static_cast<uint8_t>(i + 1);
+  }
+  return 128 + i;
+}
+
+char32_t TableCodePoint(const CharTable& t, uint8_t b) {
+  if (b < 0x80) return b;
+  if (b - 128 < t.count) return t.point[b - 128];
+  return Cp437CodePoint(b);
+}
+
+bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail) {
+  size_t r = 0, w = 0;
+  tail = 0;
+  while (r < n) {
+    // ASCII passes eight bytes a step.
+    while (r + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, buf + r, 8);
+      if (word & 0x8080808080808080ull) break;
+      std::memmove(buf + w, buf + r, 8);
+      r += 8;
+      w += 8;
+    }
+    if (r >= n) break;
+    const uint8_t c = buf[r];
+    if (c < 0x80) {
+      buf[w++] = c;
+      ++r;
+      continue;
+    }
+    char32_t cp;
+    const int len = DecodeUtf8(buf + r, n - r, cp);
+    if (len < 0) return false;
+    if (len == 0) {  // cut at the piece's end
+      tail = n - r;
+      std::memmove(buf + w, buf + r, tail);
+      n = w + tail;
+      return true;
+    }
+    int byte = len == 2 && t.twoByte[cp] ? t.twoByte[cp] : AddToTable(t, cp);
+    if (byte < 0) return false;
+    buf[w++] = static_cast<uint8_t>(byte);
+    r += static_cast<size_t>(len);
+  }
+  n = w;
+  return true;
+}
+
+// ---------------------------------------------------------------- the form scan
+
+bool ScanUtf8(Utf8Scan& s, const uint8_t* b, size_t n) {
+  if (s.invalid || s.overflow) return false;
+  size_t i = 0;
+  // A sequence cut at the end of the last piece is completed first.
+  while (s.pendingLen > 0 && i < n) {
+    s.pending[s.pendingLen++] = b[i++];
+    char32_t cp;
+    const int len = DecodeUtf8(s.pending, s.pendingLen, cp);
+    if (len < 0) {
+      s.invalid = true;
+      return false;
+    }
+    if (len > 0) {
+      s.pendingLen = 0;
+      s.multiByte = true;
+      if (AddToTable(s.table, cp) < 0) {
+        s.overflow = true;
+        return false;
+      }
+    }
+  }
+  while (i < n) {
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, b + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (b[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const int len = DecodeUtf8(b + i, n - i, cp);
+    if (len < 0) {
+      s.invalid = true;
+      return false;
+    }
+    if (len == 0) {
+      s.pendingLen = n - i;
+      std::memcpy(s.pending, b + i, s.pendingLen);
+      return true;
+    }
+    s.multiByte = true;
+    if (AddToTable(s.table, cp) < 0) {
+      s.overflow = true;
+      return false;
+    }
+    i += static_cast<size_t>(len);
+  }
+  return true;
+}
+
+void EndUtf8Scan(Utf8Scan& s) {
+  if (s.pendingLen > 0) s.invalid = true;
+}
+
+// ---------------------------------------------------------------- cells
+
+namespace {
+
+struct Range {
+  char32_t first, last;
+};
+
+bool InRanges(const Range* r, size_t n, char32_t cp) {
+  size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (cp < r[mid].first)
+      hi = mid;
+    else if (cp > r[mid].last)
+      lo = mid + 1;
+    else
+      return true;
+  }
+  return false;
+}
+
+// Characters that take no cell of their own: combining marks, joiners and
+// format characters, variation selectors; and the controls, which have no
+// picture. Sorted.
+const Range NoCell[] = {
+    {0x0080, 0x009F}, {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},
+    {0x05C1, 0x05C2}, {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},
+    {0x0711, 0x0711}, {0x0730, 0x074A}, {0x0900, 0x0903}, {0x093A, 0x094F}, {0x0951, 0x0957},
+    {0x0962, 0x0963}, {0x0981, 0x0983}, {0x09BC, 0x09D7}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A},
+    {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E},
+    {0x2060, 0x206F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB}, {0x1F3FB, 0x1F3FF}, {0xE0000, 0xE0FFF},
+};
+
+// Characters that terminals show two cells wide (East Asian wide and full
+// width, and the emoji shown as pictures). Sorted.
+const Range TwoCells[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
+    {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
+    {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
+    {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
+    {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
+    {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},
+    {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x17000, 0x18AFF}, {0x1B000, 0x1B2FF},
+    {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251},
+    {0x1F300, 0x1F3FA}, {0x1F400, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF},
+    {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+};
+
+}  // namespace
+
+bool FitsOneCell(char32_t cp) {
+  if (cp < 0x80) return cp >= 0x20 && cp != 0x7F;
+  return !InRanges(NoCell, std::size(NoCell), cp) && !InRanges(TwoCells, std::size(TwoCells), cp);
+}
+
+// ---------------------------------------------------------------- case
+
+char32_t UpperCodePoint(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c < 0xE0) return c;
+  if (c <= 0xFE) return c == 0xF7 ? c : c - 0x20;
+  if (c == 0xFF) return 0x178;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & 1 ? c - 1 : c;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c : c - 1;
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) return c - 0x20;
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? c - 1 : c;
+  if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c : c - 1;
+  if (c == 0x4CF) return 0x4C0;
+  return c;
+}
+
+char32_t LowerCodePoint(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 0xC0) return c;
+  if (c <= 0xDE) return c == 0xD7 ? c : c + 0x20;
+  if (c == 0x178) return 0xFF;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & 1 ? c : c + 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c + 1 : c;
+  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? c : c + 1;
+  if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c + 1 : c;
+  if (c == 0x4C0) return 0x4CF;
+  return c;
+}
+
+bool IsLetterCodePoint(char32_t c) {
+  if (UpperCodePoint(c) != c || LowerCodePoint(c) != c) return true;
+  return c == 0xAA || c == 0xBA || c == 0xDF || (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x620 && c <= 0x64A) ||
+         (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+// ---------------------------------------------------------------- locale
+
+bool LocaleIsUtf8() {
+  const char* v = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    v = getenv(name);
+    if (v && *v) break;
+    v = nullptr;
+  }
+  if (!v) return false;
+  for (const char* p = v; *p; ++p) {
+    if ((p[0] | 0x20) == 'u' && (p[1] | 0x20) == 't' && (p[2] | 0x20) == 'f') {
+      const char* q = p + 3;
+      if (*q == '-') ++q;
+      if (q[0] == '8') return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,87 @@
+// UTF-8: the one decoder and encoder of the programs (typed keys, pastes,
+// files and the screen), and the character table of a UTF-8 text.
+//
+// A UTF-8 text keeps one byte a character: 0..127 are themselves, and each
+// other character it holds is given one of the bytes 128..255, in the order
+// the characters first came in. The table only grows while its text is
+// loaded, so a byte keeps its meaning for the text's whole life.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The sequence at b[0..n): its length 1..4 with its code point in cp; 0
+// when b[0..n) is the start of a valid sequence that needs more bytes; -1
+// when it is not UTF-8 (overlong forms, surrogates and code points past
+// U+10FFFF included).
+int DecodeUtf8(const uint8_t* b, size_t n, char32_t& cp);
+// Appends the UTF-8 form of cp.
+void AppendUtf8(std::string& out, char32_t cp);
+std::string Utf8Of(char32_t cp);
+
+constexpr int TableChars = 128;
+
+struct CharTable {
+  int count = 0;                  // bytes 128 .. 128 + count - 1 are given out
+  char32_t point[TableChars] = {};  // the character of byte 128 + i
+  uint8_t encoded[TableChars][4] = {};  // its UTF-8 form, encodedLen[i] bytes
+  uint8_t encodedLen[TableChars] = {};
+  // Open addressing over the given characters: slot holds i + 1, 0 is free.
+  uint8_t slot[2 * TableChars] = {};
+  // The two-byte characters (U+0080..U+07FF) straight by their code point:
+  // the byte, or 0 when not given. Loads of accented text take this path.
+  uint8_t twoByte[0x800] = {};
+};
+
+// The byte of cp in the table, -1 when it has none.
+int TableByte(const CharTable& t, char32_t cp);
+// The byte of cp, given a new one when the table lacks it; -1 when the
+// table is full.
+int AddToTable(CharTable& t, char32_t cp);
+// The character of byte b: b itself below 128; the table's character; the
+// PC character of b for a byte the table has not given out.
+char32_t TableCodePoint(const CharTable& t, uint8_t b);
+
+// Turns UTF-8 in buf[0..n) into table bytes in place (the result is never
+// longer). A sequence cut at the end of the piece is not converted: its
+// bytes, tail of them, stay at the end of the result for the caller to put in
+// front of the next piece. Characters the table lacks are added to it. False
+// when the piece holds bytes that are not UTF-8 or a character the full table
+// cannot take (buf is then undefined). Returns the length of the result
+// (tail included) in n.
+bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail);
+
+// The scan that decides a file's form: fed the file's bytes in pieces,
+// it notes whether they are UTF-8 and gathers the table of their characters.
+struct Utf8Scan {
+  CharTable table;
+  bool multiByte = false;  // a character of more than one byte came
+  bool invalid = false;    // a byte that is not UTF-8 came
+  bool overflow = false;   // more than TableChars distinct characters came
+  uint8_t pending[4] = {};
+  size_t pendingLen = 0;
+};
+// Feeds b[0..n); false once the answer is known (invalid or overflow), so
+// the rest need not be read.
+bool ScanUtf8(Utf8Scan& s, const uint8_t* b, size_t n);
+// The file ended: a sequence still open is not UTF-8.
+void EndUtf8Scan(Utf8Scan& s);
+
+// How a character takes its cell: a character that a terminal shows in one
+// cell, or a placeholder for one that it shows two cells wide, that combines
+// with the character before it, or that has no picture (a control).
+bool FitsOneCell(char32_t cp);
+// The placeholder cell's character: the middle dot.
+constexpr char32_t PlaceholderPoint = U'\u00B7';
+
+// Upper and lower case of a letter (Latin, Greek, Cyrillic); any other
+// character is returned as it is.
+char32_t UpperCodePoint(char32_t cp);
+char32_t LowerCodePoint(char32_t cp);
+
+// True for a letter (one of two cases, or of a script without case: the
+// ideographs, kana, Hangul, Hebrew, Arabic): what words are made of.
+bool IsLetterCodePoint(char32_t cp);
+
+// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+bool LocaleIsUtf8();

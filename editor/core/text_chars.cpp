@@ -1,0 +1,153 @@
+#include "editor/core/text_chars.h"
+
+#include "common/cp437.h"
+#include "common/video.h"
+
+char32_t TextCodePoint(const FileState& f, uint8_t b) {
+  return f.Form == TextForm::Utf8 ? TableCodePoint(f.Chars, b) : Cp437CodePoint(b);
+}
+
+int TextByteFor(FileState& f, char32_t cp) {
+  if (f.Form == TextForm::Pc) return PcByteOf(cp);
+  return AddToTable(f.Chars, cp);
+}
+
+int TextByteOfPc(FileState& f, uint8_t pc) {
+  if (pc < 128 || f.Form == TextForm::Pc) return pc;
+  return AddToTable(f.Chars, Cp437CodePoint(pc));
+}
+
+std::string TextBytesOfUtf8(FileState& f, const std::string& utf8, size_t& leftOut) {
+  leftOut = 0;
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* u = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const int len = u[i] < 0x80 ? -1 : DecodeUtf8(u + i, utf8.size() - i, cp);
+    if (len <= 0) {
+      // ASCII, or a byte that is not UTF-8: as a file's byte would load.
+      const int b = u[i] < 0x80 ? u[i] : TextByteOfPc(f, u[i]);
+      if (b >= 0)
+        out += static_cast<char>(b);
+      else
+        ++leftOut;
+      ++i;
+      continue;
+    }
+    const int b = TextByteFor(f, cp);
+    if (b > 0)
+      out += static_cast<char>(b);
+    else
+      ++leftOut;
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+bool TextBytesOfPc(FileState& f, std::string& text) {
+  if (f.Form == TextForm::Pc) return true;
+  std::string out = text;
+  for (char& c : out) {
+    const int b = TextByteOfPc(f, static_cast<uint8_t>(c));
+    if (b < 0) return false;
+    c = static_cast<char>(b);
+  }
+  text = std::move(out);
+  return true;
+}
+
+bool ConvertTextBytes(const FileState& from, FileState& to, std::string& text) {
+  if (from.Form == TextForm::Pc) return TextBytesOfPc(to, text);
+  std::string out = text;
+  for (char& c : out) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (b < 128) continue;
+    const int t = TextByteFor(to, TextCodePoint(from, b));
+    if (t < 0) return false;
+    c = static_cast<char>(t);
+  }
+  text = std::move(out);
+  return true;
+}
+
+std::string PcBytesOfText(const FileState& f, const std::string& text, size_t* lacking) {
+  if (f.Form == TextForm::Pc) return text;
+  std::string out = text;
+  size_t n = 0;
+  for (char& c : out) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (b < 128) continue;
+    const int pc = PcByteOf(TextCodePoint(f, b));
+    if (pc < 0) ++n;
+    c = static_cast<char>(pc < 0 ? '?' : pc);
+  }
+  if (lacking) *lacking = n;
+  return out;
+}
+
+std::string Utf8OfText(const FileState& f, const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (b < 128)
+      out += c;
+    else
+      AppendUtf8(out, TextCodePoint(f, b));
+  }
+  return out;
+}
+
+std::string TableFullMessage() { return "The text holds 128 kinds of characters -- no room for another!"; }
+
+namespace {
+
+uint8_t OtherCase(FileState& f, uint8_t b, bool upper) {
+  if (b < 128 || f.Form == TextForm::Pc) {
+    if (upper && b >= 'a' && b <= 'z') return static_cast<uint8_t>(b - 32);
+    if (!upper && b >= 'A' && b <= 'Z') return static_cast<uint8_t>(b + 32);
+    return b;
+  }
+  const char32_t cp = TextCodePoint(f, b);
+  const char32_t other = upper ? UpperCodePoint(cp) : LowerCodePoint(cp);
+  if (other == cp) return b;
+  const int t = AddToTable(f.Chars, other);
+  return t < 0 ? b : static_cast<uint8_t>(t);
+}
+
+}  // namespace
+
+uint8_t TextUpper(FileState& f, uint8_t b) { return OtherCase(f, b, true); }
+uint8_t TextLower(FileState& f, uint8_t b) { return OtherCase(f, b, false); }
+
+void CaseFolding(const FileState& f, uint8_t fold[256]) {
+  for (int b = 0; b < 256; ++b) fold[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  if (f.Form == TextForm::Pc) return;
+  // Each of the table's characters folds onto the first byte whose character
+  // has the same upper case.
+  for (int i = 0; i < f.Chars.count; ++i) {
+    const char32_t up = UpperCodePoint(f.Chars.point[i]);
+    for (int j = 0; j <= i; ++j)
+      if (UpperCodePoint(f.Chars.point[j]) == up) {
+        fold[128 + i] = static_cast<uint8_t>(128 + j);
+        break;
+      }
+  }
+}
+
+void ShowTextCells(const FileState& f, int col, int row, int cells, uint8_t placeholderAttr) {
+  if (f.Form == TextForm::Pc) return;
+  const int first = (row - 1) * ScreenCols + col - 1;
+  for (int i = 0; i < cells && col + i <= ScreenCols; ++i) {
+    const uint8_t b = VideoMemory[(first + i) * 2];
+    if (b < 128) continue;
+    const char32_t cp = TextCodePoint(f, b);
+    if (FitsOneCell(cp)) {
+      StoreCellPoint(first + i, cp);
+    } else {
+      VideoMemory[(first + i) * 2 + 1] = placeholderAttr;
+      StoreCellPoint(first + i, PlaceholderPoint);
+    }
+  }
+}
