@@ -8,6 +8,7 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/work_meter.h"
@@ -226,6 +227,7 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
   bool failed = WriteText(f, count, WrittenFor::File);
   WorkEnd();
   if (!failed) {
+    const FileStamp before = HostFileStamp(host);
     CommitEnd end = CommitSafeSaveWithBackupAt(IoChannel, target, BackupPath(f, ownName, host, backup),
                                                LinkedTarget::WriteInPlace);
     if (end == CommitEnd::NoBackup) {
@@ -235,6 +237,10 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
         AbortSafeSave(IoChannel);
         CheckIO(IoCheck::Drop);
         Run.output = OutputKind::None;
+        // The try at the backup changed the file's status time (a second
+        // name came and went): no change of the file's own.
+        if (UpperCaseName(target) == UpperCaseName(f.FileName) && SameStamp(before, f.DiskStamp))
+          f.DiskStamp = HostFileStamp(host);
         return TextSave::GivenUp;
       }
       CommitSafeSaveWithBackupAt(IoChannel, target, "", LinkedTarget::WriteInPlace);
