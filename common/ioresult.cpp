@@ -6,6 +6,7 @@
 namespace {
 
 int pendingIo = 0;
+const char* pendingReason = "";  // the pending error's reason, "" for none
 
 struct ErrnoMapping {
   int err;
@@ -41,15 +42,40 @@ constexpr ErrnoMapping errnoTable[] = {
     {ENOMEDIUM, 152},
 };
 
+// The host's errors that one DOS number hides among others, in the words a
+// user needs: what to do about a full disk differs from a failing one.
+struct ErrnoReason {
+  int err;
+  const char* reason;
+};
+constexpr ErrnoReason reasonTable[] = {
+    {ENOSPC, "disk full"},
+    {EDQUOT, "disk quota full"},
+    {EFBIG, "file too large"},
+};
+
 }  // namespace
 
-void SetIoError(int dosError) {
-  if (pendingIo == 0) pendingIo = dosError;
+void SetIoError(int dosError, const char* reason) {
+  if (pendingIo != 0 || dosError == 0) return;
+  pendingIo = dosError;
+  pendingReason = reason ? reason : "";
 }
+
+const char* HostErrorReason(int err) {
+  for (const ErrnoReason& r : reasonTable)
+    if (r.err == err) return r.reason;
+  return nullptr;
+}
+
+void SetHostIoError(int err, bool duringWrite) { SetIoError(DosErrorFromErrno(err, duringWrite), HostErrorReason(err)); }
+
+const char* PendingIoReason() { return pendingIo != 0 ? pendingReason : ""; }
 
 int IoResult() {
   int r = pendingIo;
   pendingIo = 0;
+  pendingReason = "";
   return r;
 }
 

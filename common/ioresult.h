@@ -4,8 +4,19 @@
 #pragma once
 
 // Leaves an error pending; an error already pending is kept, so the caller
-// that reads the result learns the first failure of a sequence.
-void SetIoError(int dosError);
+// that reads the result learns the first failure of a sequence. reason, when
+// given, says in a few words what the DOS number does not tell ("disk full",
+// "read-only file"); it goes with the error it came with.
+void SetIoError(int dosError, const char* reason = nullptr);
+// Leaves the DOS error of a failed host call pending, with the host's reason
+// where the number hides it (a full disk, a quota, a file too large are all
+// 101 "Disk write error").
+void SetHostIoError(int err, bool duringWrite);
+// The host's reason for a host error number where the DOS number hides it;
+// nullptr for the others.
+const char* HostErrorReason(int err);
+// The reason of the pending error, "" when it has none; cleared with it.
+const char* PendingIoReason();
 // Reads and clears the pending result (0 = no error).
 int IoResult();
 // The pending result without clearing it.

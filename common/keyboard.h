@@ -9,7 +9,7 @@ using KeyCode = uint16_t;
 
 namespace Key {
 constexpr KeyCode CtrlC = 3, CtrlD = 4, CtrlG = 7, Backspace = 8, Tab = 9, CtrlK = 11, CtrlL = 12, Enter = 13,
-                  CtrlP = 16, CtrlS = 19, CtrlT = 20, CtrlX = 24, CtrlY = 25, Esc = 27;
+                  CtrlP = 16, CtrlR = 18, CtrlS = 19, CtrlT = 20, CtrlX = 24, CtrlY = 25, CtrlZ = 26, Esc = 27;
 constexpr KeyCode ShiftTab = 271, AltA = 286;
 constexpr KeyCode F1 = 315, F2 = 316, F3 = 317, F4 = 318, F5 = 319, F6 = 320, F7 = 321, F8 = 322, F9 = 323,
                   F10 = 324;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Operations a presenter provides. The terminal presenter (terminal.cpp) uses
-// ncursesw; the tests bring their own (common/testing/headless.cpp).
+// terminfo and the screen writer; the tests bring their own (common/testing/headless.cpp).
 struct Presenter {
   // Shows the cells and the cursor that changed since the last call.
   void (*flush)();

@@ -190,7 +190,8 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
   if (fd < 0) {
-    SetIoError(HostPathError(target, errno, true));
+    const int err = errno;
+    SetIoError(HostPathError(target, err, true), HostErrorReason(err));
     return false;
   }
   flock(fd, LOCK_EX | LOCK_NB);
@@ -247,7 +248,11 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
       return;
     }
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
-      SetIoError(5);  // a file the user may not write is not replaced either
+      // A file the user may not write is not replaced either.
+      if (errno == EROFS)
+        SetIoError(DosErrorFromErrno(errno, true));
+      else
+        SetIoError(5, "read-only file");
       return;
     }
   }

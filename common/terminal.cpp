@@ -1,7 +1,8 @@
-// The terminal presenter: shows video memory through ncursesw and reads the
-// keyboard as raw bytes, turned into KeyCodes by the key decoder. Reading the
-// bytes ourselves makes every key arrive the same way whatever the terminfo
-// entry says about it (tmux-256color, screen-256color, xterm-256color).
+// The terminal presenter: shows video memory through the screen writer (over
+// the terminal's terminfo entry) and reads the keyboard as raw bytes, turned
+// into KeyCodes by the key decoder. Reading the bytes ourselves makes every
+// key arrive the same way whatever the terminfo entry says about it
+// (tmux-256color, screen-256color, xterm-256color).
 #include "common/terminal.h"
 
 #include <fcntl.h>
@@ -25,11 +26,11 @@
 #include "common/keyboard.h"
 #include "common/keydecode.h"
 #include "common/platform.h"
+#include "common/screen_writer.h"
 #include "common/utf8.h"
 #include "common/video.h"
 
-// After our headers: curses defines macros with common names.
-#include <curses.h>
+// After our headers: term.h defines macros with common names.
 #include <term.h>
 
 namespace {
@@ -45,32 +46,55 @@ constexpr int BeepGapMs = 200;
 // ESC [201~, so that it is inserted as text, not run as keys.
 const char BracketedPasteOn[] = "\033[?2004h";
 const char BracketedPasteOff[] = "\033[?2004l";
+// Synchronized output (mode 2026): a terminal that has it shows a flush
+// whole. It is asked with DECRQM at the start; the answer comes with the
+// keys, whenever it comes, and a terminal that does not answer never gets it.
+const char SyncQuery[] = "\033[?2026$p";
+const char SyncReplyStart[] = "\033[?2026;";
+const char SyncBegin[] = "\033[?2026h";
+const char SyncEnd[] = "\033[?2026l";
+// The answer is looked for this long after the start.
+constexpr int SyncReplyWaitMs = 3000;
+// DECSCUSR (xterm): 4 = steady underline, 2 = steady block, 0 = the terminal's own.
+const char ShapeUnderlineSeq[] = "\033[4 q";
+const char ShapeBlockSeq[] = "\033[2 q";
+const char ShapeResetSeq[] = "\033[0 q";
 
 enum CursorShape { ShapeUnknown, ShapeHidden, ShapeUnderline, ShapeBlock };
 
 struct TerminalState {
   bool active = false;
   bool suspended = false;
-  SCREEN* screen = nullptr;
+  TERMINAL* term = nullptr;  // the terminfo entry
+  TermCaps caps;
+  ColourForm form = ColourForm::None;
+  ScreenWriter writer;
+  bool altScreen = false;  // the program's screen is the terminal's alternate one
+  bool syncOutput = false;  // the terminal answered that it has mode 2026
+  int64_t syncAskedAt = -1;  // when the question went out; -1 once answered
   int wakePipe[2] = {-1, -1};
   termios saved{};
   bool savedValid = false;
-  termios programModes{};  // the raw modes in use when the terminal was lent
+  termios programModes{};  // the raw modes of the program
+  // What gives the terminal back and takes it again, prepared beforehand so
+  // that a signal handler only writes them.
+  char leaveSeq[256];
+  size_t leaveLen = 0;
+  char enterSeq[256];
+  size_t enterLen = 0;
   struct sigaction lentInt {}, lentQuit {}, lentStop {};  // as they were before the lending
   // Input bytes not yet decoded (the start of a sequence) and when the last arrived.
   uint8_t input[4096];
   size_t inputLen = 0;
   int64_t inputSince = 0;
   InputDecoder decoder;  // keys, and a bracketed paste that spans reads
-  // What the terminal shows now, to send only the cells that changed.
-  char32_t shown[ScreenCells * 2];  // per cell: its character, its attribute
+  // The writer knows what the terminal shows; false: it is cleared and drawn whole.
   bool shownValid = false;
   CursorShape shape = ShapeUnknown;
   bool tooSmall = false;
   int rows = 0, cols = 0;
-  bool colour = false;
-  bool brightByBold = false;  // fewer than 16 colours: bright foregrounds by A_BOLD
   int64_t lastFlush = 0;
+  int64_t burstStart = 0;  // when the first keys since the last drawing came
   int64_t lastToneEnd = -1000000;
   // From the start until the program first waits for a key (or works for
   // longer than ProgressFlushMs): nothing has been shown yet, so frames of an
@@ -118,11 +142,37 @@ void OnResize(int) {
 // A crash: give the terminal back with async-signal-safe calls only, then let
 // the signal do what it would have done.
 void OnCrash(int sig) {
-  static const char reset[] = "\033[?2004l\033[0 q\033[?25h\033[0m\033[?1l\033>\r\n";
-  WriteAll(reset, sizeof reset - 1);
+  WriteAll(T.leaveSeq, T.leaveLen);
   if (T.savedValid) tcsetattr(STDIN_FILENO, TCSANOW, &T.saved);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+void OnStop(int);
+void InstallStop() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnStop;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+// Ctrl-Z from outside (kill -TSTP): the terminal is given back before the
+// stop and taken again after it, then everything is drawn again.
+void OnStop(int) {
+  int e = errno;
+  WriteAll(T.leaveSeq, T.leaveLen);
+  if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Going on (SIGCONT).
+  InstallStop();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &T.programModes);
+  WriteAll(T.enterSeq, T.enterLen);
+  resizePending = 1;  // draws every cell again, for the size the terminal has now
+  Wake();
+  errno = e;
 }
 
 const int terminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -135,6 +185,7 @@ void InstallSignals() {
   for (int s : terminationSignals) sigaction(s, &sa, nullptr);
   sa.sa_handler = OnResize;
   sigaction(SIGWINCH, &sa, nullptr);
+  InstallStop();
   sa.sa_handler = OnCrash;
   sa.sa_flags = SA_RESETHAND;
   for (int s : crashSignals) sigaction(s, &sa, nullptr);
@@ -144,6 +195,7 @@ void RemoveSignals() {
   for (int s : terminationSignals) signal(s, SIG_DFL);
   for (int s : crashSignals) signal(s, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
+  signal(SIGTSTP, SIG_DFL);
 }
 
 bool TerminalSize(int& cols, int& rows) {
@@ -154,56 +206,41 @@ bool TerminalSize(int& cols, int& rows) {
   return true;
 }
 
-// PC colours count blue as 1 and red as 4; the terminal's ANSI order swaps them.
-short CursesColour(int pc) {
-  static const short ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<short>(ansi[pc & 7] + 8 * (pc >> 3));
+void Store(char* buf, size_t cap, size_t& len, const std::string& s) {
+  len = s.size() < cap ? s.size() : cap;
+  memcpy(buf, s.data(), len);
 }
 
-// With 16 foregrounds and 128 pairs each attribute has its own pair. With
-// 8 colours (plain xterm, linux, screen: 64 pairs, pair 0 fixed to the
-// terminal's default) a bright foreground is the colour in bold, and the
-// 64 combinations share pairs 0..63: light grey on black, what pair 0 shows
-// on a terminal with default colours, takes pair 0 and gives its own number
-// to black on black.
-short EightColourPair(int fg, int bg) {
-  int p = (fg & 7) + 8 * bg;
-  if (p == 7) return 0;
-  if (p == 0) return 7;
-  return static_cast<short>(p);
+// The bytes that give the terminal back (scroll region, attributes, cursor
+// and its shape, paste mode, keypad, the normal screen) and those that take
+// it again, for the size the terminal has now.
+void PrepareModeSequences() {
+  const TermCaps& c = T.caps;
+  std::string leave;
+  if (!c.csr.empty()) leave += ExpandCap(c.csr, 0, T.rows - 1);
+  leave += c.sgr0;
+  if (T.syncOutput) leave += SyncEnd;
+  leave += c.cnorm;
+  leave += ShapeResetSeq;
+  leave += BracketedPasteOff;
+  leave += c.rmkx;
+  leave += T.altScreen ? c.rmcup : "\r\n";
+  Store(T.leaveSeq, sizeof T.leaveSeq, T.leaveLen, leave);
+  std::string enter = c.smcup + c.smkx + BracketedPasteOn;
+  Store(T.enterSeq, sizeof T.enterSeq, T.enterLen, enter);
 }
 
-void InitColours() {
-  T.colour = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
-  if (!T.colour) return;
-  T.brightByBold = COLORS < 16 || COLOR_PAIRS < 129;
-  // With a pair for every attribute, pair 0 serves only ncurses' return to
-  // normal after each update: as the terminal's default colours that return
-  // is one short reset instead of a reset and two colour changes.
-  if (!T.brightByBold) use_default_colors();
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 16; ++fg) {
-      if (T.brightByBold && fg >= 8) continue;
-      short pair = T.brightByBold ? EightColourPair(fg, bg) : static_cast<short>(1 + fg + 16 * bg);
-      if (pair != 0) init_pair(pair, CursesColour(fg), CursesColour(bg));
-    }
-}
-
-void CellLook(uint8_t attr, attr_t& attrs, short& pair) {
-  int fg = attr & 15, bg = (attr >> 4) & 7;
-  attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
-  pair = 0;
-  if (!T.colour) {
-    if (fg & 8) attrs |= A_BOLD;
-    if (bg != 0) attrs |= A_REVERSE;
-    return;
-  }
-  if (T.brightByBold) {
-    if (fg & 8) attrs |= A_BOLD;
-    pair = EightColourPair(fg, bg);
-  } else {
-    pair = static_cast<short>(1 + fg + 16 * bg);
-  }
+// The program's raw modes: every byte as it is typed, no echo, no signals
+// from keys, no flow control, output unchanged (a line feed only moves down).
+termios RawModes(const termios& from) {
+  termios t = from;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | BRKINT | PARMRK | ICRNL | INLCR | IGNCR | ISTRIP);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 CursorShape WantedShape() {
@@ -212,20 +249,28 @@ CursorShape WantedShape() {
 }
 
 void ShowTooSmallNotice() {
-  erase();
-  curs_set(0);
+  std::string out;
+  StartWriter(T.writer, T.caps, T.form, T.cols, T.rows);
+  ForgetRegion(T.writer);
+  WriteClear(T.writer, out);
+  out += T.caps.civis;
   char text[128];
   snprintf(text, sizeof text, "RIX needs a terminal of at least 80 x 25 characters (this one is %dx%d).", T.cols,
            T.rows);
   // Wrapped to the width, so that even a very narrow terminal shows all of it.
   int len = static_cast<int>(strlen(text));
   int width = T.cols > 0 ? T.cols : 1;
-  for (int row = 0; row * width < len && row < T.rows; ++row) mvaddnstr(row, 0, text + row * width, width);
-  refresh();
+  for (int row = 0; row * width < len && row < T.rows; ++row) {
+    out += ExpandCap(T.caps.cup, row, 0);
+    out.append(text + row * width, static_cast<size_t>(std::min(width, len - row * width)));
+  }
+  WriteAll(out.data(), out.size());
   T.shape = ShapeHidden;
+  T.shownValid = false;
 }
 
 void Flush();
+void Draw();
 
 void HandleResize() {
   if (!resizePending || T.suspended) return;  // a lent terminal is repainted when it comes back
@@ -234,52 +279,88 @@ void HandleResize() {
   if (!TerminalSize(cols, rows)) return;
   T.cols = cols;
   T.rows = rows;
-  resizeterm(rows, cols);
+  PrepareModeSequences();
   T.tooSmall = cols < ScreenCols || rows < ScreenRows;
   if (T.tooSmall) {
     ShowTooSmallNotice();
     return;
   }
   // Large enough: every cell again, on a cleared terminal.
-  clearok(curscr, TRUE);
-  erase();
   T.shownValid = false;
   T.shape = ShapeUnknown;
-  Flush();
+  Draw();
 }
 
+// Since when the screen has stood unchanged while keys were coming in: the
+// last drawing, or the first keys after it.
+int64_t ShownSince() { return T.lastFlush > T.burstStart ? T.lastFlush : T.burstStart; }
+
+// Keys the terminal has sent that are not read or not decoded yet.
+bool InputWaiting() {
+  if (T.inputLen > 0) return true;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// Keys typed ahead and still in the terminal are taken before the screen is
+// drawn, so that a burst of keys is drawn once (but at least every
+// ProgressFlushMs); the closing screen is always drawn.
 void Flush() {
+  if (!T.active || T.suspended) return;
+  if (!ProgramEnding() && MonoMs() - ShownSince() < ProgressFlushMs && InputWaiting()) return;
+  Draw();
+}
+
+void Draw() {
   if (!T.active || T.suspended) return;
   if (resizePending) HandleResize();
   T.lastFlush = MonoMs();
   if (T.tooSmall) return;
-  for (int i = 0; i < ScreenCells; ++i) {
-    const char32_t ch = CellCodePoint(i);
-    const uint8_t attr = VideoMemory[2 * i + 1];
-    if (T.shownValid && T.shown[2 * i] == ch && T.shown[2 * i + 1] == attr) continue;
-    wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
-    attr_t attrs;
-    short pair;
-    CellLook(attr, attrs, pair);
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair, nullptr);
-    mvadd_wch(i / ScreenCols, i % ScreenCols, &cell);
-    T.shown[2 * i] = ch;
-    T.shown[2 * i + 1] = attr;
+  std::string out;
+  if (!T.shownValid) {
+    StartWriter(T.writer, T.caps, T.form, T.cols, T.rows);
+    ForgetRegion(T.writer);
+    WriteClear(T.writer, out);
+    T.shownValid = true;
   }
-  T.shownValid = true;
-  CursorShape want = WantedShape();
+  static ShownCell want[ScreenCells];
+  for (int i = 0; i < ScreenCells; ++i) want[i] = {CellCodePoint(i), LookOfAttr(VideoMemory[2 * i + 1], T.form)};
+  CursorShape shape = WantedShape();
   int col = Cursor.col < 1 ? 1 : Cursor.col > ScreenCols ? ScreenCols : Cursor.col;
   int row = Cursor.row < 1 ? 1 : Cursor.row > ScreenRows ? ScreenRows : Cursor.row;
-  move(row - 1, col - 1);
-  if (want != T.shape) curs_set(want == ShapeHidden ? 0 : 1);
-  refresh();
-  if (want != T.shape && want != ShapeHidden) {
-    // DECSCUSR (xterm): 4 = steady underline, 2 = steady block. Written after
-    // the refresh so that it follows ncurses' own output.
-    WriteText(want == ShapeUnderline ? "\033[4 q" : "\033[2 q");
+  // A hidden cursor goes where the writing ends; it is placed when it shows.
+  WriteFrame(T.writer, want, row - 1, col - 1, shape != ShapeHidden, out);
+  if (shape != T.shape) {
+    if (shape == ShapeHidden) {
+      out += T.caps.civis;
+    } else {
+      if (T.shape == ShapeHidden || T.shape == ShapeUnknown) out += T.caps.cnorm;
+      out += shape == ShapeUnderline ? ShapeUnderlineSeq : ShapeBlockSeq;
+    }
+    T.shape = shape;
   }
-  T.shape = want;
+  if (out.empty()) return;
+  if (T.syncOutput) out = SyncBegin + out + SyncEnd;
+  WriteAll(out.data(), out.size());
+}
+
+// Takes the terminal's answer to the question for mode 2026 out of the input.
+void TakeSyncReply() {
+  if (T.syncAskedAt < 0) return;
+  const size_t n = sizeof SyncReplyStart - 1;
+  for (size_t i = 0; i + n + 3 <= T.inputLen; ++i) {
+    if (memcmp(T.input + i, SyncReplyStart, n) != 0) continue;
+    const uint8_t* r = T.input + i + n;
+    if (r[1] != '$' || r[2] != 'y') continue;
+    // 1: set, 2: reset (the terminal has the mode); 0, 3, 4: it does not, or it is fixed.
+    T.syncOutput = r[0] == '1' || r[0] == '2';
+    T.syncAskedAt = -1;
+    memmove(T.input + i, T.input + i + n + 3, T.inputLen - i - n - 3);
+    T.inputLen -= n + 3;
+    PrepareModeSequences();
+    return;
+  }
+  if (MonoMs() - T.syncAskedAt > SyncReplyWaitMs) T.syncAskedAt = -1;
 }
 
 // Takes what the terminal has sent, without waiting.
@@ -295,6 +376,7 @@ void ReadAvailable() {
     if (r > 0) {
       T.inputLen += static_cast<size_t>(r);
       T.inputSince = MonoMs();
+      TakeSyncReply();
       continue;
     }
     if (r < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -325,13 +407,22 @@ void DrainWakePipe() {
   }
 }
 
+void WaitForInput(int timeoutMs);
+
 void WaitInput(int timeoutMs) {
+  WaitForInput(timeoutMs);
+  // The first keys since the screen was last drawn start the time that the
+  // drawing may wait for more of them.
+  if (timeoutMs != 0 && T.burstStart <= T.lastFlush) T.burstStart = MonoMs();
+}
+
+void WaitForInput(int timeoutMs) {
   if (resizePending) HandleResize();
   if (timeoutMs != 0 && T.quietStart) {
     T.quietStart = false;
     Flush();  // a real wait: the screen as it stands
   }
-  if (timeoutMs == 0 && MonoMs() - T.lastFlush > ProgressFlushMs) {
+  if (timeoutMs == 0 && MonoMs() - ShownSince() > ProgressFlushMs) {
     T.quietStart = false;
     Flush();
   }
@@ -410,13 +501,6 @@ void DelayMs(int ms) {
   Sleep(ms);
 }
 
-// The terminal has one sound: the bell. A beep of two tones rings it once.
-void ToneMs(int hz, int ms) {
-  if (hz > 0 && MonoMs() - T.lastToneEnd > BeepGapMs) beep();
-  Sleep(ms);
-  T.lastToneEnd = MonoMs();
-}
-
 // The last row of the screen that shows text, 0 when none does.
 int LastTextRow() {
   for (int row = ScreenRows; row >= 1; --row)
@@ -427,36 +511,93 @@ int LastTextRow() {
   return 0;
 }
 
-// Ends curses mode and puts the cursor on the line below the screen's last
-// text, so that closing messages stay readable above the shell's prompt.
-void LeaveCursesMode() {
-  curs_set(1);
-  endwin();
-  WriteText(BracketedPasteOff);
-  WriteText("\033[0 q");
-  char pos[32];
-  if (T.tooSmall) {
-    WriteText("\r\n");
+// The screen's rows down to its last text, as lines on the normal screen at
+// its cursor: what the program showed last (its closing text, a fatal
+// error's text) stays readable after it has ended.
+std::string ClosingText() {
+  std::string out;
+  ScreenWriter w;
+  StartWriter(w, T.caps, T.form, T.cols, T.rows);
+  const int last = LastTextRow();
+  for (int row = 1; row <= last; ++row) {
+    int end = ScreenCols;
+    while (end > 0) {
+      uint8_t ch = CellChar(end, row);
+      if (ch != 0 && ch != ' ' && ch != 255) break;
+      --end;
+    }
+    for (int col = 1; col <= end; ++col) {
+      WriteLook(w, LookOfAttr(CellAttr(col, row), T.form), out);
+      AppendUtf8(out, CellCodePoint((row - 1) * ScreenCols + col - 1));
+    }
+    if (w.sgrKnown) out += T.caps.sgr0;
+    w.sgrKnown = false;
+    out += "\r\n";
+  }
+  return out;
+}
+
+// Gives the terminal back: the normal screen, attributes, cursor, modes. What
+// the screen showed last follows on the normal screen (the closing text, or
+// the lines a child's output goes on from); a terminal without an alternate
+// screen keeps the program's screen, with the cursor on the line below its
+// last text.
+void LeaveScreen() {
+  std::string out;
+  WriteNeutral(T.writer, out);
+  if (T.syncOutput) out += SyncEnd;
+  out += T.caps.cnorm;
+  out += ShapeResetSeq;
+  out += BracketedPasteOff;
+  out += T.caps.rmkx;
+  if (T.altScreen) {
+    out += T.caps.rmcup;
+    if (!T.tooSmall) out += ClosingText();
+  } else if (T.tooSmall) {
+    out += "\r\n";
   } else {
     int last = LastTextRow();
-    if (last < T.rows)
-      snprintf(pos, sizeof pos, "\033[%d;1H", last + 1);
-    else
-      snprintf(pos, sizeof pos, "\033[%d;1H\r\n", T.rows);
-    WriteText(pos);
+    if (last < T.rows) {
+      out += ExpandCap(T.caps.cup, last, 0);
+    } else {
+      out += ExpandCap(T.caps.cup, T.rows - 1, 0);
+      out += "\r\n";
+    }
   }
+  WriteAll(out.data(), out.size());
   T.shape = ShapeUnknown;
+  T.shownValid = false;
+}
+
+// Takes the terminal for the program's screen (again): the raw modes, the
+// alternate screen, keypad and paste modes; everything is drawn anew.
+void EnterScreen() {
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &T.programModes);
+  WriteAll(T.enterSeq, T.enterLen);
+  T.shownValid = false;
+  T.shape = ShapeUnknown;
+}
+
+// The terminal has one sound: the bell. A beep of two tones rings it once.
+void ToneMs(int hz, int ms) {
+  if (hz > 0 && MonoMs() - T.lastToneEnd > BeepGapMs) {
+    const std::string& bel = T.caps.bel.empty() ? std::string("\a") : T.caps.bel;
+    WriteAll(bel.data(), bel.size());
+  }
+  Sleep(ms);
+  T.lastToneEnd = MonoMs();
 }
 
 void Shutdown() {
   if (!T.active) return;
-  if (!T.suspended) LeaveCursesMode();
+  if (!T.suspended) LeaveScreen();
+  // Also when lent: the wait for a key after the child had the raw modes back.
+  if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
   T.active = false;
   T.suspended = false;
-  if (T.savedValid) tcsetattr(STDIN_FILENO, TCSANOW, &T.saved);
   RemoveSignals();
-  if (T.screen) delscreen(T.screen);
-  T.screen = nullptr;
+  if (T.term) del_curterm(T.term);
+  T.term = nullptr;
 }
 
 void End(int code) { std::exit(code); }
@@ -465,39 +606,28 @@ uint32_t WorkMs() { return static_cast<uint32_t>(MonoMs()); }
 
 const Presenter terminalPresenter{Flush, WaitInput, NowMs, Date, DelayMs, ToneMs, Shutdown, End, WorkMs};
 
-// ncurses switches to the alternate screen where terminfo has one; RIX stays
-// on the normal screen so that its last texts remain after it ends. The
-// switch-in has already been queued by newterm, so it is undone right after.
-void StayOnNormalScreen() {
-  std::string leave;
-  char* smcup = tigetstr("smcup");
-  char* rmcup = tigetstr("rmcup");
-  if (rmcup && rmcup != reinterpret_cast<char*>(-1)) {
-    leave = rmcup;
-    rmcup[0] = '\0';
-  }
-  if (smcup && smcup != reinterpret_cast<char*>(-1)) smcup[0] = '\0';
-  refresh();
-  if (!leave.empty()) WriteText(leave.c_str());
-  clearok(curscr, TRUE);
-}
-
-// A terminal that cannot put the cursor at a row and column (TERM=dumb, an
-// unknown TERM) cannot show the screen: refused before anything is written.
-bool CanAddressCursor() {
+// Loads the terminal's entry. A terminal that cannot put the cursor at a row
+// and column (TERM=dumb, an unknown TERM) cannot show the screen: refused
+// before anything is written.
+bool LoadTerminal() {
   const char* term = getenv("TERM");
   int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != 0) {
     fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it is not known to terminfo.\n", term ? term : "");
     return false;
   }
-  char* cup = tigetstr("cup");
-  bool ok = cup && cup != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
-  if (!ok)
+  T.term = cur_term;
+  ReadTermCaps(T.caps);
+  if (T.caps.cup.empty()) {
+    del_curterm(T.term);
+    T.term = nullptr;
     fprintf(stderr, "RIX cannot use this terminal (TERM=%s): it cannot move the cursor to a row and column.\n",
             term ? term : "");
-  return ok;
+    return false;
+  }
+  T.form = ColourFormOf(T.caps);
+  T.altScreen = !T.caps.smcup.empty() && !T.caps.rmcup.empty();
+  return true;
 }
 
 void SetUtf8Locale() {
@@ -526,49 +656,37 @@ bool TerminalStart() {
     return false;
   }
   SetUtf8Locale();
-  if (!CanAddressCursor()) return false;
+  if (!LoadTerminal()) return false;
   if (tcgetattr(STDIN_FILENO, &T.saved) == 0) T.savedValid = true;
+  T.programModes = RawModes(T.saved);
   if (T.wakePipe[0] < 0 && pipe2(T.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     fprintf(stderr, "RIX cannot wait for the keyboard: %s\n", strerror(errno));
     return false;
   }
-  // Our handlers go in first, so that ncurses leaves these signals to us.
-  InstallSignals();
-  T.screen = newterm(nullptr, stdout, stdin);
-  if (!T.screen) {
-    RemoveSignals();
-    fprintf(stderr, "RIX cannot use this terminal (TERM=%s).\n", getenv("TERM") ? getenv("TERM") : "");
-    return false;
-  }
   T.cols = cols;
   T.rows = rows;
-  StayOnNormalScreen();
-  raw();
-  nonl();
-  noecho();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // we read the input ourselves; never cut a refresh short for it
-  idlok(stdscr, TRUE);  // a window that scrolls is sent as a scroll, not as every row again
-  InitColours();
+  T.syncOutput = false;
+  PrepareModeSequences();
+  InstallSignals();
   T.active = true;
   T.suspended = false;
-  T.shownValid = false;
-  T.shape = ShapeUnknown;
   T.inputLen = 0;
+  // The question goes out before the screen is cleared: a terminal that
+  // shows it as text has it wiped at once.
+  WriteText(SyncQuery);
+  T.syncAskedAt = MonoMs();
+  EnterScreen();
   SetPresenter(&terminalPresenter);
   Flush();
-  WriteText(BracketedPasteOn);
   T.quietStart = true;
   return true;
 }
 
 void TerminalSuspend() {
   if (!T.active || T.suspended) return;
-  Flush();
-  tcgetattr(STDIN_FILENO, &T.programModes);
-  LeaveCursesMode();
+  Draw();
+  LeaveScreen();
+  if (T.savedValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.saved);
   T.suspended = true;
   // In its normal modes the terminal turns Ctrl-C and Ctrl-\ into signals:
   // they are the child's, never a reason for the lender to end.
@@ -577,8 +695,8 @@ void TerminalSuspend() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &T.lentInt);
   sigaction(SIGQUIT, &ignore, &T.lentQuit);
-  // Ctrl-Z stops the lender with its child, quietly: curses' own stop
-  // handler would repaint the screen over the child's when both go on.
+  // Ctrl-Z stops the lender with its child, quietly: our own stop handler
+  // would take the terminal from the child when both go on.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
@@ -591,34 +709,24 @@ void TerminalResume() {
   sigaction(SIGINT, &T.lentInt, nullptr);
   sigaction(SIGQUIT, &T.lentQuit, nullptr);
   sigaction(SIGTSTP, &T.lentStop, nullptr);
-  reset_prog_mode();
-  clearok(curscr, TRUE);
-  T.shownValid = false;
-  T.shape = ShapeUnknown;
+  EnterScreen();
   resizePending = 1;  // the child may have seen a resize that we did not
   Flush();
-  WriteText(BracketedPasteOn);
 }
 
 bool TerminalLent() { return T.active && T.suspended; }
 
 void TerminalWriteLent(const std::string& text, uint8_t attr) {
   if (!TerminalLent() || text.empty()) return;
-  int fg = attr & 15, bg = (attr >> 4) & 7;
-  short f = CursesColour(fg), b = CursesColour(bg);
-  char sgr[48];
-  if (T.colour && !T.brightByBold)
-    snprintf(sgr, sizeof sgr, "\033[0;%d;%dm", f < 8 ? 30 + f : 90 + f - 8, 40 + b);
-  else if (T.colour)
-    snprintf(sgr, sizeof sgr, "\033[0;%s%d;%dm", fg & 8 ? "1;" : "", 30 + (f & 7), 40 + b);
-  else
-    snprintf(sgr, sizeof sgr, "\033[0%s%sm", fg & 8 ? ";1" : "", bg ? ";7" : "");
-  std::string out = sgr;
+  std::string out;
+  ScreenWriter w;
+  StartWriter(w, T.caps, T.form, T.cols, T.rows);
+  WriteLook(w, LookOfAttr(attr, T.form), out);
   for (unsigned char c : text) {
     const char32_t cp = Cp437CodePoint(c);
     AppendUtf8(out, cp ? cp : U' ');
   }
-  out += "\033[0m";
+  out += T.caps.sgr0;
   WriteAll(out.data(), out.size());
 }
 

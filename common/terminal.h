@@ -1,4 +1,4 @@
-// The terminal presenter (ncursesw).
+// The terminal presenter (terminfo and our own screen writer).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -65,7 +65,7 @@ void WriteBuffer(TextChannel& ch) {
   ch.len = 0;
   if (!ok) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(err, true));
+    SetHostIoError(err, true);
   }
 }
 
@@ -362,7 +362,7 @@ void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
   ch.base += n;
   if (!ok) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(err, true));
+    SetHostIoError(err, true);
   }
 }
 
@@ -413,7 +413,7 @@ void FlushText(TextChannel& ch, bool toDisk) {
   WriteBuffer(ch);
   if (toDisk && !HostSync(ch.fd)) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
+    SetHostIoError(errno, true);
   }
 }
 
@@ -425,7 +425,7 @@ void CloseText(TextChannel& ch) {
   if (ch.writing) FlushText(ch, !ch.tempPath.empty());  // a safe save must reach the disk
   if (close(ch.fd) != 0 && ch.writing) {
     ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
+    SetHostIoError(errno, true);
   }
   ResetChannel(ch);
 }

@@ -10,7 +10,7 @@ rix_need() {
   command -v ninja >/dev/null || missing+=(ninja-build)
   command -v g++ >/dev/null || missing+=(g++)
   command -v pkg-config >/dev/null || missing+=(pkg-config)
-  pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+  pkg-config --exists tinfo 2>/dev/null || missing+=(libncurses-dev)
   if [ "${1:-}" = package ]; then
     command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
     command -v file >/dev/null || missing+=(file)

@@ -13,6 +13,7 @@
 #include "editor/core/paste.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
+#include "editor/core/undo.h"
 #include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
 #include "editor/screen/ascii_table.h"
@@ -44,10 +45,12 @@ const Command CommandTable[] = {
     {12, "Ctrl-L", "nothing", Nothing},
     {13, "Enter", "new line or next line", Plain<EnterKey>},
     {16, "Ctrl-P", "print the lines in memory", Plain<PrintFileCommand>},
+    {18, "Ctrl-R", "redo", Plain<RedoCommand>},
     {19, "Ctrl-S", "save (as F3)", Plain<SaveCommand>},
     {20, "Ctrl-T", "toggle file line numbers", Plain<LineNumbersCommand>},
     {24, "Ctrl-X", "delete to the end of the line", Plain<DeleteToLineEnd>},
     {25, "Ctrl-Y", "delete the line", Plain<DeleteCurrentLine>},
+    {26, "Ctrl-Z", "undo", Plain<UndoCommand>},
     {27, "Esc", "quit or close the file", Plain<QuitCommand>},
     {32, "32..127", "type the character", TypeCharCommand},
     {271, "Shift-Tab", "tab left", Plain<TabLeft>},
@@ -95,6 +98,7 @@ void PerformCommand(uint16_t c) {
   const uint16_t key = (c >= 32 && c <= 127) ? 32 : c;
   for (const Command& cmd : CommandTable) {
     if (cmd.code == key) {
+      UndoCommandStarts(c);
       cmd.run(c);
       return;
     }
@@ -140,6 +144,7 @@ void MainLoopStep() {
   WaitWithClock();
   KeyCode k = GetKey();
   if (k == Key::Paste) {
+    UndoCommandStarts(Key::Paste);
     PasteCommand();  // text, not keys: neither translated nor recorded
     return;
   }

@@ -21,6 +21,7 @@
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
+#include "editor/core/undo.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
@@ -95,6 +96,8 @@ void ResetEditor() {
   ApplyParameters();
   HeapInit(HeapSizeBlocks() * HeapBlockBytes);
   ResetScreenLayer();
+  ResetUndo();
+  StartUndo();
 }
 
 std::string CommandLineProblem(const std::vector<std::string>& args) {

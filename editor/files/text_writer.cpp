@@ -35,6 +35,13 @@ WriteRun Run;
 // Where a long write shows how far it has got.
 constexpr int WritePercentCol = 58;
 
+// What an alert of a failed write adds to the error's text: the host's
+// reason where it has one (" -- disk full"), read before the result is.
+std::string PendingReasonText() {
+  const std::string reason = PendingIoReason();
+  return reason.empty() ? "" : " -- " + reason;
+}
+
 // One line of the overflow file into LineBuffer, as it stands there.
 void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
 
@@ -211,13 +218,14 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     return TextSave::Failed;
   }
   BeginSafeSaveAt(IoChannel, target, host);
+  const std::string reason = PendingReasonText();
   int r = IoResult();
   if (r != 0) {
     // Nothing has been written or changed: the editor goes on with the text
     // still marked as changed.
     AbortSafeSave(IoChannel);
     IoResult();
-    Alert("Cannot create file: " + IoErrorText(r));
+    Alert("Cannot create file: " + IoErrorText(r) + reason);
     return TextSave::Failed;
   }
   Run.output = OutputKind::Safe;
@@ -255,11 +263,12 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
                          const LinesAfterWriter* after) {
   AssignText(IoChannel, newName);
   OpenHeldText(IoChannel, next, true);
+  const std::string reason = PendingReasonText();
   int r = IoResult();
   if (r != 0) {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
     IoResult();
-    Alert("Cannot create file: " + IoErrorText(r));
+    Alert("Cannot create file: " + IoErrorText(r) + reason);
     return false;
   }
   Run.output = OutputKind::Plain;
@@ -299,9 +308,11 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
 int64_t LinesNotReadBackAlike() { return Run.unsound; }
 
 bool CheckWrite(char stage) {
+  const std::string reason = PendingReasonText();
   int r = IoResult();
   if (r == 0) return false;
-  if (!Run.quiet) Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***");
+  if (!Run.quiet)
+    Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***" + reason);
   DiscardOutput();
   return true;
 }

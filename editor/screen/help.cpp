@@ -39,6 +39,7 @@ constexpr SummaryRow Summary[] = {
     {15, "^F1", "-- ASCII table", 16, "^F2", "-- Delete Line", 51},
     {16, "^F3", "-- File Compare", 16, "^F7", "-- Byte Editor (F1-Help)", 51},
     {17, "^F8", "-- Calculator", 16, "Enter", "-- New Line", 53},
+    {18, "^Z", "-- Undo", 15, "^R", "-- Redo", 50},
 };
 
 const char* const PressAnyKey = "Press any key to continue...";

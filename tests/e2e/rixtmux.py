@@ -251,6 +251,45 @@ class Session:
     def signal(self, sig):
         os.kill(self.program_pid(), sig)
 
+    def processes_below(self, pid=None):
+        """The processes that descend from pid (the pane's shell when None), as {pid: command name}."""
+        parents, names = {}, {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    head, tail = f.read().rsplit(")", 1)
+            except OSError:
+                continue  # ended meanwhile
+            names[int(entry)] = head.split("(", 1)[1]
+            parents[int(entry)] = int(tail.split()[1])
+        top = self.shell_pid if pid is None else pid
+        below = {}
+        for p in names:
+            q = parents.get(p)
+            while q and q != top:
+                q = parents.get(q)
+            if q == top:
+                below[p] = names[p]
+        return below
+
+    def wait_for_process(self, name, below=None, timeout=5.0):
+        """Waits until a process of that command name runs below pid (the pane's shell when None); returns its pid."""
+        def probe():
+            found = [p for p, n in self.processes_below(below).items() if n == name]
+            return found[0] if found else None
+        return self._wait(probe, "no process %r started" % name, timeout)
+
+    @staticmethod
+    def ignores_signal(pid, sig):
+        """True when the process ignores the signal now."""
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigIgn:"):
+                    return bool(int(line.split()[1], 16) >> (sig - 1) & 1)
+        return False
+
     def cpu_ticks(self, pid):
         """User + system time of a process in clock ticks."""
         with open("/proc/%d/stat" % pid) as f:

@@ -31,6 +31,28 @@ class EditorInTmux(unittest.TestCase):
         left = [n for n in os.listdir(self.dir) if re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)]
         self.assertEqual(left, [], "overflow files left behind")
 
+    def test_undo_takes_back_typing_a_line_delete_and_upper_case(self):
+        self.write("notes.txt", b"first line\nsecond line\n")
+        s = self.start("notes.txt")
+        s.wait_for(KEY_BAR, row=25)
+        s.type("abc")
+        s.wait_until(lambda: s.row(1).startswith("abcfirst line"), "the typed text")
+        s.keys("C-y")
+        s.wait_until(lambda: s.row(1).startswith("second line"), "the line deleted")
+        s.keys("M-a")
+        s.type("U")
+        s.wait_until(lambda: s.row(1).startswith("SECOND LINE"), "upper case")
+        for shown in ("second line", "abcfirst line", "first line"):
+            s.keys("C-z")
+            s.wait_until(lambda: s.row(1).rstrip() == shown, shown)
+        s.wait_until(lambda: s.row(1).rstrip() == "first line" and s.row(2).rstrip() == "second line",
+                     "the text as loaded")
+        # Back to the text as loaded: Esc quits without asking.
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        with open(os.path.join(self.dir, "notes.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"first line\nsecond line\n")
+
     def test_title_screen_then_prompt_then_text(self):
         self.write("notes.txt", b"first line\r\n\tindented\r\nlast\r\n")
         s = self.start()
@@ -70,6 +92,19 @@ class EditorInTmux(unittest.TestCase):
         self.assertTrue(s.row(1).startswith("RIX has Completed!"), s.dump())
         self.assertFalse(os.path.exists(os.path.join(self.dir, "missing.txt")))
         self.assertNoOverflowFiles()
+
+    def test_the_shell_line_before_the_start_is_back_after_esc(self):
+        # The editor draws on the alternate screen: what the shell showed
+        # before is there again when it ends, with the closing text below it.
+        self.write("a.txt", b"some text\r\n")
+        s = rixtmux.start(self, ["sh", "-c", "echo the line before; exec %s a.txt" % RIX], cwd=self.dir)
+        s.wait_for(KEY_BAR, row=25)
+        self.assertNotIn("the line before", "\n".join(s.screen()))
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.row(1).rstrip(), "the line before", s.dump())
+        self.assertEqual(s.row(2).rstrip(), "RIX has Completed!", s.dump())
+        self.assertEqual(s.cursor()[:2], (1, 3))
 
     def test_line_length_exit_codes(self):
         message = "Text Line Length Must Be Between 80 and 240 Characters - Correct and Retry"

@@ -42,6 +42,14 @@ class ShellInTmux(unittest.TestCase):
     def swap_files(self):
         return [n for n in os.listdir(self.dir) if re.fullmatch(r"swap\d*\.\$\$\$", n, re.I)]
 
+    def wait_for_child(self, s, name):
+        """Waits until the command `name` runs as the editor's child and the
+        editor waits for it (Ctrl-C ignored meanwhile); returns the editor's pid."""
+        editor = s.wait_for_process("rix24")
+        s.wait_for_process(name, below=editor)
+        s.wait_until(lambda: s.ignores_signal(editor, signal.SIGINT), "the editor waiting for its child")
+        return editor
+
     def command(self, s, text):
         s.keys("F10")
         s.wait_for("Cmd:(F10) ", row=24)
@@ -138,7 +146,7 @@ class ShellInTmux(unittest.TestCase):
         self.command(s, "%sleep 30")
         s.wait_for("Releasing memory...", row=2)
         s.wait_until(lambda: self.swap_files(), "the swap file")
-        time.sleep(0.2)
+        self.wait_for_child(s, "sleep")
         s.signal(signal.SIGHUP)
         self.assertEqual(s.wait_exit(), 128 + signal.SIGHUP)
         self.assertEqual(self.swap_files(), [])
@@ -152,7 +160,7 @@ class ShellInTmux(unittest.TestCase):
         s = self.start(own_group=True)
         self.command(s, "%sleep 20")
         s.wait_for("Releasing memory...", row=2)
-        time.sleep(0.3)
+        self.wait_for_child(s, "sleep")
         started = time.monotonic()
         s.keys("C-c")
         s.wait_for(PAUSE, timeout=5)
@@ -165,20 +173,22 @@ class ShellInTmux(unittest.TestCase):
 
     def test_a_stop_and_go_on_while_the_child_runs_leaves_the_terminal_to_the_child(self):
         s = self.start()
-        self.command(s, "%sleep 2; echo after")
+        # The child reads the terminal's modes well after the editor went on.
+        # (Started from the pane's shell without job control, the editor's
+        # process group is orphaned: a stop by default is dropped, so only a
+        # handler of the signal, such as curses' own, could act on it.)
+        self.command(s, "%sleep 2; stty -a > m.txt; echo after")
         s.wait_for("Releasing memory...", row=2)
-        editor = s.program_pid()
+        editor = self.wait_for_child(s, "sleep")
         os.kill(editor, signal.SIGTSTP)
-        time.sleep(0.2)
         os.kill(editor, signal.SIGCONT)
-        time.sleep(0.3)
-        # The terminal stays in the normal modes the child runs in.
-        modes = s.terminal_modes().split()
-        self.assertIn("icanon", modes)
-        self.assertIn("echo", modes)
         rows = s.wait_for(PAUSE)
         self.assertEqual(rows[0].rstrip(), "Type exit to return to RIX!")
         self.assertEqual(rows[2].rstrip(), "after")
+        # The terminal stayed in the normal modes the child runs in.
+        modes = rixtmux.read(self.path("m.txt")).decode().split()
+        self.assertIn("icanon", modes)
+        self.assertIn("echo", modes)
         s.keys("Enter")
         self.assertEditorScreen(s)
 

@@ -332,8 +332,9 @@ class CursorShapeBytes(unittest.TestCase):
                 self.assertEqual(last_shape(started), sent)
                 self.assertIn(b"\x1b[0 q", ended)
                 self.assertEqual(os.waitstatus_to_exitcode(status), 0)
-                # Whatever the terminfo entry does, the program ends on the normal screen.
-                self.assertGreater(started.rfind(b"\x1b[?1049l"), started.rfind(b"\x1b[?1049h"))
+                # The program draws on the alternate screen and ends on the normal one.
+                self.assertIn(b"\x1b[?1049h", started)
+                self.assertIn(b"\x1b[?1049l", ended)
         started, _, _ = self.run_probe("--cursor=hidden", b"\x1b[?25l")
         self.assertGreater(started.rfind(b"\x1b[?25l"), started.rfind(b"\x1b[?25h"))
 

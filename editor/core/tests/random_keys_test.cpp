@@ -44,11 +44,14 @@
 #include "editor/core/commands.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
+#include "editor/core/screen_modes.h"
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
+#include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/overflow.h"
 #include "editor/files/save.h"
+#include "editor/files/second_file.h"
 #include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
@@ -175,11 +178,16 @@ struct Told {
 // changes told, and the changes of a tentative run held back.
 struct ObservedText {
   std::vector<std::string> lines;
+  std::vector<std::string> loaded;  // the text as it was at Opened
   bool tentative = false;
   std::vector<Told> held;
 };
 struct Observer {
   std::map<uint32_t, ObservedText> texts;
+  // A tab or a line end went into a line (the byte editor types any code):
+  // a page-out and page-in changes such a line (tabs expand, a line end
+  // splits it), so an undo may find it changed and refuse.
+  bool pagingChanges = false;
   std::string fault;  // the first change that did not fit the copy
   int64_t changes = 0;
 };
@@ -240,7 +248,7 @@ void Observe(FileState& f, const TextChange& c) {
   const Told t{c.op, c.line, c.col, std::string(c.removed), std::string(c.inserted)};
   if (c.op == TextOp::Opened) {
     ObservedText o;
-    o.lines = WholeText(f);
+    o.lines = o.loaded = WholeText(f);
     Seen.texts[f.TextId] = std::move(o);
     return;
   }
@@ -251,6 +259,7 @@ void Observe(FileState& f, const TextChange& c) {
   }
   ObservedText& o = it->second;
   ++Seen.changes;
+  if ((t.inserted + t.removed).find_first_of("\t\n") != std::string::npos) Seen.pagingChanges = true;
   switch (c.op) {
     case TextOp::Closed:
       Seen.texts.erase(it);
@@ -321,7 +330,7 @@ std::string KeyName(KeyCode k) {
                {Key::CtrlHome, "CtrlHome"}, {Key::CtrlPgUp, "CtrlPgUp"},
                {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::CtrlF3, "CtrlF3"}, {Key::CtrlF5, "CtrlF5"},
                {Key::CtrlF6, "CtrlF6"}, {Key::CtrlF10, "CtrlF10"}, {Key::CtrlF7, "CtrlF7"},
-               {Key::F4, "F4"}, {Key::F6, "F6"}};
+               {Key::F4, "F4"}, {Key::F6, "F6"}, {Key::CtrlZ, "CtrlZ"}, {Key::CtrlR, "CtrlR"}};
   for (const auto& n : names)
     if (n.k == k) return n.name;
   if (k > 32 && k < 127) return std::string(1, static_cast<char>(k));
@@ -624,6 +633,71 @@ bool PerformAndCheck() {
   return true;
 }
 
+// A line with each run of blanks and tabs as one blank, none at its end: a
+// tab of a long line stays a tab at one load and became blanks at another
+// (the expansion stops short of the line length), and End drops the blanks
+// after a line's end without a change.
+std::string Spaced(const std::string& line) {
+  std::string out;
+  for (char c : line) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : c;
+  }
+  return WithoutEndBlanks(out);
+}
+
+// Two texts alike but for their blanks (Spaced).
+std::string TextsDiffer(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+  if (want.size() != have.size())
+    return std::to_string(have.size()) + " lines instead of " + std::to_string(want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    if (Spaced(want[i]) != Spaced(have[i]))
+      return "line " + std::to_string(i + 1) + " is \"" + have[i] + "\" instead of \"" + want[i] + "\"";
+  return "";
+}
+
+// Ctrl-Z until the active text's history is used up: the text is the one
+// loaded and not Modified; then Ctrl-R as often: the text as it was before.
+// False (after a failure) when either differs.
+bool UndoAllAndRedo() {
+  FileState& f = Ed.Active;
+  auto it = Seen.texts.find(f.TextId);
+  if (it == Seen.texts.end()) {
+    ADD_FAILURE() << "the text was never opened\n" << Replay();
+    return false;
+  }
+  const std::vector<std::string> loaded = it->second.loaded;
+  const std::vector<std::string> before = WholeText(f);
+  // A text larger than memory whose changes hold a tab or a line end is
+  // left alone: paging may have changed such a line, and an undo that finds
+  // it changed refuses.
+  if (Seen.pagingChanges && !f.OverflowName.empty()) return true;
+  const bool agreed = Run.agree;
+  Run.agree = true;  // a page that gives up the block must not be refused
+  const int steps = UndoSteps();
+  for (int i = 0; i < steps; ++i) {
+    Give(Key::CtrlZ);
+    if (!PerformAndCheck()) return false;
+  }
+  std::string why = UndoSteps() != 0 ? "an undo was not possible" : TextsDiffer(loaded, WholeText(f));
+  if (why.empty() && steps > 0 && f.Modified) why = "Modified is still set";
+  if (!why.empty()) {
+    ADD_FAILURE() << f.FileName << " after " << steps << " undos: " << why << "\n" << Replay();
+    return false;
+  }
+  for (int i = 0; i < steps; ++i) {
+    Give(Key::CtrlR);
+    if (!PerformAndCheck()) return false;
+  }
+  why = RedoSteps() != 0 ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
+  if (!why.empty()) {
+    ADD_FAILURE() << f.FileName << " after " << steps << " redos: " << why << "\n" << Replay();
+    return false;
+  }
+  Run.agree = agreed;
+  return true;
+}
+
 // A random line of up to len characters: letters, blanks, tabs, high bytes.
 std::string RandomLine(int maxLen) {
   std::string s;
@@ -653,20 +727,38 @@ std::vector<std::string> RandomText(int maxLen) {
   return lines;
 }
 
-// The window: the whole edit area, the right half or the lower part.
-void PlaceWindow(int kind) {
-  if (kind == 0) {
-    Ed.ScreenMode = Mode::Full;
-    Ed.Active.Win = WindowGeom{};
-  } else if (kind == 1) {
-    Ed.ScreenMode = Mode::Vertical;
-    Ed.Active.Win = WindowGeom{1, 23, Ed.SplitCol, 80};
-    Ed.Other.Win = WindowGeom{1, 23, 0, Ed.SplitCol - 1};
-  } else {
-    Ed.ScreenMode = Mode::Horizontal;
-    Ed.Active.Win = WindowGeom{Ed.SplitRow + 1, 23, 0, 80};
-    Ed.Other.Win = WindowGeom{1, Ed.SplitRow - 1, 0, 80};
-  }
+// The window of a run: the whole edit area, or the right half or the lower
+// part of a split as F6 V and F6 H make it, with a small second text in the
+// other window. ParkSecondText comes before the run's text is made or loaded
+// (so that the text's memory is as it would be without it), SplitWindows
+// after.
+enum class RunWindow { Full, RightHalf, LowerPart };
+RunWindow PickWindow() { return static_cast<RunWindow>(Pick(0, 2)); }
+
+void ParkSecondText(RunWindow w) {
+  if (w == RunWindow::Full) return;
+  FileState& o = Ed.Other;
+  for (const char* s : {"the other text", "in the other window"}) ASSERT_NE(AppendLine(o, s), nullptr);
+  Renumber(o.TopLine, ChainFrom::First);
+  o.CurLine = o.TopLine;
+  o.FileName = "OTHER.TXT";
+  o.CursorX = 1;
+  o.CursorY = 1;
+  TextOpened(o);
+}
+
+void SplitWindows(RunWindow w) {
+  if (w == RunWindow::Full) return;
+  // The split is made from the second text, so that the run's text goes to
+  // the right or lower window when the files change places again.
+  SwitchWindows();
+  ScreenModeCommand(w == RunWindow::RightHalf ? Mode::Vertical : Mode::Horizontal);
+  SwitchWindows();
+  const WindowGeom& a = Ed.Active.Win;
+  if (w == RunWindow::RightHalf)
+    ASSERT_TRUE(a.Left == Ed.SplitCol && a.Right == 80 && a.Top == 1 && a.Bottom == 23) << "not the right half";
+  else
+    ASSERT_TRUE(a.Top == Ed.SplitRow + 1 && a.Bottom == 23 && a.Left == 0 && a.Right == 80) << "not the lower part";
 }
 
 void SetLineLength(int n) {
@@ -710,14 +802,20 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     SetUp();
     StartRun(seed);
     SetLineLength(lengths[Pick(0, 2)]);
-    PlaceWindow(Pick(0, 2));
+    const RunWindow window = PickWindow();
+    ParkSecondText(window);
     MakeText(RandomText(Ed.MaxLineLen));
     TextOpened(Ed.Active);
+    SplitWindows(window);
     PaintActiveWindow();
+    // Every tenth run takes everything back and gives it again after every command.
+    const bool everyCommand = run % 10 == 0;
     for (int i = 0; i < commands; ++i) {
       GiveCommand();
       if (!PerformAndCheck()) return;
+      if (everyCommand && !UndoAllAndRedo()) return;
     }
+    if (!UndoAllAndRedo()) return;
   }
 }
 
@@ -741,9 +839,17 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
     MakeText(RandomText(Ed.MaxLineLen), "MINE.TXT");
     TextOpened(Ed.Active);
     PaintActiveWindow();
+    const bool everyCommand = run % 10 == 0;
     for (int i = 0; i < commands; ++i) {
       GiveTwoFilesCommand();
       if (!PerformAndCheck()) return;
+      if (everyCommand && !UndoAllAndRedo()) return;
+    }
+    // Each text's history is its own.
+    if (!UndoAllAndRedo()) return;
+    if (Ed.Other.TopLine) {
+      Give(Key::F5);
+      if (!PerformAndCheck() || !UndoAllAndRedo()) return;
     }
   }
 }
@@ -836,7 +942,8 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     SetUp();
     StartRun(seed);
     SetLineLength(lengths[Pick(0, 2)]);
-    PlaceWindow(Pick(0, 2));
+    const RunWindow window = PickWindow();
+    ParkSecondText(window);
     std::string bytes;
     const int lineCount = Pick(400, 900);
     for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
@@ -845,6 +952,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
     ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
     ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
+    SplitWindows(window);
     PaintActiveWindow();
     for (int i = 0; i < commands; ++i) {
       // More paging than in the small texts: long runs of vertical keys.
@@ -860,6 +968,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
         if (!PerformAndCheck()) return;
       }
     }
+    if (!UndoAllAndRedo()) return;
     const std::vector<std::string> shown = ReadThrough();
     if (HasFailure()) return;
 
@@ -922,8 +1031,10 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
       if (!PerformAndCheck()) return;
     }
   }
-  // Each text as the user reads it is the text its save writes.
+  // Each text as the user reads it is the text its save writes, after
+  // everything in it was taken back and given again.
   for (int file = 0; file < 2; ++file) {
+    if (!UndoAllAndRedo()) return;
     const std::vector<std::string> shown = ReadThrough();
     if (HasFailure()) return;
     const std::string name = Ed.Active.FileName;

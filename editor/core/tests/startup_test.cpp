@@ -302,6 +302,23 @@ TEST_F(StartupTest, StartLineShowsTheFileFromThatLine) {
   }
 }
 
+// In a text larger than memory the line is one of the whole text, paged in.
+TEST_F(StartupTest, StartLineBeyondMemoryIsPagedIn) {
+  {
+    FILE* f = std::fopen("big.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 1; i <= 3000; ++i) std::fprintf(f, "line %d\n", i);
+    std::fclose(f);
+  }
+  HeadlessKeys({Key::CtrlL});
+  EXPECT_EQ(Start({"BIG.TXT", "120", "400"}, 2500), -1);
+  ASSERT_TRUE(Settings.UseOverflow);
+  ASSERT_NE(Ed.Active.CurLine, nullptr);
+  EXPECT_GT(Ed.Active.LinesBefore, 0);  // memory does not hold the text from its start
+  EXPECT_EQ(Ed.Active.LinesBefore + Ed.Active.CurLine->number, 2500);
+  EXPECT_EQ(ScreenText(1, 1, 9), "line 2500");
+}
+
 TEST_F(StartupTest, NoRoomForOneLineEndsWithExitCode1) {
   HeadlessKeys({Key::Esc});  // closes "Memory Full-Function Terminated!"
   EXPECT_EQ(Start({"A.TXT", "120", "-1"}), 1);

@@ -385,7 +385,8 @@ TEST_F(ReplaceWholeTextTest, AFaultOrAKeyDuringThePassLeavesTheLinesAfterMemoryA
   } cases[] = {
       {"the overflow file cannot be read", true, FileFault::Read, false,
        "Caution: *** Error writing to Disk(5-100) ***", ""},
-      {"the disk is full", true, FileFault::DiskFull, false, "Caution: *** Error writing to Disk(6-101) ***", ""},
+      {"the disk is full", true, FileFault::DiskFull, false,
+       "Caution: *** Error writing to Disk(6-101) *** -- disk full", ""},
       {"a key pressed", false, FileFault::Read, true, "", "Search stopped at line "},
   };
   const std::vector<std::string> text = Foxes();

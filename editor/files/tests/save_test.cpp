@@ -17,6 +17,7 @@
 #include "common/dosfile.h"
 #include "common/filestamp.h"
 #include "common/testing/file_faults.h"
+#include "common/tests/other_user.h"
 #include "common/ioresult.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
@@ -294,10 +295,13 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     std::string alert;  // as the box shows it: whole
   };
   const Case cases[] = {
-      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"disk full inside the buffer: found at the flush", FileFault::DiskFull, 10, 3,
+       "Caution: *** Error writing to Disk(7-101) *** -- disk full"},
       // 40 KB, less than the output's buffer holds: its first write is the
       // flush.
-      {"disk full after some bytes", FileFault::DiskFull, 20, 400, "Caution: *** Error writing to Disk(7-101) ***"},
+      {"disk full after some bytes", FileFault::DiskFull, 20, 400,
+       "Caution: *** Error writing to Disk(7-101) *** -- disk full"},
+      // A failing disk has no reason beyond the error's own text.
       {"a failing write", FileFault::Write, 0, 400, "Caution: *** Error writing to Disk(7-101) ***"},
       {"the flush to disk fails", FileFault::Sync, 0, 3, "Caution: *** Error writing to Disk(8-101) ***"},
   };
@@ -313,6 +317,7 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     HeadlessKeys({Key::Enter});
     std::string row = AlertWhenStuck([] { SaveCommand(); });
     EXPECT_NE(row.find(c.alert + " "), std::string::npos) << row;
+    EXPECT_EQ(row.find(c.alert + " --"), std::string::npos) << row;
 
     ClearFileFaults();
     InjectFileFault(c.fault, c.after);
@@ -337,7 +342,7 @@ TEST_F(SaveTest, FullFileSystemKeepsTheOldFile) {
   // The disk fills at the first write: of a line, or of the flush when the
   // output's buffer holds the whole text.
   const char stage = TextIoBufferSize < 100000 ? '3' : '7';
-  ExpectSaveFailsWith(std::string("Caution: *** Error writing to Disk(") + stage + "-101) *** ");
+  ExpectSaveFailsWith(std::string("Caution: *** Error writing to Disk(") + stage + "-101) *** -- disk full ");
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(mountDir_), std::set<std::string>{"test.txt"});
   fs::current_path(dir_);
@@ -393,6 +398,28 @@ TEST_F(SaveTest, ReadOnlyTargetFile) {
     EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
     EXPECT_TRUE(Ed.Active.Modified);
   }
+}
+
+// A user who may not write the file is told why the save is refused.
+TEST_F(SaveTest, AReadOnlyFileSaysItIsReadOnly) {
+  WriteBytes("test.txt", "original\r\n");
+  fs::permissions("test.txt", fs::perms(0444), fs::perm_options::replace);
+  auto refusedAsReadOnly = [this] {
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter});
+    const std::string row = AlertWhenStuck([] { SaveCommand(); });
+    const bool said = row.find("Cannot create file: File access denied -- read-only file ") != std::string::npos;
+    return said && ReadBytes("test.txt") == "original\r\n" && Ed.Active.Modified ? 0 : 1;
+  };
+  if (!CanActAsOtherUsers()) {
+    EXPECT_EQ(refusedAsReadOnly(), 0);
+    return;
+  }
+  // Root may write any file: the user is another one, who owns the file.
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_TRUE(GiveTo((dir_ / "test.txt").string(), VictimUser));
+  EXPECT_EQ(RunAsUser(VictimUser, refusedAsReadOnly), 0);
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
 }
 
 // A text that is only the front of its file (memory ran out while loading)

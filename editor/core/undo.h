@@ -1,0 +1,25 @@
+// Undo (Ctrl-Z) and redo (Ctrl-R): each text's history of changes, heard
+// from the text layer (text_change.h) and taken back through it.
+//
+// A step is what one command changed in one text: a block move between the
+// two texts is a step in each. A run of typed characters in one line is one
+// step until another command or a cursor move comes between. Redo gives back
+// what undo took, until a new change drops what was undone. Each text keeps
+// its own history from its load to its close; F5 keeps both.
+#pragma once
+#include <cstdint>
+
+// Called before each command runs (code as the command table has it; Paste
+// for a paste): the next change of a text begins a new step named after the
+// command, unless it goes on a run of typing.
+void UndoCommandStarts(uint16_t code);
+// Listens to the text layer from here on (the editor's start does it once).
+void StartUndo();
+// Ctrl-Z and Ctrl-R: the active text's last step taken back, or given back.
+void UndoCommand();
+void RedoCommand();
+// Steps the active text can undo and redo (for tests).
+int UndoSteps();
+int RedoSteps();
+// Forgets every history (the one reset).
+void ResetUndo();
