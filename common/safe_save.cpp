@@ -207,6 +207,20 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   return true;
 }
 
+// Writes n bytes at offset through the file layer's calls; false with errno
+// set.
+bool WriteAllAt(int fd, uint64_t offset, const uint8_t* bytes, size_t n) {
+  if (offset > static_cast<uint64_t>(INT64_MAX) || lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  for (size_t done = 0; done < n;) {
+    ssize_t w = HostCalls.write(fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = EIO;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 // True when a copy may take the entry's place: there is none, or it is a
 // regular file or a symbolic link (the link itself is replaced).
 bool CopyMayReplace(const std::string& host) {
@@ -370,6 +384,36 @@ void BeginSafeCopy(TextChannel& ch, const std::string& dosName, const TextChanne
     ch.failed = true;
     SetIoError(DosErrorFromErrno(errno, true));
   }
+}
+
+void PatchInPlace(const TextChannel& source, uint64_t offset, const uint8_t* bytes, const uint8_t* old,
+                  size_t n) {
+  struct stat was, now;
+  if (source.fd < 0 || fstat(source.fd, &was) != 0) {
+    SetIoError(103);  // the run time's "file not open"
+    return;
+  }
+  const std::string host = HostPathOrError(source.name);
+  if (host.empty()) return;
+  int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    SetIoError(HostPathError(host, err, true), HostErrorReason(err));
+    return;
+  }
+  if (fstat(fd, &now) != 0 || now.st_dev != was.st_dev || now.st_ino != was.st_ino || !S_ISREG(now.st_mode) ||
+      offset + n > static_cast<uint64_t>(now.st_size)) {
+    close(fd);
+    SetIoError(5);
+    return;
+  }
+  if (!WriteAllAt(fd, offset, bytes, n) || HostCalls.fsync(fd) != 0) {
+    const int err = errno;
+    // Put back what stood there: the file stays as it was.
+    if (WriteAllAt(fd, offset, old, n)) HostCalls.fsync(fd);
+    SetHostIoError(err, true);
+  }
+  close(fd);
 }
 
 void CommitSafeCopy(TextChannel& ch) {

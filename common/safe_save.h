@@ -1,6 +1,8 @@
 // Safe saving over a channel: the new text goes to a new file beside the
 // user's file, and only a complete, flushed file takes the user's file's place.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/text_channel.h"
@@ -47,6 +49,17 @@ void AbortSafeSave(TextChannel& ch);
 // run bits of the file open on source and stays the user's own. An entry
 // that is a directory, a device or a pipe is refused with 5.
 void BeginSafeCopy(TextChannel& ch, const std::string& dosName, const TextChannel& source);
+// The one change made in a file itself, for a program whose directory takes
+// no new file (so no safe save can be made there): n bytes at offset of the
+// very file open for reading on source (opened anew by its name for writing;
+// refused with 5 when the name now names another file, or when the bytes
+// would not lie inside it), flushed to disk. Nothing else of the file is
+// written. When the write or the flush fails, old (the bytes that stood
+// there) is written back, so that the file is as it was, and the error is
+// left pending.
+void PatchInPlace(const TextChannel& source, uint64_t offset, const uint8_t* bytes, const uint8_t* old,
+                  size_t n);
+
 // Flushes the copy to disk and puts it in the name's place; a failure (an
 // entry this user may not replace, say) deletes the new file and leaves the
 // error pending.

@@ -89,7 +89,7 @@ void ConWrite(const std::string& text) {
 
 void ConLineEnd() { ConWrite("\r\n"); }
 
-std::string ConReadLine() {
+std::string ConReadLine(uint8_t lowest) {
   Con.pendingScan = -1;
   // The line stays on the cursor's row, from the cursor to the window's
   // right edge; a longer one scrolls, showing its end.
@@ -106,7 +106,7 @@ std::string ConReadLine() {
     GotoXY(col + static_cast<int>(shown.size()), row);
   };
   const auto add = [&](uint8_t c) {
-    if (c < 32 || line.size() >= LineMax) return false;
+    if (c < lowest || line.size() >= LineMax) return false;
     line += static_cast<char>(c);
     show();
     return true;

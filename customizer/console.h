@@ -40,8 +40,10 @@ void ConLineEnd();
 // Reads a typed line with echo on the cursor's row (as long as a host path
 // may be, the row showing its end when it is longer than the room left;
 // Backspace takes the last character back; a paste types its first line);
-// Enter ends it and the line end is echoed.
-std::string ConReadLine();
+// Enter ends it and the line end is echoed. Codes below lowest (control
+// keys: Esc, Tab, ...) are not typed into the line; an answer whose range
+// starts lower takes them from there.
+std::string ConReadLine(uint8_t lowest = 32);
 // One key without echo: its character code, or 0 and, at the next call, the
 // scan code of an extended key.
 uint8_t ConReadKey();

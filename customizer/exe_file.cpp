@@ -85,13 +85,21 @@ void CloseInput() {
 }
 
 // Copies the open program to a new file beside it with len bytes at offset
-// at replaced, then puts the new file in its place.
-ExeResult ReplacePatched(const std::string& dosName, uint64_t at, const uint8_t* patch, size_t len) {
+// at replaced (old: the bytes that stand there), then puts the new file in
+// its place. A directory that takes no new file has the bytes written into
+// the program itself.
+ExeResult ReplacePatched(const std::string& dosName, uint64_t at, const uint8_t* patch, const uint8_t* old,
+                         size_t len) {
   TextSeek(InFile, 0);
   BeginSafeSave(OutFile, dosName);
-  if (IoResult() != 0) {
+  if (int e = IoResult(); e != 0) {
+    ExeResult r = ExeResult::NotWritten;
+    if (e == 5) {  // the directory may not be written; the program may
+      PatchInPlace(InFile, at, patch, old, len);
+      if (IoResult() == 0) r = ExeResult::DoneInPlace;
+    }
     CloseInput();
-    return ExeResult::NotWritten;
+    return r;
   }
   uint64_t offset = 0;
   for (;;) {
@@ -148,8 +156,10 @@ ExeResult WriteParameterWords(const std::string& dosName, uint32_t skip, const i
   uint64_t at = 0;
   ExeResult r = Locate(dosName, skip, StartMarker, StartMarkerLen, KeyMapBytes, bytes, sizeof bytes, at);
   if (r != ExeResult::Done) return r;
+  uint8_t old[ParamBytes];
+  std::memcpy(old, bytes, sizeof old);
   for (int n = 0; n < ParamCount; ++n) PutWord(bytes + 2 * n, words[n]);
-  return ReplacePatched(dosName, at, bytes, sizeof bytes);
+  return ReplacePatched(dosName, at, bytes, old, sizeof bytes);
 }
 
 ExeResult ReadHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t& blocks) {
@@ -167,8 +177,9 @@ ExeResult WriteHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t bl
   uint64_t at = 0;
   ExeResult r = Locate(dosName, skip, HeapMark, HeapMarkLen, 0, bytes, sizeof bytes, at);
   if (r != ExeResult::Done) return r;
+  const uint8_t old[2] = {bytes[0], bytes[1]};
   PutWord(bytes, static_cast<int16_t>(blocks));
-  return ReplacePatched(dosName, at, bytes, sizeof bytes);
+  return ReplacePatched(dosName, at, bytes, old, sizeof bytes);
 }
 
 bool CanOpenForUpdate(const std::string& dosName) {

@@ -1,8 +1,10 @@
 // The editor's executable as the customizer reads and changes it: the
 // configuration block found by its start marker, the 52 parameter words after
-// the key map, and the marked heap-size field. A change is never made in
-// place: the changed program goes to a new file beside it, which replaces the
-// old one only once it is complete on disk, with the old one's permissions.
+// the key map, and the marked heap-size field. A change goes to a new file
+// beside the program, which replaces the old one only once it is complete on
+// disk, with the old one's permissions. Only when the program's directory
+// takes no new file (the program writable, its directory not) are the
+// changed bytes alone written into the program itself.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 
 enum class ExeResult {
   Done,
+  DoneInPlace,  // done, written into the program itself: its directory takes no new file
   NotOpened,  // the file cannot be opened for reading and writing
   NotFound,   // no (whole) block, or no heap-size field, after the start offset
   NotWritten  // the changed file could not be written; the old one is as it was
@@ -20,6 +23,9 @@ enum class ExeResult {
 // itself, or, for a name ending in ".EXE" that names no file, the host
 // program of the same name without the extension.
 std::string ExeOpenName(const std::string& dosName);
+
+// What the user is told of a change made in place.
+constexpr const char* InPlaceNote = " Directory not writable: written into the program in place.";
 
 // Reads the 52 parameter words of the block found from offset skip on.
 ExeResult ReadParameterWords(const std::string& dosName, uint32_t skip, int16_t words[ParamCount]);

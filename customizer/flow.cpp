@@ -177,7 +177,17 @@ void SaveOptions() {
   if (r == ExeResult::NotOpened || r == ExeResult::NotWritten)
     FailInWindow(10, 18, 55, 22, "File " + Cust.ExeName + " not found!", 2);
   if (r == ExeResult::NotFound) FailInWindow(10, 18, 55, 22, "Customization table not found!", 2);
-  Pause("Options Saved! ");
+  if (r == ExeResult::DoneInPlace) {
+    // Said in a window of its own, wide enough for the note, over which the
+    // pause follows.
+    MakeWindow(8, 17, 72, 22, 7);
+    ConWrite(InPlaceNote);
+    ConLineEnd();
+    Pause("Options Saved! ");
+    RemoveWindow();
+  } else {
+    Pause("Options Saved! ");
+  }
   RemoveWindow();
 }
 

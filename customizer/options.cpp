@@ -14,6 +14,7 @@
 namespace {
 constexpr size_t IntegerChars = 5;
 constexpr uint16_t HeapMin = 16, HeapMax = 181;
+constexpr uint8_t WildcardLowest = 30, WildcardHighest = 126;
 const char* const MenuInstructions = "Select with Arrow keys then press Enter";
 
 const std::vector<std::string> SetupMenuItems = {
@@ -61,9 +62,10 @@ int16_t AskNumber(const std::vector<std::string>& status, const std::string& pro
   }
 }
 
-// A character answer: the first character of a typed line, CR when it is empty.
-char ReadCharAnswer() {
-  std::string line = ConReadLine();
+// A character answer: the first character of a typed line, CR when it is
+// empty; codes below lowest are not typed.
+char ReadCharAnswer(uint8_t lowest = 32) {
+  std::string line = ConReadLine(lowest);
   return line.empty() ? '\r' : line[0];
 }
 
@@ -139,8 +141,9 @@ void SearchWildcard() {
       " Find/Replace Wildcard Character is:  " + std::string(1, static_cast<char>(Param(7) & 0xFF));
   for (;;) {
     ShowQuestion({status}, " Enter Character: ");
-    uint8_t c = static_cast<uint8_t>(ReadCharAnswer());
-    bool ok = c >= 30 && c <= 126;
+    // The range takes codes 30 and 31 (Ctrl-^, Ctrl-_) as well.
+    uint8_t c = static_cast<uint8_t>(ReadCharAnswer(WildcardLowest));
+    bool ok = c >= WildcardLowest && c <= WildcardHighest;
     if (!ok) Pause("Must be valid ASCII character - retry!");
     ConLineEnd();
     if (ok) {
@@ -287,8 +290,12 @@ void ChangeHeapSize() {
     v = GetInteger();
   }
   r = WriteHeapBlocks(exe, Cust.SkipThisMuch, static_cast<uint16_t>(v));
-  if (r != ExeResult::Done) FailAndEnd("Error -- File not found: " + Cust.ExeName);
+  if (r != ExeResult::Done && r != ExeResult::DoneInPlace) FailAndEnd("Error -- File not found: " + Cust.ExeName);
   ConLineEnd();
+  if (r == ExeResult::DoneInPlace) {
+    ConWrite(InPlaceNote);
+    ConLineEnd();
+  }
   Pause("File " + Cust.ExeName + " modified!");
   RemoveWindow();
 }

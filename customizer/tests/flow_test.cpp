@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/dosname.h"
+#include "common/testing/file_faults.h"
 #include "common/tests/other_user.h"
+#include "customizer/exe_file.h"
 #include "customizer/tests/customizer_fixture.h"
 
 namespace {
@@ -364,6 +367,87 @@ TEST_F(FlowTest, AFailedWriteLeavesTheProgramAsItWas) {
   EXPECT_TRUE(Seen("File rix24 not found!"));
   EXPECT_TRUE(Get("rix24") == exe);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"rix24"}));
+}
+
+// A program the user may write in a directory that takes no new file: the
+// settings and the heap size are written into the program itself, only
+// their bytes, and the run says so. A write that fails leaves the program as
+// it was. The directory is not writable for the user: as root the user is
+// another one (root writes in any directory).
+class InPlaceTest : public FlowTest {
+ protected:
+  // Runs the customizer on ro/rix24 with keys, as the user the directory
+  // refuses; the result of check (0 for success) afterwards.
+  template <typename Check>
+  int RunInReadOnlyDir(Check check) {
+    if (!CanActAsOtherUsers()) {
+      chmod("ro", 0555);
+      int r = Run({"ro\\rix24"}) == 0 ? check() : 1;
+      chmod("ro", 0755);
+      return r;
+    }
+    if (chmod(dir.c_str(), 0755) != 0 || !GiveTo("ro/rix24", VictimUser)) return 3;
+    return RunAsUser(VictimUser, [&] { return Run({"ro\\rix24"}) == 0 ? check() : 1; });
+  }
+  void PutProgram() {
+    exe = FakeEditor();
+    ASSERT_EQ(mkdir("ro", 0755), 0);
+    PutEditor("ro/rix24", exe);
+  }
+  // The heap size set to 100 in the utility menu, then tab spacing 9 saved.
+  static void HeapSizeThenSave() {
+    Keys({'n'});
+    MainMenuItem(1, 3);        // Utility Menu
+    Keys({Key::Down, Key::Enter});  // Change heap size
+    Line("100");
+    Keys({'x', Key::Esc});
+    Keys({Key::Up, Key::Enter});  // Setup Menu
+    Keys({Key::Up, Key::Up, Key::Enter});
+    Line("9");
+    Keys({Key::Esc});
+    MainMenuItem(2, 4);  // Save changes
+    Keys({'x', Key::Esc});
+  }
+};
+
+TEST_F(InPlaceTest, OnlyTheChangedBytesAreWrittenIntoTheProgramAndTheRunSaysSo) {
+  PutProgram();
+  struct stat before;
+  ASSERT_EQ(stat("ro/rix24", &before), 0);
+  HeapSizeThenSave();
+  const int r = RunInReadOnlyDir([] {
+    const bool toldTwice = SeenAt(InPlaceNote) >= 0 && SeenAt(InPlaceNote, SeenAt(InPlaceNote) + 1) >= 0;
+    return toldTwice && Seen(" File ro\\rix24 modified!") && Seen(" Options Saved! ") ? 0 : 1;
+  });
+  EXPECT_EQ(r, 0) << "1: the note or a message was not seen";
+  const std::string after = Get("ro/rix24");
+  const size_t tab = ParamWordsAt(exe) + 2 * 5, heap = HeapFieldAt(exe);
+  EXPECT_EQ(Differences(exe, after), (std::vector<size_t>{tab, heap})) << "only those bytes";
+  EXPECT_EQ(after[tab], 9);
+  EXPECT_EQ(WordAt(after, heap), 100);
+  struct stat now;
+  ASSERT_EQ(stat("ro/rix24", &now), 0);
+  EXPECT_EQ(now.st_ino, before.st_ino) << "the program itself, not a new file";
+  EXPECT_EQ(Entries("ro"), (std::vector<std::string>{"rix24"}));
+}
+
+TEST_F(InPlaceTest, AFailedWriteLeavesTheProgramAsItWas) {
+  for (FileFault fault : {FileFault::Write, FileFault::Sync}) {
+    SCOPED_TRACE(fault == FileFault::Write ? "the write fails" : "the flush to disk fails");
+    ResetCustomizer();
+    ScreensAtKeyWait.clear();
+    std::error_code ec;
+    std::filesystem::remove_all("ro", ec);
+    PutProgram();
+    Keys({'n'});
+    MainMenuItem(1, 4);  // Save changes
+    Keys({'x'});
+    InjectFileFault(fault, 0);
+    const int r = RunInReadOnlyDir([] { return Seen("File ro\\rix24 not found!") ? 0 : 1; });
+    ClearFileFaults();
+    EXPECT_EQ(r, 0) << "1: the failure was not seen";
+    EXPECT_TRUE(Get("ro/rix24") == exe);
+  }
 }
 
 // The program replaced while the customizer runs: saving looks for the

@@ -58,6 +58,10 @@ TEST_F(OptionsTest, SetupEditorsTakeOnlyAnswersInTheirRange) {
        {"Must be 1 to 22 - retry!"}, {{2, 12}}},
       {"directory columns", 2, {{"2", "4", "5"}}, {"Must be 1, 3 or 5 - retry!"}, {{1, 5}}},
       {"search wildcard", 3, {{"", "\xc8", " "}}, {"Must be valid ASCII character - retry!"}, {{7, 32}}},
+      // The range starts at 30: Ctrl-^ (30) and Ctrl-_ (31) are typed into
+      // the answer; Ctrl-] (29) is not, and the empty answer is refused.
+      {"search wildcard Ctrl-^", 3, {{"\x1e"}}, {}, {{7, 30}}},
+      {"search wildcard Ctrl-_", 3, {{"\x1d", "\x1f"}}, {"Must be valid ASCII character - retry!"}, {{7, 31}}},
       {"calculator location", 4, {{"61", "60"}, {"11", "10"}},
        {"Must be 1 to 60 - retry!", "Must be 1 to 10 - retry!"}, {{8, 60}, {9, 10}}},
       {"ASCII table location", 5, {{"1"}, {"10", "0", "9"}}, {"Must be 1 to 9 - retry!"}, {{10, 1}, {11, 9}}},
