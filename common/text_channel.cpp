@@ -36,6 +36,7 @@ void ResetChannel(TextChannel& ch) {
   ch.table = nullptr;
   ch.carryLen = 0;
   ch.shrunk = 0;
+  ch.notUtf8 = ch.tooManyKinds = false;
 }
 
 // Where the data of the buffer ends for the line reader: the first Ctrl-Z at
@@ -114,8 +115,6 @@ void AppendBytes(TextChannel& ch, const char* data, size_t n) {
   }
 }
 
-constexpr int ErrRead = 100;
-
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
 bool FillDecoded(TextChannel& ch) {
@@ -129,14 +128,15 @@ bool FillDecoded(TextChannel& ch) {
     }
     if (r == 0) {
       ch.ended = true;
-      if (ch.carryLen > 0) SetIoError(ErrRead);  // the file ends inside a character
+      if (ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
       return false;
     }
     const size_t oldCarry = ch.carryLen;
     size_t n = ch.carryLen + static_cast<size_t>(r), tail = 0;
-    if (!DecodeToTable(*ch.table, ch.buf, n, tail)) {
-      SetIoError(ErrRead);
+    if (!DecodeToTable(*ch.table, ch.buf, n, tail, &ch.tooManyKinds)) {
+      ch.notUtf8 = true;
       ch.ended = true;
+      ch.len = 0;
       return false;
     }
     ch.carryLen = tail;
@@ -202,24 +202,23 @@ bool ReadyForOutput(TextChannel& ch) {
 
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
 
-void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan) {
-  static uint8_t piece[1 << 16];
-  for (off_t at = 0; ch.fd >= 0;) {
-    ssize_t r;
-    do r = pread(ch.fd, piece, sizeof piece, at);
-    while (r < 0 && errno == EINTR);
-    if (r <= 0) break;  // a read error is met again, and reported, by the load
-    at += r;
-    size_t n = static_cast<size_t>(r);
-    const void* z = std::memchr(piece, CtrlZ, n);
-    if (z) n = static_cast<size_t>(static_cast<const uint8_t*>(z) - piece);
-    if (!ScanUtf8(scan, piece, n) || z) break;
-  }
-  EndUtf8Scan(scan);
-}
-
 void SetTextTable(TextChannel& ch, CharTable* table) {
   if (ch.fd >= 0) ch.table = table;
+}
+
+void RewindText(TextChannel& ch) {
+  if (!ReadyForInput(ch)) return;
+  ch.table = nullptr;
+  ch.carryLen = 0;
+  ch.shrunk = 0;
+  ch.notUtf8 = ch.tooManyKinds = false;
+  ch.ended = false;
+  ch.pos = ch.len = ch.stop = 0;
+  ch.base = 0;
+  if (lseek(ch.fd, 0, SEEK_SET) < 0) {
+    SetIoError(DosErrorFromErrno(errno, false));
+    ch.ended = true;
+  }
 }
 
 void OpenTextOn(TextChannel& ch, int fd, bool writing) {

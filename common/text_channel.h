@@ -43,6 +43,11 @@ struct TextChannel {
   uint8_t carry[4] = {};   // reading: a character cut at the end of the last read
   size_t carryLen = 0;
   uint64_t shrunk = 0;     // reading: file bytes read minus buffer bytes they became
+  // Reading through a table: the file turned out not to be UTF-8 (bytes
+  // that are not, or, tooManyKinds, more characters than the table holds);
+  // the text ends where that was found.
+  bool notUtf8 = false;
+  bool tooManyKinds = false;
 
   TextChannel() = default;
   TextChannel(const TextChannel&) = delete;  // buf may point into own
@@ -62,12 +67,11 @@ int ReleaseTextDescriptor(TextChannel& ch);
 void SetTextBuffer(TextChannel& ch, uint8_t* buffer, size_t size);
 // Puts an open channel's text through a character table (see table), or
 // (nullptr) takes bytes as they are. A read that meets bytes that are not
-// UTF-8, or a character the full table cannot take, fails as a read (100).
+// UTF-8, a character the full table cannot take, or the file's end inside
+// a character, ends the text there (notUtf8).
 void SetTextTable(TextChannel& ch, CharTable* table);
-// Scans the text of an open input channel for its form, from the file's
-// start up to its first Ctrl-Z or its end, without moving the channel: the
-// scan stops as soon as the answer is known.
-void ScanTextUtf8(const TextChannel& ch, Utf8Scan& scan);
+// Reading: starts again at the file's first byte, bytes as they are.
+void RewindText(TextChannel& ch);
 // Opens for reading, without blocking; anything but a regular file (a
 // directory, a device, a FIFO) is refused (5).
 void ResetText(TextChannel& ch);

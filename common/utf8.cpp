@@ -109,20 +109,34 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b) {
   return Cp437CodePoint(b);
 }
 
-bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail) {
+bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail, bool* full) {
+  const size_t end = n;
   size_t r = 0, w = 0;
   tail = 0;
-  while (r < n) {
-    // ASCII passes eight bytes a step.
-    while (r + 8 <= n) {
+  while (r < end) {
+    // ASCII passes eight bytes a step (in place until the first character
+    // past ASCII, then moved down behind the bytes already turned).
+    while (r + 8 <= end) {
       uint64_t word;
       std::memcpy(&word, buf + r, 8);
       if (word & 0x8080808080808080ull) break;
-      std::memmove(buf + w, buf + r, 8);
+      if (w != r) std::memcpy(buf + w, &word, 8);
       r += 8;
       w += 8;
     }
-    if (r >= n) break;
+    // Then ASCII and the two-byte characters the table has (accented Latin,
+    // Greek, Cyrillic) one at a time, without a branch between the two, as
+    // they alternate at random in a text.
+    while (r + 1 < end) {
+      const uint8_t c = buf[r], d = buf[r + 1];
+      const uint8_t two = t.twoByte[((c & 0x1F) << 6) | (d & 0x3F)];
+      const unsigned ascii = c < 0x80;
+      const unsigned known = (static_cast<uint8_t>(c - 0xC2) <= 0xDF - 0xC2) & ((d & 0xC0) == 0x80) & (two != 0);
+      if ((ascii | known) == 0) break;
+      buf[w++] = ascii ? c : two;
+      r += 2 - ascii;
+    }
+    if (r >= end) break;
     const uint8_t c = buf[r];
     if (c < 0x80) {
       buf[w++] = c;
@@ -130,81 +144,25 @@ bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail) {
       continue;
     }
     char32_t cp;
-    const int len = DecodeUtf8(buf + r, n - r, cp);
+    const int len = DecodeUtf8(buf + r, end - r, cp);
     if (len < 0) return false;
     if (len == 0) {  // cut at the piece's end
-      tail = n - r;
+      tail = end - r;
       std::memmove(buf + w, buf + r, tail);
       n = w + tail;
       return true;
     }
-    int byte = len == 2 && t.twoByte[cp] ? t.twoByte[cp] : AddToTable(t, cp);
-    if (byte < 0) return false;
+    int byte = TableByte(t, cp);
+    if (byte < 0) byte = AddToTable(t, cp);
+    if (byte < 0) {
+      if (full) *full = true;
+      return false;
+    }
     buf[w++] = static_cast<uint8_t>(byte);
     r += static_cast<size_t>(len);
   }
   n = w;
   return true;
-}
-
-// ---------------------------------------------------------------- the form scan
-
-bool ScanUtf8(Utf8Scan& s, const uint8_t* b, size_t n) {
-  if (s.invalid || s.overflow) return false;
-  size_t i = 0;
-  // A sequence cut at the end of the last piece is completed first.
-  while (s.pendingLen > 0 && i < n) {
-    s.pending[s.pendingLen++] = b[i++];
-    char32_t cp;
-    const int len = DecodeUtf8(s.pending, s.pendingLen, cp);
-    if (len < 0) {
-      s.invalid = true;
-      return false;
-    }
-    if (len > 0) {
-      s.pendingLen = 0;
-      s.multiByte = true;
-      if (AddToTable(s.table, cp) < 0) {
-        s.overflow = true;
-        return false;
-      }
-    }
-  }
-  while (i < n) {
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, b + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (b[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t cp;
-    const int len = DecodeUtf8(b + i, n - i, cp);
-    if (len < 0) {
-      s.invalid = true;
-      return false;
-    }
-    if (len == 0) {
-      s.pendingLen = n - i;
-      std::memcpy(s.pending, b + i, s.pendingLen);
-      return true;
-    }
-    s.multiByte = true;
-    if (AddToTable(s.table, cp) < 0) {
-      s.overflow = true;
-      return false;
-    }
-    i += static_cast<size_t>(len);
-  }
-  return true;
-}
-
-void EndUtf8Scan(Utf8Scan& s) {
-  if (s.pendingLen > 0) s.invalid = true;
 }
 
 // ---------------------------------------------------------------- cells

@@ -46,26 +46,10 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b);
 // longer). A sequence cut at the end of the piece is not converted: its
 // bytes, tail of them, stay at the end of the result for the caller to put in
 // front of the next piece. Characters the table lacks are added to it. False
-// when the piece holds bytes that are not UTF-8 or a character the full table
-// cannot take (buf is then undefined). Returns the length of the result
-// (tail included) in n.
-bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail);
-
-// The scan that decides a file's form: fed the file's bytes in pieces,
-// it notes whether they are UTF-8 and gathers the table of their characters.
-struct Utf8Scan {
-  CharTable table;
-  bool multiByte = false;  // a character of more than one byte came
-  bool invalid = false;    // a byte that is not UTF-8 came
-  bool overflow = false;   // more than TableChars distinct characters came
-  uint8_t pending[4] = {};
-  size_t pendingLen = 0;
-};
-// Feeds b[0..n); false once the answer is known (invalid or overflow), so
-// the rest need not be read.
-bool ScanUtf8(Utf8Scan& s, const uint8_t* b, size_t n);
-// The file ended: a sequence still open is not UTF-8.
-void EndUtf8Scan(Utf8Scan& s);
+// when the piece holds bytes that are not UTF-8 or (full set when given) a
+// character the full table cannot take (buf is then undefined). Returns the
+// length of the result (tail included) in n.
+bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail, bool* full = nullptr);
 
 // How a character takes its cell: a character that a terminal shows in one
 // cell, or a placeholder for one that it shows two cells wide, that combines

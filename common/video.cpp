@@ -1,6 +1,7 @@
 #include "common/video.h"
 
 #include "common/cp437.h"
+#include "common/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,28 @@ void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text) {
   size_t n = text.size() < 80 ? text.size() : 80;
   int cell = (row - 1) * ScreenCols + (col - 1);
   for (size_t i = 0; i < n; ++i) StoreCell(cell + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
+}
+
+void DisplayUtf8(int col, int row, uint8_t attr, const std::string& text, int cells, char pad) {
+  int cell = (row - 1) * ScreenCols + (col - 1);
+  const int last = cell + (cells >= 0 ? cells : ScreenCols) - 1;
+  const auto* u = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size() && cell <= last;) {
+    char32_t cp = 0;
+    const int len = u[i] < 0x80 ? -1 : DecodeUtf8(u + i, text.size() - i, cp);
+    if (len <= 0) {
+      StoreCell(cell++, u[i], attr);  // ASCII, or a byte that is not UTF-8
+      ++i;
+      continue;
+    }
+    const int pc = Cp437FromCodePoint(cp);
+    StoreCell(cell, pc > 0 ? static_cast<uint8_t>(pc) : '?', attr);
+    if (pc <= 0) StoreCellPoint(cell, FitsOneCell(cp) ? cp : PlaceholderPoint);
+    ++cell;
+    i += static_cast<size_t>(len);
+  }
+  if (cells >= 0)
+    while (cell <= last) StoreCell(cell++, static_cast<uint8_t>(pad), attr);
 }
 
 void DRAW_BOX(int x1, int y1, int x2, int y2, uint8_t attr) {

@@ -43,6 +43,12 @@ inline uint8_t CellAttr(int col, int row) { return VideoMemory[((row - 1) * Scre
 // passes column 80 goes on at column 1 of the next row (no clipping).
 void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text);
 
+// Writes UTF-8 text (a host's file name) from (column, row) on, one cell a
+// character: a character that takes no cell of its own or two shows as the
+// placeholder; bytes that are not UTF-8 show as their PC characters. With
+// cells >= 0 exactly that many cells are written, the rest padded with pad.
+void DisplayUtf8(int col, int row, uint8_t attr, const std::string& text, int cells = -1, char pad = ' ');
+
 // A double-line frame; the inside is not touched.
 void DRAW_BOX(int x1, int y1, int x2, int y2, uint8_t attr);
 

@@ -96,34 +96,32 @@ TEST(Utf8Test, DecodeToTableKeepsACutCharacterForTheNextPiece) {
   EXPECT_FALSE(DecodeToTable(t, reinterpret_cast<uint8_t*>(bad.data()), n, tail));
 }
 
-TEST(Utf8Test, TheScanTellsTheForm) {
+TEST(Utf8Test, DecodingTellsTheForm) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool multiByte, invalid, overflow;
+    bool utf8, full;
+    int kinds;  // characters past ASCII in the table
   };
   std::string cjk;
   for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c) cjk += Utf8Of(c);
   std::vector<Case> cases = {
-      {"ascii", "plain\r\nlines\n", false, false, false},
-      {"accented", "Café\nnaïve\n", true, false, false},
-      {"300 CJK", cjk, true, false, true},
-      {"invalid", "Caf\xE9\n", false, true, false},
-      {"latin-1 after utf-8", "é then \xE9", true, true, false},
-      {"cp437 box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", false, true, false},
-      {"cut at the end", "abc\xE2\x82", false, true, false},
+      {"ascii", "plain\r\nlines\n", true, false, 0},
+      {"accented", "Café\nnaïve\n", true, false, 2},
+      {"300 CJK", cjk, false, true, 128},
+      {"invalid", "Caf\xE9\n", false, false, 0},
+      {"latin-1 after utf-8", "é then \xE9!", false, false, 1},
+      {"cp437 box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Fed a byte at a time and whole, the answer is the same.
-    for (size_t piece : {c.bytes.size(), size_t{1}}) {
-      Utf8Scan s;
-      for (size_t i = 0; i < c.bytes.size(); i += piece) ScanUtf8(s, U(c.bytes) + i, std::min(piece, c.bytes.size() - i));
-      EndUtf8Scan(s);
-      EXPECT_EQ(s.multiByte, c.multiByte);
-      EXPECT_EQ(s.invalid, c.invalid);
-      EXPECT_EQ(s.overflow, c.overflow);
-    }
+    CharTable t;
+    std::string b = c.bytes;
+    size_t n = b.size(), tail = 0;
+    bool full = false;
+    EXPECT_EQ(DecodeToTable(t, reinterpret_cast<uint8_t*>(b.data()), n, tail, &full), c.utf8);
+    EXPECT_EQ(full, c.full);
+    EXPECT_EQ(t.count, c.kinds);
   }
 }
 

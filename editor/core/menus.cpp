@@ -17,7 +17,6 @@
 #include "editor/screen/help.h"
 #include "editor/screen/print.h"
 #include "editor/screen/screen.h"
-#include "editor/screen/small_tools.h"
 
 namespace {
 

@@ -167,7 +167,7 @@ void Repaint(RepaintArea area) {
     ScrollRect(1, 24, 80, 25, 0, attr);
     FASTDISPLAY(1, 25, attr, KeyBarText);
     SetStandingText(Ed.Active.FileName);
-    WriteField(1, MessageRow, 1, attr, MessageRowName(Ed.Active.FileName));
+    WriteNameField(1, MessageRow, attr, Ed.Active.FileName);
     FASTDISPLAY(50, 25, attr, PositionLabels.substr(0, 15));
     FASTDISPLAY(65, 25, attr, ColumnLabels.substr(0, 15));
     FASTDISPLAY(45, 25, attr, Ed.Active.InsertStatus);

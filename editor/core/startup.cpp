@@ -28,7 +28,8 @@
 #include "editor/files/text_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/normal_end.h"
+#include "editor/screen/title.h"
 
 namespace {
 

@@ -98,11 +98,15 @@ void ShowIndicator(const DirWindow& w) {
 
 void ShowDirPage(const DirWindow& w) {
   ShowIndicator(w);
+  // Each name in its slot, a UTF-8 name as its characters.
   for (int i = 1; i <= w.R; ++i) {
-    std::string line;
-    for (int k = w.S + (i - 1) * w.C; k <= w.S + i * w.C - 1; ++k)
-      line += k <= w.n ? ListedName(w, Entry(w, k)) : std::string(NameWidth, ' ');
-    FASTDISPLAY(w.firstCol, i + 4, Settings.DirLo, line);
+    int col = w.firstCol;
+    for (int k = w.S + (i - 1) * w.C; k <= w.S + i * w.C - 1 && col <= ScreenCols; ++k, col += NameWidth) {
+      if (k <= w.n)
+        DisplayUtf8(col, i + 4, Settings.DirLo, ListedName(w, Entry(w, k)), std::min(NameWidth, ScreenCols - col + 1), '\0');
+      else
+        FASTDISPLAY(col, i + 4, Settings.DirLo, std::string(static_cast<size_t>(std::min(NameWidth, ScreenCols - col + 1)), ' '));
+    }
   }
 }
 
@@ -112,7 +116,8 @@ void ShowEntry(const DirWindow& w, int k, uint8_t attr) {
   while (place > slots) place -= slots;
   // The selected name shows whole; the others as the list shows them.
   const std::string shown = attr == Settings.DirHi ? NameOf(Entry(w, k)) : ListedName(w, Entry(w, k));
-  FASTDISPLAY(w.firstCol + (place - 1) % w.C * NameWidth, 4 + (place - 1) / w.C + 1, attr, shown);
+  const int col = w.firstCol + (place - 1) % w.C * NameWidth;
+  DisplayUtf8(col, 4 + (place - 1) / w.C + 1, attr, shown, std::min<int>(static_cast<int>(shown.size()), ScreenCols - col + 1), '\0');
 }
 
 void ShowEntryDetails(const DirWindow& w) {

@@ -10,6 +10,7 @@
 #include "common/filestamp.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
+#include "common/platform.h"
 #include "common/video.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
@@ -23,7 +24,7 @@
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/normal_end.h"
 
 namespace {
 
@@ -69,27 +70,75 @@ bool StoreLine() {
   return cut;
 }
 
+namespace {
+
+// Reads the opened file into the chain that starts with the active text's
+// one line, as far as memory holds it and the rest into a new overflow file
+// (with overflow files on). The channel stays open.
+void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
+  FileState& f = Ed.Active;
+  const uint8_t attr = Settings.ControlColor;
+  // A long load shows how much of the file it has read, beside its text.
+  WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
+  bool readError = false;
+  if (!InputAtEnd(readError)) {
+    ReadLine(IoChannel, Ed.LineBuffer, &tally);
+    if (IoResult() != 0) {
+      Alert("Error reading input file -- load terminated!");
+      readError = true;
+    } else {
+      StoreLine();
+    }
+  }
+  const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
+  while (!readError && !InputAtEnd(readError) && HeapMaxAvail() >= recSize) {
+    ReadLine(IoChannel, Ed.LineBuffer, &tally);
+    if (IoResult() != 0) {
+      Alert("Error reading input file -- load terminated!");
+      readError = true;
+      break;
+    }
+    LineRec* l = NewLineRec();
+    if (!l) break;  // cannot happen after the test above; the memory check below reports it
+    l->prev = f.LastLine;
+    f.LastLine->next = l;
+    l->number = f.LastLine->number + 1;
+    f.LastLine = l;
+    FASTDISPLAY(39, 25, attr, std::to_string(l->number));
+    StoreLine();
+  }
+
+  f.TotalLines = 0;
+  // The text is only part of the file when lines were left unread; the
+  // saver must then refuse to write it over the file itself.
+  if (!Settings.UseOverflow) {
+    bool roomLeft = MemoryCheck(MemoryFull::Partial);
+    if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
+  } else if (readError) {
+    f.Partial = true;
+  } else if (!MemoryCheck(MemoryFull::Silent)) {
+    SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
+  }
+  WorkEnd();
+  restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
+}
+
+}  // namespace
+
 void LoadFile() {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   ScrollWindow(1, 24, 80, 25, 0, attr);
-  WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
+  WriteNameField(1, 24, attr, f.FileName);
   FASTDISPLAY(20, 25, attr, "Loading file...             ");
 
-  Truncated = false;
-  Ed.TabsLeft = false;
-  f.Partial = false;
   f.Ends = NewTextEnds();  // a new file's
   f.Final = FinalEnd::NoLines;
   f.TabsAtLoad = false;
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
-
-  LineRec* first = NewLineRec();
-  f.TopLine = f.LastLine = first;
-  if (!first) return;  // not even one line fits; EnterFileName reports it
-  first->number = 1;
+  LineRec* first = nullptr;
 
   // Only a regular file is opened as a text, without blocking; anything
   // else is treated like any other name that cannot be opened (on the PC
@@ -103,84 +152,63 @@ void LoadFile() {
     opened = IoResult() == 0;
   }
 
-  // The form: a file of UTF-8 whose characters fit the table is a UTF-8
-  // text, its bytes turned into the text's bytes as they are read.
+  // The form: a file is read as UTF-8 first, its characters past ASCII
+  // given the bytes of the text's table as they come. Bytes that are not
+  // UTF-8, or more kinds of characters than the table holds, end that read:
+  // the file is read again as a PC text, its bytes as they are.
   f.Form = TextForm::Pc;
   f.Chars = CharTable{};
-  bool asciiOnly = false, tooManyKinds = false;
-  if (opened) {
-    Utf8Scan scan;
-    ScanTextUtf8(IoChannel, scan);
-    tooManyKinds = scan.overflow;
-    asciiOnly = !scan.invalid && !scan.overflow && !scan.multiByte;
-    if (!scan.invalid && !scan.overflow && scan.multiByte) {
-      f.Form = TextForm::Utf8;
-      f.Chars = scan.table;
-      SetTextTable(IoChannel, &f.Chars);
+  bool tooManyKinds = false;
+  if (!opened && LocaleIsUtf8()) f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
+  for (bool asUtf8 = opened;;) {
+    Truncated = false;
+    Ed.TabsLeft = false;
+    f.Partial = false;
+    tally = TextReadTally{};
+    first = NewLineRec();
+    f.TopLine = f.LastLine = first;
+    if (!first) {  // not even one line fits; EnterFileName reports it
+      if (opened) CloseText(IoChannel);
+      IoResult();
+      return;
     }
-  } else if (LocaleIsUtf8()) {
-    f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
+    first->number = 1;
+    if (!opened) break;
+    if (asUtf8) SetTextTable(IoChannel, &f.Chars);
+    ReadOpenedFile(restNotRead, tally);
+    if (!asUtf8 || !IoChannel.notUtf8) break;
+    // Not UTF-8 after all: what was read goes, and the file is read again.
+    tooManyKinds = IoChannel.tooManyKinds;
+    FreeLines(first, f.LastLine, ChainFrom::First);
+    if (!f.OverflowName.empty()) {
+      DeleteHeldFile(f.Overflow);
+      CheckIO(IoCheck::Drop);
+      f.OverflowName.clear();
+    }
+    f.TotalLines = f.LinesBefore = f.NextFileLine = 0;
+    f.OverflowBytes = 0;
+    f.LineIndex.clear();
+    f.Chars = CharTable{};
+    RewindText(IoChannel);
+    asUtf8 = false;
   }
-
-  if (!opened) {
-    WriteField(1, 24, 1, attr, MessageRowName(f.FileName));
-    FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
-    Delay(Settings.MessageDelay);
-  } else {
-    // A long load shows how much of the file it has read, beside its text.
-    WorkBeginBytes(TextFileSize(IoChannel), WorkBytes::Read, LoadPercentCol, 25, attr);
-    bool readError = false;
-    bool anyLine = false;
-    if (!InputAtEnd(readError)) {
-      anyLine = true;
-      ReadLine(IoChannel, Ed.LineBuffer, &tally);
-      if (IoResult() != 0) {
-        Alert("Error reading input file -- load terminated!");
-        readError = true;
-      } else {
-        StoreLine();
-      }
-    }
-    const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
-    while (!readError && !InputAtEnd(readError) && HeapMaxAvail() >= recSize) {
-      ReadLine(IoChannel, Ed.LineBuffer, &tally);
-      if (IoResult() != 0) {
-        Alert("Error reading input file -- load terminated!");
-        readError = true;
-        break;
-      }
-      LineRec* l = NewLineRec();
-      if (!l) break;  // cannot happen after the test above; the memory check below reports it
-      l->prev = f.LastLine;
-      f.LastLine->next = l;
-      l->number = f.LastLine->number + 1;
-      f.LastLine = l;
-      FASTDISPLAY(39, 25, attr, std::to_string(l->number));
-      StoreLine();
-    }
-
-    f.TotalLines = 0;
-    // The text is only part of the file when lines were left unread; the
-    // saver must then refuse to write it over the file itself.
-    if (!Settings.UseOverflow) {
-      bool roomLeft = MemoryCheck(MemoryFull::Partial);
-      if (readError || (!roomLeft && !InputAtEnd(readError))) f.Partial = true;
-    } else if (readError) {
-      f.Partial = true;
-    } else if (!MemoryCheck(MemoryFull::Silent)) {
-      SpillAtLoad(tally);  // the rest of the file goes to a new overflow file
-    }
-    WorkEnd();
-    restNotRead = !readError && TextStopsBeforeFileEnd(IoChannel);
+  if (opened) {
+    const bool read = IoChannel.table != nullptr;
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
     // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
-    if (anyLine) f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
+    if (tally.crLf + tally.lf > 0 || tally.lastUnended)
+      f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
     f.TabsAtLoad = tally.tabs;
     f.DiskStamp = HostFileStamp(f.Host.path);
-    // ASCII alone is either; the line ends tell a host's file from a PC's.
-    if (asciiOnly && f.Ends == LineEnds::Lf) f.Form = TextForm::Utf8;
+    // Read as UTF-8: a UTF-8 text when it held a character past ASCII;
+    // ASCII alone is either, the line ends telling a host's file from a PC's.
+    if (read && (f.Chars.count > 0 || f.Ends == LineEnds::Lf)) f.Form = TextForm::Utf8;
+  } else {
+    WriteNameField(1, 24, attr, f.FileName);
+    FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));
+    Delay(Settings.MessageDelay);
   }
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
@@ -225,7 +253,7 @@ bool EnterFileName() {
       Ed.UseCommandLineName = false;
       name = Ed.Args[0];
     } else {
-      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr);
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr, true);
       cancelled = a.end == InputEnd::Esc;
       name = a.AsText();
     }

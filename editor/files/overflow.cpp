@@ -297,14 +297,14 @@ void UpdateOverflow(bool force) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   if (!InStep(f) || force) RewriteOverflow(f, nullptr);
-  WriteField(1, 24, 1, Settings.ControlColor, MessageRowName(f.FileName));
+  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 
 bool UpdateOverflowChanging(const LinesAfterWriter& after) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   const bool done = RewriteOverflow(f, &after);
-  WriteField(1, 24, 1, Settings.ControlColor, MessageRowName(f.FileName));
+  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
   return done;
 }
 

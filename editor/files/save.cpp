@@ -85,7 +85,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
   std::string answer;
   bool cancelled = false;
   for (;;) {
-    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, static_cast<int>(HostNameMax), attr);
+    const InputAnswer a = InputLine("Save file: ", name, 1, MessageRow, static_cast<int>(HostNameMax), attr, true);
     cancelled = a.end == InputEnd::Esc;
     if (cancelled) break;
     answer = a.AsText();
@@ -136,7 +136,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
                      SaveOutcome::Copied);
     if (Last == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
   }
-  WriteField(1, MessageRow, 1, attr, MessageRowName(f.FileName));
+  WriteNameField(1, MessageRow, attr, f.FileName);
 }
 
 void SaveCommand() {

@@ -33,13 +33,21 @@ struct Field {
   CharTable chars;
 };
 
+// A byte of the proposed value that is not UTF-8 (a PC text's search, a
+// name in another character set) is kept in the field's table as one of
+// these code points (no character has them), so that the answer gives the
+// very byte back.
+constexpr char32_t RawByte = 0xDC00;
+bool IsRawByte(char32_t cp) { return cp >= RawByte + 0x80 && cp <= RawByte + 0xFF; }
+
 // The cells from col on show the field's characters of text.
 void ShowCharacters(const Field& f, int col, const std::string& text) {
   if (!f.characters) return;
   for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= ScreenCols; ++i) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
     if (b < 128) continue;
-    const char32_t cp = TableCodePoint(f.chars, b);
+    char32_t cp = TableCodePoint(f.chars, b);
+    if (IsRawByte(cp)) cp = Cp437CodePoint(static_cast<uint8_t>(cp - RawByte));
     StoreCellPoint((f.row - 1) * ScreenCols + col - 1 + static_cast<int>(i), FitsOneCell(cp) ? cp : PlaceholderPoint);
   }
 }
@@ -75,8 +83,8 @@ void Append(Field& f, std::string& buffer, bool& firstKeyReplaces, char c, int m
 // none (its table is full).
 int FieldByte(Field& f, char32_t cp) { return AddToTable(f.chars, cp); }
 
-// The field's bytes of UTF-8 text; bytes that are not UTF-8 are PC
-// characters, characters the full table cannot take are left out.
+// The field's bytes of UTF-8 text; bytes that are not UTF-8 are kept as
+// they are (RawByte), characters the full table cannot take are left out.
 std::string FieldBytesOf(Field& f, const std::string& utf8) {
   std::string out;
   const auto* u = reinterpret_cast<const uint8_t*>(utf8.data());
@@ -84,7 +92,7 @@ std::string FieldBytesOf(Field& f, const std::string& utf8) {
     char32_t cp = u[i];
     int len = u[i] < 0x80 ? 1 : DecodeUtf8(u + i, utf8.size() - i, cp);
     if (len <= 0) {
-      cp = Cp437CodePoint(u[i]);
+      cp = RawByte + u[i];
       len = 1;
     }
     const int b = cp < 128 ? static_cast<int>(cp) : FieldByte(f, cp);
@@ -175,7 +183,13 @@ InputAnswer InputLine(const std::string& prompt, const std::string& proposed, in
   if (end != InputEnd::Enter) buffer.clear();
   if (characters) {
     std::string utf8;
-    for (char c : buffer) AppendUtf8(utf8, TableCodePoint(f.chars, static_cast<uint8_t>(c)));
+    for (char c : buffer) {
+      const char32_t cp = TableCodePoint(f.chars, static_cast<uint8_t>(c));
+      if (IsRawByte(cp))
+        utf8 += static_cast<char>(cp - RawByte);
+      else
+        AppendUtf8(utf8, cp);
+    }
     buffer = std::move(utf8);
   }
   return InputAnswer{end, buffer};

@@ -24,6 +24,7 @@ struct InputAnswer {
 // type there.
 // With characters, every character can be typed, not only ASCII (a search
 // string, a replacement): the proposed value and the answer's text are then
-// UTF-8 (bytes of a proposal that are not UTF-8 stand for PC characters).
+// UTF-8; bytes of a proposal that are not UTF-8 show as their PC characters
+// and come back in the answer as they were.
 InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
                       uint8_t attr, bool characters = false);

@@ -34,8 +34,13 @@ std::string MessageRowName(const std::string& name) {
   return mark + tail;
 }
 
+void WriteNameField(int col, int row, uint8_t attr, const std::string& name) {
+  if (col < 64) ScrollWindow(col, row, 64, row, 0, attr);
+  DisplayUtf8(col, row, attr, MessageRowName(name));
+}
+
 void ShowStandingText() {
-  WriteField(1, MessageRow, 1, Settings.ControlColor, MessageRowName(ScreenLayer.StandingText));
+  WriteNameField(1, MessageRow, Settings.ControlColor, ScreenLayer.StandingText);
 }
 
 void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {

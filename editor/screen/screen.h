@@ -37,6 +37,9 @@ constexpr int MessageRowNameCols = 62;
 // A name as the message row shows it: a longer one is shortened at its
 // start, from a "\" (or "/") on where one is near enough ("...\DIR\NAME.TXT").
 std::string MessageRowName(const std::string& name);
+// The message row from col on cleared as WriteField does, and a file name
+// on it as MessageRowName shortens it, a UTF-8 name as its characters.
+void WriteNameField(int col, int row, uint8_t attr, const std::string& name);
 // The text the message row shows between messages; set by the editor.
 void SetStandingText(const std::string& text);
 // The standing text back on the message row.

@@ -16,7 +16,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
 #include "editor/core/tests/editor_fixture.h"
-#include "editor/screen/small_tools.h"
+#include "editor/screen/memory_figures.h"
 
 namespace {
 

@@ -189,9 +189,11 @@ TEST_F(DirectoryTest, HostNamesAreListedInUpperCaseAsFarAsAnEntryHoldsThem) {
   // Sorted by their bytes: "C" < "F" < "M"; 0xC3 sorts after the letters.
   // A blank always parts two names: a 15-character one shows as 13 and a
   // "~" until it is selected, and then whole in the highlight.
-  EXPECT_EQ(ScreenText(5, 19, 63), std::string("CAF\xc3\xa9.TXT") + std::string(6, ' ') + "FIFTEEN-CHARS~ " +
+  // A UTF-8 name shows as its characters, one cell each (é is the PC's 130).
+  EXPECT_EQ(ScreenText(5, 19, 63), std::string("CAF\x82.TXT") + std::string(7, ' ') + "FIFTEEN-CHARS~ " +
                                        "MIXED CASE.TXT ")
       << screen;
+  EXPECT_NE(ScreenRowUtf8(5).find("CAF\xc3\xa9.TXT       FIFTEEN"), std::string::npos) << ScreenRowUtf8(5);
   EXPECT_EQ(ScreenText(6, 19, 63), std::string(45, ' '));
   HeadlessStart();
   ScreenOfOpenWindow("", {Key::Right});

@@ -75,6 +75,7 @@ TEST_F(Utf8TextTest, TheFormALoadDecides) {
       {"invalid utf-8", "Caf\xC3(\n", TextForm::Pc, false},
       {"cp437 dos with box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", TextForm::Pc, false},
       {"latin-1", "Caf\xE9 na\xEFve\n", TextForm::Pc, false},
+      {"utf-8 cut at the file's end", "Café\nCaf\xC3", TextForm::Pc, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,8 +101,36 @@ TEST_F(Utf8TextTest, TheFormALoadDecides) {
     const std::string saved = Save();
     ASSERT_GE(saved.size(), c.bytes.size());
     EXPECT_EQ(saved.substr(0, c.bytes.size()), c.bytes);
-    EXPECT_EQ(saved.substr(c.bytes.size()), c.bytes.find("\r\n") != std::string::npos ? "x\r\n" : "x\n");
+    const std::string end = c.bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    // A last line without a line end gets one when a line follows it; the
+    // new last line keeps the file's form (a text that is no DOS text ends
+    // without a line end, as its file did).
+    const bool unended = c.bytes.back() != '\n';
+    EXPECT_EQ(saved.substr(c.bytes.size()), (unended ? end : "") + "x" + (unended && end == "\n" ? "" : end));
   }
+}
+
+// A file that turns out not to be UTF-8 only past what memory holds (the
+// read had gone on into the overflow file) is read again as a PC text: the
+// first read's overflow file goes, and the text is the file's bytes.
+TEST_F(Utf8TextTest, NotUtf8FarIntoALargeFile) {
+  UseOverflowStore();
+  std::string file;
+  for (int i = 1; i <= 900; ++i) file += (i == 880 ? "Latin-1 caf\xE9 " : "ligne déjà vu ") + std::to_string(i) + "\n";
+  WriteFile("test.txt", file);
+  ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
+  ASSERT_TRUE(LoadFromCommandLine("TEST.TXT"));
+  EXPECT_EQ(Ed.Active.Form, TextForm::Pc);
+  EXPECT_EQ(Ed.Active.TotalLines, 900);
+  int overflowFiles = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().filename() != "test.txt") ++overflowFiles;
+  EXPECT_EQ(overflowFiles, 1) << "the first read's overflow file is gone";
+  Keys({'x'});
+  const std::string saved = Save();
+  EXPECT_TRUE(saved == "x" + file) << saved.substr(0, 40);
+  ReleaseFiller();
+  DeleteOverflowFiles();
 }
 
 TEST_F(Utf8TextTest, TextsThroughLoadEditAndSave) {
@@ -415,4 +444,34 @@ TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
   EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
   Keys({Key::AltA, 'L'});
   EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
+}
+
+// A UTF-8 file name shows as its characters on the message row and in the
+// save prompt, and the prompt gives the name back byte for byte (a name
+// that is not UTF-8 too).
+TEST_F(Utf8TextTest, FileNamesShowAsTheirCharacters) {
+  for (const std::string& name : {std::string("café.txt"), std::string("caf\xE9.txt")}) {
+    SCOPED_TRACE(name);
+    FreeActiveText();
+    HeadlessStart();
+    WriteFile(name, "x\r\n");
+    Ed.Args = {name};
+    Ed.UseCommandLineName = true;
+    ASSERT_TRUE(EnterFileName());
+    const bool utf8 = name == "café.txt";
+    const std::string shown = utf8 ? "CAFé.TXT" : "CAFΘ.TXT";  // 0xE9 alone is the PC's Θ
+    EXPECT_EQ(ScreenRowUtf8(24).substr(0, shown.size()), shown);
+    Keys({'y'});
+    static std::string promptRow;
+    promptRow.clear();
+    HeadlessOnDry([] {
+      promptRow = ScreenRowUtf8(24);
+      HeadlessKeys({Key::Enter});
+      return true;
+    });
+    SaveCommand();
+    HeadlessOnDry(nullptr);
+    EXPECT_EQ(promptRow.substr(0, std::string("Save file: ").size() + shown.size()), "Save file: " + shown);
+    EXPECT_EQ(Bytes(name), "yx\r\n");
+  }
 }

@@ -1,28 +1,20 @@
-// The small commands the core performs itself: go to a line, the memory
-// report, file line numbers, the recent command codes, linking the windows,
-// help, the shell's gate, the directory window's frame and printing the text.
+// Go to a line (Ctrl-G): by its number or by a percentage of the text, in
+// memory or, with file line numbers, anywhere in the whole text.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "common/video.h"
 #include "common/numbers.h"
+#include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/screen_modes.h"
-#include "editor/files/second_file.h"
 #include "editor/core/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/files/overflow.h"
-#include "editor/files/directory.h"
-#include "editor/screen/help.h"
-#include "editor/screen/print.h"
 #include "editor/screen/screen.h"
-#include "editor/screen/small_tools.h"
-#include "editor/shell/dos_command.h"
 
 namespace {
 
@@ -65,10 +57,6 @@ bool ParseReal(const std::string& text, double& value) {
   return *end == '\0' && std::isfinite(value);
 }
 
-
-}  // namespace
-
-namespace {
 // The lines of the whole text: those ahead of memory, in memory, and after it
 // in the overflow file.
 int64_t TextLineCount(const FileState& f) {
@@ -126,61 +114,4 @@ void GoToTextLine(int64_t target, bool wholeText) {
   f.CurLine = f.TopLine;
   GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   ShowStandingText();
-}
-
-void MemoryReportCommand() {
-  const long dosKB = static_cast<long>(DosFreeBytes() / 1024);
-  ShowMessage(Settings.ControlColor,
-              "Work Space Avail: " + std::to_string(FreeHeapKB()) + "K" + " **  DOS Space Avail: " +
-                  std::to_string(dosKB) + "K",
-              true, false);
-}
-
-void LineNumbersCommand() {
-  if (Settings.UseOverflow) Settings.FileLineNumbers = !Settings.FileLineNumbers;
-}
-
-void LinkWindowsCommand() {
-  Ed.LinkWindows = !Ed.LinkWindows;
-  FASTDISPLAY(79, 25, Settings.ControlColor, Ed.LinkWindows ? "Lk" : "  ");
-}
-
-void ShowKeyRing() {
-  if (!SaveScreen(1, 1, 80, 25)) return;
-  ScrollRect(1, 1, 80, 25, 0, 0);
-  for (int i = 1; i <= 25; ++i) {
-    const int v = Ed.KeyRing[i];
-    FASTDISPLAY(1, i, 15, "      " + TwoDigits(i) + ". " + ZeroField(v, 3) + "   Hex: " + HexWord(v));
-  }
-  const int last = Ed.KeyRingNext == 1 ? 25 : Ed.KeyRingNext - 1;
-  FASTDISPLAY(50, 5, 15, "Last key was #" + std::to_string(last));
-  GetKey();
-  RestoreScreen(1, 1, 80, 25);
-}
-
-void HelpCommand() { ShowHelp(HelpKeys); }
-
-void ShellCommand() {
-  if (!Settings.DosShell) {
-    ShowMessage(Settings.ControlColor, " DOS Shell not allowed!", true, true);
-    return;
-  }
-  const int x = WhereX(), y = WhereY();
-  DosCommand();
-  Repaint(RepaintArea::Both);
-  GotoXY(x, y);
-}
-
-void DirectoryCommand() {
-  const int x = WhereX(), y = WhereY();
-  if (SaveScreen(1, 1, 80, 25)) {
-    DirectoryWindow();  // the name picked is not used here
-    RestoreScreen(1, 1, 80, 25);
-  }
-  GotoXY(x, y);
-}
-
-void PrintFileCommand() {
-  const FileState& f = Ed.Active;
-  if (f.TopLine) PrintLines(f.FileName, FirstLine(f.TopLine), f.LastLine, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
 }
