@@ -18,6 +18,7 @@
 #include "common/dosname.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/journal_file.h"
 
 namespace {
 
@@ -239,8 +240,9 @@ void RemoveStaleTempFiles() {
       const std::string file = line.substr(static_cast<size_t>(used));
       struct stat fs;
       // The very file that program made, and no other.
+      // A file a crash journal needs to give the text back stays.
       if (!file.empty() && file[0] == '/' && lstat(file.c_str(), &fs) == 0 && S_ISREG(fs.st_mode) &&
-          fs.st_uid == geteuid() && fs.st_dev == dev && fs.st_ino == ino)
+          fs.st_uid == geteuid() && fs.st_dev == dev && fs.st_ino == ino && !KeptByDeadJournal(dev, ino))
         unlink(file.c_str());
     }
     unlink(list.c_str());
@@ -269,6 +271,43 @@ void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing) {
   OpenTextOn(ch, fd, writing);
   // A Ctrl-Z in a line of the text (pasted, say) must not end the text there.
   if (!writing) ch.bytes = true;
+}
+
+void UnlistHeldFile(HeldFile& held) {
+  if (held.fd < 0 || !held.temporary) return;
+  Leave(held);
+  held.temporary = false;
+}
+
+void ListHeldFile(HeldFile& held) {
+  if (held.fd < 0 || held.temporary) return;
+  held.temporary = true;
+  Enter(held);
+}
+
+void AbandonHeldFile(HeldFile& held) {
+  if (held.fd >= 0) close(held.fd);
+  held = HeldFile{};
+}
+
+bool SyncHeldFile(const HeldFile& held) { return held.fd >= 0 && HostCalls.fsync(held.fd) == 0; }
+
+bool AdoptHeldFile(HeldFile& held, const std::string& hostPath, uint64_t dev, uint64_t ino) {
+  const int fd = open(hostPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_dev != dev ||
+      st.st_ino != ino) {
+    close(fd);
+    return false;
+  }
+  held.fd = fd;
+  held.path = hostPath;
+  held.dev = dev;
+  held.ino = ino;
+  held.temporary = true;
+  Enter(held);
+  return true;
 }
 
 int64_t HeldFileSize(const HeldFile& held) {

@@ -66,6 +66,21 @@ void RemoveStaleTempFiles();
 // closes), at the file's start. A held file is the programs' own store, never
 // a text file from outside: read back, every byte is data, a Ctrl-Z too.
 void OpenHeldText(TextChannel& ch, const HeldFile& held, bool writing);
+// Takes a temporary file off the register while it stays open (a crash
+// journal needs it to outlive a crash: no later start may take it for
+// stale), and puts it back on.
+void UnlistHeldFile(HeldFile& held);
+void ListHeldFile(HeldFile& held);
+// Closes the held file and leaves it on disk and in the register (the
+// program ends and the next start decides: a crash journal may need it).
+void AbandonHeldFile(HeldFile& held);
+// Flushes the held file to disk; false when that failed.
+bool SyncHeldFile(const HeldFile& held);
+// Takes over a temporary file that an earlier run of the program made and
+// a crash journal kept: the file at hostPath, only when it is the very file
+// (device and inode) and the user's own, held and listed as this program's.
+// False when it is not there as it was.
+bool AdoptHeldFile(HeldFile& held, const std::string& hostPath, uint64_t dev, uint64_t ino);
 // Bytes in the held file now; -1 when unknown.
 int64_t HeldFileSize(const HeldFile& held);
 // Raw transfers of n bytes at offset in the held file (the swap file's

@@ -79,6 +79,8 @@ int IoResult() {
   return r;
 }
 
+void DiscardIoResult() { (void)IoResult(); }
+
 int PeekIoResult() { return pendingIo; }
 
 int DosErrorFromErrno(int err, bool duringWrite) {

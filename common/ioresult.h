@@ -18,7 +18,10 @@ const char* HostErrorReason(int err);
 // The reason of the pending error, "" when it has none; cleared with it.
 const char* PendingIoReason();
 // Reads and clears the pending result (0 = no error).
-int IoResult();
+[[nodiscard]] int IoResult();
+// Clears the pending result unread: where the failure is reported another
+// way, does not matter, or must not count against what follows.
+void DiscardIoResult();
 // The pending result without clearing it.
 int PeekIoResult();
 // The DOS error number for a host errno (ENOENT 2, ENOTDIR 3, EMFILE 4,

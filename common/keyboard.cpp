@@ -18,6 +18,15 @@ int head = 0, count = 0;
 std::deque<PastedText> pastes;
 PastedText current;
 
+IdleWork idleWork = nullptr;
+
+// Runs the idle work; how long a wait may last (-1: until a key comes).
+int RunIdleWork(int limitMs) {
+  if (!idleWork) return limitMs;
+  const int again = idleWork(count > 0);
+  if (again < 0) return limitMs;
+  return limitMs < 0 ? again : (again < limitMs ? again : limitMs);
+}
 // The characters code point keys stand for, by their number; only grows, so
 // a key keeps its character (in the ring, a macro) for the whole run.
 std::vector<char32_t> codePoints;
@@ -62,11 +71,15 @@ bool KeyPressed() {
 
 KeyCode PeekKey() { return KeyPressed() ? queue[head] : 0; }
 
+void SetIdleWork(IdleWork work) { idleWork = work; }
+
 KeyCode ReadKey() {
+  int wait = RunIdleWork(-1);
   while (count == 0) {
     CurrentPresenter().flush();
-    CurrentPresenter().waitInput(-1);
+    CurrentPresenter().waitInput(wait);
     EndOnSignal();
+    if (count == 0) wait = RunIdleWork(-1);
   }
   KeyCode k = queue[head];
   head = (head + 1) % QueueSize;
@@ -79,6 +92,7 @@ KeyCode ReadKey() {
 }
 
 bool WaitForKey(int ms) {
+  ms = RunIdleWork(ms);
   if (count == 0) {
     CurrentPresenter().flush();
     CurrentPresenter().waitInput(ms);

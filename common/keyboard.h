@@ -51,6 +51,13 @@ KeyCode PeekKey();
 KeyCode ReadKey();
 // Waits at most ms milliseconds for a key; true when one is waiting.
 bool WaitForKey(int ms);
+// Work the program does while it waits for keys (the crash journal's
+// writes): called whenever a key is read or waited for, keys waiting or not;
+// it is told whether a key is waiting (work that can wait then should) and
+// returns within how many milliseconds it wants to be called again (-1: not
+// before the next key); a wait for a key ends by then. No work: nullptr.
+using IdleWork = int (*)(bool keyWaiting);
+void SetIdleWork(IdleWork work);
 // Drops every key typed ahead. Pasted texts stay: a paste is never lost to a
 // flush meant for keys typed blindly.
 void FlushTypeAhead();

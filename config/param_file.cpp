@@ -61,7 +61,7 @@ void ReadParameterFile(int maxLineLen, ParamWarning warn) {
       lines.push_back(line);
     }
     CloseText(ch);
-    IoResult();  // a failure to close changes nothing
+    DiscardIoResult();  // a failure to close changes nothing
     TakeParameterLines(lines, maxLineLen, warn);
   }
   ApplyParameters();

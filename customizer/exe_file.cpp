@@ -63,7 +63,7 @@ bool SkipBytes(TextChannel& ch, size_t n) {
 // found, their offset into at. The channel stays open when they are there.
 ExeResult Locate(const std::string& dosName, uint32_t skip, const char* mark, size_t markLen, size_t pass,
                  uint8_t* found, size_t need, uint64_t& at) {
-  IoResult();
+  DiscardIoResult();
   UseCopyBuffers();
   AssignText(InFile, dosName);
   ResetBytes(InFile, true);
@@ -73,15 +73,15 @@ ExeResult Locate(const std::string& dosName, uint32_t skip, const char* mark, si
     at = TextTell(InFile);
     if (ReadBytes(InFile, found, need) == need && IoResult() == 0) return ExeResult::Done;
   }
-  IoResult();
+  DiscardIoResult();
   CloseText(InFile);
-  IoResult();
+  DiscardIoResult();
   return ExeResult::NotFound;
 }
 
 void CloseInput() {
   CloseText(InFile);
-  IoResult();
+  DiscardIoResult();
 }
 
 // Copies the open program to a new file beside it with len bytes at offset
@@ -183,19 +183,19 @@ ExeResult WriteHeapBlocks(const std::string& dosName, uint32_t skip, uint16_t bl
 }
 
 bool CanOpenForUpdate(const std::string& dosName) {
-  IoResult();
+  DiscardIoResult();
   AssignText(InFile, dosName);
   ResetBytes(InFile, true);
   if (IoResult() != 0) return false;
   CloseText(InFile);
-  IoResult();
+  DiscardIoResult();
   return true;
 }
 
 bool CopyWithPadding(const std::string& from, const std::string& to) {
   // A copy put over the program itself would be the program with a tail.
   if (DosSameFile(from, to)) return false;
-  IoResult();
+  DiscardIoResult();
   UseCopyBuffers();
   AssignText(InFile, from);
   ResetBytes(InFile, true);

@@ -163,9 +163,9 @@ void LoadCustParameters() {
       }
     }
   }
-  IoResult();
+  DiscardIoResult();
   CloseText(PrmFile);
-  IoResult();
+  DiscardIoResult();
   RemoveWindow();
 }
 

@@ -2,6 +2,8 @@
 #include "common/testing/file_faults.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "common/host_file.h"
@@ -10,7 +12,8 @@ namespace {
 
 struct FaultState {
   bool read = false, write = false, diskFull = false, sync = false;
-  uint64_t readLeft = 0, writeLeft = 0;
+  bool crashWrite = false, crashSync = false;
+  uint64_t readLeft = 0, writeLeft = 0, syncsLeft = 0;
 };
 FaultState faults;
 
@@ -28,6 +31,11 @@ ssize_t FaultyRead(int fd, void* buf, size_t n) {
 }
 
 ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
+  if (faults.crashWrite && n >= faults.writeLeft) {
+    if (faults.writeLeft > 0) RealHostCalls.write(fd, buf, static_cast<size_t>(faults.writeLeft));
+    _exit(CrashExitCode);
+  }
+  if (faults.crashWrite) faults.writeLeft -= n;
   if (faults.write && n > faults.writeLeft) {
     errno = EIO;  // the whole block that crosses the limit fails
     return -1;
@@ -45,6 +53,7 @@ ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
 }
 
 int FaultySync(int fd) {
+  if (faults.crashSync && faults.syncsLeft-- == 0) _exit(CrashExitCode);
   if (faults.sync) {
     errno = EIO;
     return -1;
@@ -72,6 +81,14 @@ void InjectFileFault(FileFault kind, uint64_t afterBytes) {
       break;
     case FileFault::Sync:
       faults.sync = true;
+      break;
+    case FileFault::CrashWrite:
+      faults.crashWrite = true;
+      faults.writeLeft = afterBytes;
+      break;
+    case FileFault::CrashSync:
+      faults.crashSync = true;
+      faults.syncsLeft = afterBytes;
       break;
   }
   HostCalls = HostFileCalls{FaultyRead, FaultyWrite, FaultySync};

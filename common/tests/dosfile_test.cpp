@@ -21,7 +21,7 @@ class TextFileTest : public TempDirTest {
   void TearDown() override {
     ClearFileFaults();
     if (IsOpen(ch)) CloseText(ch);
-    IoResult();
+    DiscardIoResult();
     TempDirTest::TearDown();
   }
 
@@ -272,7 +272,7 @@ TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {
   EXPECT_LT(lines, 4000);
   CloseText(ch);
   ClearFileFaults();
-  IoResult();
+  DiscardIoResult();
 
   InjectFileFault(FileFault::Write, 100);
   AssignText(ch, "OUT.TXT");
@@ -280,7 +280,7 @@ TEST_F(TextFileTest, InjectedFaultsFailReadsAndWrites) {
   WriteTextRaw(ch, text);
   EXPECT_EQ(IoResult(), 101);
   CloseText(ch);
-  IoResult();
+  DiscardIoResult();
   EXPECT_EQ(Get("out.txt").size(), 0u) << "the block that crosses the limit is not written";
 
   InjectFileFault(FileFault::DiskFull, 15000);

@@ -9,6 +9,6 @@
 // name goes first.
 inline void RewriteFresh(TextChannel& ch) {
   DosErase(ch.name);
-  IoResult();
+  DiscardIoResult();
   RewriteTextExclusive(ch);
 }

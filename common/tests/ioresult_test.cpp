@@ -5,7 +5,7 @@
 #include "common/ioresult.h"
 
 TEST(IoResult, KeepsTheFirstErrorUntilRead) {
-  IoResult();
+  DiscardIoResult();
   EXPECT_EQ(PeekIoResult(), 0);
   SetIoError(5);
   SetIoError(101);

@@ -26,7 +26,7 @@ class TempDirTest : public ::testing::Test {
     dir = tmpl;
     ASSERT_EQ(chdir(dir.c_str()), 0);
     oldMask = umask(022);
-    IoResult();
+    DiscardIoResult();
   }
   void TearDown() override {
     umask(oldMask);

@@ -149,7 +149,7 @@ void PadToCursor(int k) { AppendBlanksTo(F().CurLine, CurrentColumn() - k); }
 void TypeChar(uint8_t pc) {
   const int b = TextByteOfPc(F(), pc);
   if (b < 0) {
-    ShowMessage(Settings.ControlColor, TableFullMessage(), true, true);
+    ShowMessage(Settings.ControlColor, TableFullMessage(), MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   TypeTextByte(static_cast<uint8_t>(b));
@@ -160,7 +160,8 @@ void TypeCodePoint(char32_t cp) {
   if (b < 0) {
     // A PC text has no byte for it; a UTF-8 text's table is full.
     ShowMessage(Settings.ControlColor,
-                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), true, true);
+                F().Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(),
+                MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   TypeTextByte(static_cast<uint8_t>(b));
@@ -182,7 +183,7 @@ void TypeTextByte(uint8_t ch) {
         if (l == Ed.BlockEnd && c <= Ed.BlockEndCol) ++Ed.BlockEndCol;
       }
     } else {
-      ShowMessage(Settings.ControlColor, FullLineMessage(), true, true);
+      ShowMessage(Settings.ControlColor, FullLineMessage(), MessageEnd::StandingText, MessageSound::Beep);
       // Keys typed blindly into a full line are not applied afterwards.
       FlushTypeAhead();
     }

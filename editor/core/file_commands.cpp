@@ -30,7 +30,7 @@ bool ChangesSettled() {
   const SaveChanges answer = SaveChangesPrompt();
   if (answer == SaveChanges::GoOn) return true;
   if (answer == SaveChanges::NotSaved)
-    ShowMessage(Settings.ControlColor, "Changes not saved...        ", true, true);
+    ShowMessage(Settings.ControlColor, "Changes not saved...        ", MessageEnd::StandingText, MessageSound::Beep);
   Repaint(RepaintArea::Both);
   GotoXY(x, y);
   return false;
@@ -113,10 +113,11 @@ void ChangeDirCommand() {
   Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
-    IoResult();  // the failure is reported by the message
-    if (!changed) ShowMessage(Settings.ControlColor, "Error fnd in dir/path name! ", false, true);
+    DiscardIoResult();  // the failure is reported by the message
+    if (!changed)
+      ShowMessage(Settings.ControlColor, "Error fnd in dir/path name! ", MessageEnd::Stays, MessageSound::Beep);
   } else {
-    ShowMessage(Settings.ControlColor, "No Drive/Directory entered!", false, true);
+    ShowMessage(Settings.ControlColor, "No Drive/Directory entered!", MessageEnd::Stays, MessageSound::Beep);
   }
   ShowStandingText();
 }

@@ -14,7 +14,7 @@
 
 void ShellCommand() {
   if (!Settings.DosShell) {
-    ShowMessage(Settings.ControlColor, " DOS Shell not allowed!", true, true);
+    ShowMessage(Settings.ControlColor, " DOS Shell not allowed!", MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   const int x = WhereX(), y = WhereY();

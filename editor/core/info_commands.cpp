@@ -11,14 +11,14 @@
 #include "editor/screen/memory_figures.h"
 #include "editor/screen/screen.h"
 
-void HelpCommand() { ShowHelp(HelpKeys); }
+void HelpCommand() { ShowHelp(HelpPage::Keys); }
 
 void MemoryReportCommand() {
   const long dosKB = static_cast<long>(DosFreeBytes() / 1024);
   ShowMessage(Settings.ControlColor,
-              "Work Space Avail: " + std::to_string(FreeHeapKB()) + "K" + " **  DOS Space Avail: " +
-                  std::to_string(dosKB) + "K",
-              true, false);
+              "Work Space Avail: " + std::to_string(FreeHeapKB()) + "K" +
+                  " **  DOS Space Avail: " + std::to_string(dosKB) + "K",
+              MessageEnd::StandingText, MessageSound::Silent);
 }
 
 void ShowKeyRing() {

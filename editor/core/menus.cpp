@@ -21,7 +21,7 @@
 namespace {
 
 // Asks for the menu's key; letters come back in upper case, other keys as read.
-KeyCode MenuKey(const std::string& prompt, int helpTopic) {
+KeyCode MenuKey(const std::string& prompt, HelpPage helpTopic) {
   WriteField(1, MessageRow, 1, Settings.ControlColor, prompt);
   KeyCode k = GetKey();
   while (k == Key::F1) {
@@ -76,11 +76,11 @@ void RemoveTrailingBlanks() {
 }  // namespace
 
 void ScreenMenuCommand() {
-  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpScreenModes);
+  KeyCode k = MenuKey("Option (F,H,V,F1):          ", HelpPage::ScreenModes);
   Mode chosen = k == 'F' ? Mode::Full : k == 'H' ? Mode::Horizontal : Mode::Vertical;
   if (k == 'F' || k == 'H' || k == 'V') {
     if (!Ed.Other.TopLine)
-      ShowMessage(Settings.ControlColor, "Secondary file not loaded!  ", false, true);
+      ShowMessage(Settings.ControlColor, "Secondary file not loaded!  ", MessageEnd::Stays, MessageSound::Beep);
     else if (chosen != Ed.ScreenMode)
       ScreenModeCommand(chosen);
   }
@@ -88,7 +88,7 @@ void ScreenMenuCommand() {
 }
 
 void FindMenuCommand() {
-  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpFindReplace);
+  KeyCode k = MenuKey("Option (F,N,P,F1):          ", HelpPage::FindReplace);
   if (k == 'F' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     FindCommand(k == 'F' ? Search::New : Search::Again);
@@ -97,7 +97,7 @@ void FindMenuCommand() {
 }
 
 void ReplaceMenuCommand() {
-  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpFindReplace);
+  KeyCode k = MenuKey("Option (R,N,P,F1):          ", HelpPage::FindReplace);
   if (k == 'R' || k == 'N' || k == 'P') {
     Ed.SearchForward = k != 'P';
     ReplaceCommand(k == 'R' ? Search::New : Search::Again);
@@ -106,7 +106,7 @@ void ReplaceMenuCommand() {
 }
 
 void BlockMenuCommand() {
-  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpBlocks);
+  KeyCode k = MenuKey("Option (S,E,C,M,D,P,F1):    ", HelpPage::Blocks);
   FileState& f = Ed.Active;
   const bool anyBlock = Ed.Active.BlockMarked || Ed.Other.BlockMarked;
   switch (k) {
@@ -146,7 +146,7 @@ void BlockMenuCommand() {
 }
 
 void MiscMenuCommand() {
-  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpMisc);
+  KeyCode k = MenuKey("Misc functions (D,U,L,S,F1):", HelpPage::Misc);
   if (Ed.Active.TopLine) {
     if (k == 'D') DeleteColumnEverywhere();
     if (k == 'U' || k == 'L') ConvertCase(k == 'U');

@@ -164,12 +164,15 @@ void PasteCommand() {
   ShowCursorAt(endCol);
   if (wrapped)
     ShowMessage(Settings.ControlColor,
-                "Pasted lines over " + std::to_string(Ed.MaxLineLen) + " characters go on in the next line!", true,
-                false);
+                "Pasted lines over " + std::to_string(Ed.MaxLineLen) + " characters go on in the next line!",
+                MessageEnd::StandingText, MessageSound::Silent);
   if (leftOut > 0)
-    ShowMessage(Settings.ControlColor,
-                std::to_string(leftOut) + (f.Form == TextForm::Pc ? " characters not in the PC character set left out!"
-                                                                   : " characters left out: the text holds 128 kinds already!"),
-                true, true);
-  if (paste.cut) ShowMessage(Settings.ControlColor, "Paste too long: only its first 16 MB were taken!", true, true);
+    ShowMessage(
+        Settings.ControlColor,
+        std::to_string(leftOut) + (f.Form == TextForm::Pc ? " characters not in the PC character set left out!"
+                                                          : " characters left out: the text holds 128 kinds already!"),
+        MessageEnd::StandingText, MessageSound::Beep);
+  if (paste.cut)
+    ShowMessage(Settings.ControlColor, "Paste too long: only its first 16 MB were taken!", MessageEnd::StandingText,
+                MessageSound::Beep);
 }

@@ -23,6 +23,7 @@
 #include "editor/core/text_change.h"
 #include "editor/core/undo.h"
 #include "editor/files/emergency_save.h"
+#include "editor/files/journal.h"
 #include "editor/files/load.h"
 #include "editor/files/overflow.h"
 #include "editor/files/text_io.h"
@@ -85,13 +86,15 @@ void ResetEditor() {
   }
   for (TextChannel* ch : {&IoChannel, &OverflowChannel})
     if (IsOpen(*ch)) CloseText(*ch);
-  IoResult();  // nothing of an earlier session is pending
+  DiscardIoResult();  // nothing of an earlier session is pending
   ReleaseLineBudget();
   ResetSwapState();
   // Descriptors are no memory of the heap: a fresh editor must not keep the
   // last one's files open.
   ReleaseHeldFile(Ed.Active.Overflow);
   ReleaseHeldFile(Ed.Other.Overflow);
+  for (FileState* f : {&Ed.Active, &Ed.Other}) DropJournal(*f);
+  StopJournals();
   Ed = EditorState{};
   Ed.Ruler = BuildRuler();
   ApplyParameters();
@@ -136,11 +139,15 @@ void StartEditor(const std::vector<std::string>& args, int64_t startLine) {
   // On SIGTERM and SIGHUP unsaved changes are written beside their files
   // first, while the overflow files still hold the text.
   AddExitHook(EmergencySave);
+  // Unsaved work that the way out leaves behind keeps its crash journal,
+  // and the overflow files the journal needs stay.
+  AddExitHook(JournalsAtExit);
   // What an editor killed without its clean-up (kill -9) left here goes;
   // nothing of a running editor is touched.
   RemoveStaleTempFiles();
   RemoveStaleSaveFiles(".");
   AddExitHook(DeleteOverflowFiles);  // overflow files go on every way out
+  AddExitHook(DeleteUndoFile);       // and so does the undo file
   // The budget's blocks are given back on the way out too, so that a leak
   // checker sees a clean end and the exit code stays the program's own.
   AddExitHook(ReleaseLineBudget);
@@ -183,6 +190,7 @@ void StartEditor(const std::vector<std::string>& args, int64_t startLine) {
     if (!MemoryCheck(MemoryFull::Terminated)) NoMemoryExit();
   }
 
+  StartJournals();
   EnterFileName();
   if (startLine > 0) GoToTextLine(startLine, Settings.UseOverflow);
   MainLoop();

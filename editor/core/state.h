@@ -10,6 +10,7 @@
 
 #include "common/file_identity.h"
 #include "common/filestamp.h"
+#include "common/journal_file.h"
 #include "common/utf8.h"
 #include "editor/core/line_rec.h"
 
@@ -86,6 +87,17 @@ struct FileState {
                                 // its edited lines (a DOS text's apply always, as the Parts say)
   FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
                                 // asks first when it has changed since
+  // Crash journal (files/journal.h).
+  JournalFile Journal;          // open while the text has unsaved changes that were written to it
+  uint64_t JournalHash = 0;     // hash of the text part of the last state written
+  bool JournalDirty = false;    // the text changed since its last state was written
+  uint32_t JournalDirtyMs = 0;  // work clock at the first of those changes
+  uint32_t JournalWrittenMs = 0;  // work clock at the last write (or attempt)
+  JournalKeptFile JournalKept;  // the overflow file the last state written needs
+  HeldFile JournalOverflow;     // that file, kept after the store replaced it, until a state
+                                // naming its successor is on disk
+  FoundJournal RecoveredFrom;   // the journal of an earlier run this text was rebuilt from: deleted
+                                // once this text's own journal holds the work
   // Characters.
   TextForm Form = TextForm::Pc; // decided at the load, kept for the text's life
   CharTable Chars;              // a UTF-8 text's characters past ASCII (empty for a PC text); only grows

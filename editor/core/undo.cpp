@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/heap.h"
+#include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/core/line_store.h"
@@ -18,16 +20,33 @@ namespace {
 
 // One change as the text layer told it.
 struct Change {
-  TextOp op;
-  int32_t line;
-  int col;
+  TextOp op = TextOp::Replace;
+  int32_t line = 0;
+  int col = 0;
   std::string removed, inserted;
+};
+
+// The history lives outside the heap budget: at most MemoryLimit bytes of
+// changes in memory, the rest in the undo file, in chunks of about
+// ChunkLimit bytes.
+constexpr size_t MemoryLimit = size_t{1} << 20;
+constexpr size_t ChunkLimit = size_t{64} << 10;
+
+// Changes, one after the other: op, line, column, then the removed and the
+// inserted bytes, each behind its length.
+struct Chunk {
+  std::string bytes;     // while in memory
+  uint64_t offset = 0;   // in the undo file, once there
+  uint32_t size = 0;
+  bool onDisk = false;
 };
 
 struct Step {
   std::string what;  // "typing", "paste", ... for "Undone: ..."
-  std::vector<Change> changes;
+  std::vector<Chunk> chunks;
   int32_t typingLine = 0;  // a typing step: the line it types in, so that the next key goes on it
+  Change first, last;      // their places show where the step was (texts not kept)
+  bool any = false;
 };
 
 // A text's history: steps[0 .. done) can be undone, steps[done ..) redone.
@@ -38,16 +57,24 @@ struct History {
   // saved); none once the changes that led there were dropped.
   static constexpr size_t Never = SIZE_MAX;
   size_t saved = 0;
+  bool open = false;  // the last command's step takes further changes
+  // A tentative run (the replace pass through the overflow file): where its
+  // changes began, so that Dropped takes them out again.
   bool tentative = false;
-  std::vector<Change> held;  // the changes of a tentative run
-  bool open = false;         // the last command's step takes further changes
+  size_t tentativeStep = 0, tentativeChunk = 0;
+  bool freshChunk = false;  // the next change starts a chunk
+  size_t spilled = 0;  // the steps before it hold no chunk in memory
 };
 
 struct UndoState {
   std::map<uint32_t, History> texts;
-  uint16_t command = 0;      // the command running
-  bool typing = false;       // it types a character
-  bool applying = false;     // undo or redo is changing the text: not a new change
+  uint16_t command = 0;   // the command running
+  bool typing = false;    // it types a character
+  bool applying = false;  // undo or redo is changing the text: not a new change
+  size_t inMemory = 0;    // bytes of chunks in memory, all texts
+  std::string fileName;   // the undo file, made when memory is full
+  HeldFile file;
+  uint64_t fileEnd = 0;
 };
 UndoState Undo;
 
@@ -66,53 +93,194 @@ const char* WhatOf(uint16_t code) {
   }
 }
 
+void Put16(std::string& b, uint32_t v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
+}
+uint32_t Get16(const std::string& b, size_t& at) {
+  const uint32_t v = static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+  at += 2;
+  return v;
+}
+
+void Encode(std::string& b, const TextChange& c) {
+  b += static_cast<char>(c.op);
+  Put16(b, static_cast<uint32_t>(c.line) & 0xFFFF);
+  Put16(b, static_cast<uint32_t>(c.line) >> 16);
+  Put16(b, static_cast<uint32_t>(c.col));
+  Put16(b, static_cast<uint32_t>(c.removed.size()));
+  b.append(c.removed);
+  Put16(b, static_cast<uint32_t>(c.inserted.size()));
+  b.append(c.inserted);
+}
+
+// The changes of one chunk's bytes, in order; false when they do not parse.
+bool Decode(const std::string& b, std::vector<Change>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at < b.size()) {
+    if (b.size() - at < 9) return false;
+    Change c;
+    c.op = static_cast<TextOp>(static_cast<uint8_t>(b[at++]));
+    const uint32_t lo = Get16(b, at);
+    c.line = static_cast<int32_t>(lo | Get16(b, at) << 16);
+    c.col = static_cast<int>(Get16(b, at));
+    size_t n = Get16(b, at);
+    if (b.size() - at < n + 2) return false;
+    c.removed = b.substr(at, n);
+    at += n;
+    n = Get16(b, at);
+    if (b.size() - at < n) return false;
+    c.inserted = b.substr(at, n);
+    at += n;
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+// The undo file, made beside the overflow files when memory is full (as they
+// are: exclusively, owner-only, held open); false when it cannot be made.
+bool UndoFileOpen() {
+  if (IsHeld(Undo.file)) return true;
+  const std::string name = TempFileName();
+  if (name.empty() || !CreateHeldFile(Undo.file, name)) {
+    DiscardIoResult();  // no file: the oldest steps give way instead
+    return false;
+  }
+  Undo.fileName = name;
+  Undo.fileEnd = 0;
+  return true;
+}
+
+// Chunk c to the undo file; false when it could not be written.
+bool SpillChunk(Chunk& c) {
+  if (!UndoFileOpen()) return false;
+  if (!WriteHeldAt(Undo.file, Undo.fileEnd, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()))
+    return false;
+  c.offset = Undo.fileEnd;
+  c.size = static_cast<uint32_t>(c.bytes.size());
+  c.onDisk = true;
+  Undo.fileEnd += c.size;
+  Undo.inMemory -= c.bytes.size();
+  std::string().swap(c.bytes);
+  return true;
+}
+
+void DropChunkBytes(Chunk& c) {
+  if (!c.onDisk) Undo.inMemory -= c.bytes.size();
+  std::string().swap(c.bytes);
+}
+
+// Forgets the oldest step of h (when the undo file cannot take it).
+void ForgetOldest(History& h) {
+  for (Chunk& c : h.steps.front().chunks) DropChunkBytes(c);
+  h.steps.erase(h.steps.begin());
+  if (h.done > 0) --h.done;
+  if (h.saved != History::Never) h.saved = h.saved > 0 ? h.saved - 1 : History::Never;
+  if (h.spilled > 0) --h.spilled;
+  if (h.tentativeStep > 0) --h.tentativeStep;
+}
+
+// Memory over its limit: the oldest chunks of every text go to the undo file
+// until half the limit is left.
+void Spill() {
+  for (auto& [id, h] : Undo.texts) {
+    for (; h.spilled < h.steps.size() && Undo.inMemory > MemoryLimit / 2; ++h.spilled) {
+      for (Chunk& c : h.steps[h.spilled].chunks) {
+        if (c.onDisk) continue;
+        if (!SpillChunk(c)) {
+          while (Undo.inMemory > MemoryLimit / 2 && h.steps.size() > 1) ForgetOldest(h);
+          return;
+        }
+      }
+    }
+  }
+}
+
+void Record(History& h, const TextChange& c) {
+  Step& s = h.steps.back();
+  if (h.freshChunk || s.chunks.empty() || s.chunks.back().onDisk || s.chunks.back().bytes.size() >= ChunkLimit)
+    s.chunks.emplace_back();
+  h.freshChunk = false;
+  std::string& b = s.chunks.back().bytes;
+  const size_t before = b.size();
+  Encode(b, c);
+  Undo.inMemory += b.size() - before;
+  Change place;
+  place.op = c.op;
+  place.line = c.line;
+  place.col = c.col;
+  if (!s.any) s.first = place;
+  s.last = place;
+  s.any = true;
+  if (Undo.inMemory > MemoryLimit) Spill();
+}
+
+// The history of f's text; nullptr when it has none.
+History* HistoryOf(const FileState& f) {
+  auto it = Undo.texts.find(f.TextId);
+  return it == Undo.texts.end() ? nullptr : &it->second;
+}
+
+void DropStepsFrom(History& h, size_t from) {
+  for (size_t i = from; i < h.steps.size(); ++i)
+    for (Chunk& c : h.steps[i].chunks) DropChunkBytes(c);
+  h.steps.resize(from);
+  if (h.spilled > from) h.spilled = from;
+}
+
 void Hear(FileState& f, const TextChange& c) {
   if (c.op == TextOp::Opened) {
+    if (History* old = HistoryOf(f)) DropStepsFrom(*old, 0);
     Undo.texts[f.TextId] = History{};
     return;
   }
-  auto it = Undo.texts.find(f.TextId);
-  if (it == Undo.texts.end()) return;
-  History& h = it->second;
+  History* hp = HistoryOf(f);
+  if (!hp) return;
+  History& h = *hp;
   switch (c.op) {
     case TextOp::Closed:
-      Undo.texts.erase(it);
+      DropStepsFrom(h, 0);
+      Undo.texts.erase(f.TextId);
       return;
     case TextOp::Saved:
       h.saved = h.done;
       return;
     case TextOp::Tentative:
       h.tentative = true;
-      h.held.clear();
+      h.tentativeStep = h.steps.size();
+      h.tentativeChunk = h.steps.empty() ? 0 : h.steps.back().chunks.size();
+      h.freshChunk = true;
+      return;
+    case TextOp::Kept:
+      h.tentative = false;
       return;
     case TextOp::Dropped:
+      // The pass's changes never happened: its chunks go again.
       h.tentative = false;
-      h.held.clear();
-      return;
-    case TextOp::Kept: {
-      h.tentative = false;
-      std::vector<Change> held;
-      held.swap(h.held);
-      for (Change& ch : held) {
-        TextChange t{ch.op, ch.line, ch.col, ch.removed, ch.inserted};
-        Hear(f, t);
+      h.freshChunk = false;
+      if (h.steps.size() > h.tentativeStep) {
+        DropStepsFrom(h, h.tentativeStep);
+        h.done = std::min(h.done, h.steps.size());
+      } else if (!h.steps.empty()) {
+        std::vector<Chunk>& chunks = h.steps.back().chunks;
+        for (size_t i = h.tentativeChunk; i < chunks.size(); ++i) DropChunkBytes(chunks[i]);
+        chunks.resize(std::min(chunks.size(), h.tentativeChunk));
       }
       return;
-    }
     default:
       break;
   }
   if (Undo.applying) return;
-  Change ch{c.op, c.line, c.col, std::string(c.removed), std::string(c.inserted)};
-  if (h.tentative) {
-    h.held.push_back(std::move(ch));
-    return;
-  }
   // A new change drops what was undone.
   if (h.done < h.steps.size()) {
     if (h.saved != History::Never && h.saved > h.done) h.saved = History::Never;
-    h.steps.resize(h.done);
+    DropStepsFrom(h, h.done);
     h.open = false;
+    if (h.tentative && h.tentativeStep > h.steps.size()) {
+      h.tentativeStep = h.steps.size();
+      h.tentativeChunk = h.steps.empty() ? 0 : h.steps.back().chunks.size();
+    }
   }
   // A typed character goes on the run of typing in the same line.
   const bool goesOn = h.open && h.done > 0 &&
@@ -124,9 +292,8 @@ void Hear(FileState& f, const TextChange& c) {
     h.done = h.steps.size();
     h.open = true;
   }
-  Step& s = h.steps.back();
-  if (Undo.typing) s.typingLine = c.line;
-  s.changes.push_back(std::move(ch));
+  if (Undo.typing) h.steps.back().typingLine = c.line;
+  Record(h, c);
 }
 
 // The line of the active text at text line n, paged in when it is not in
@@ -144,6 +311,9 @@ LineRec* LineOfText(int32_t n) {
     }
     return l;
   }
+  // Only a line of the overflow file is paged to.
+  const int32_t after = f.NextFileLine != 0 ? f.TotalLines - f.NextFileLine + 1 : 0;
+  if (f.OverflowName.empty() || n < 1 || n > f.LinesBefore + f.LastLine->number + after) return nullptr;
   return PageToTextLine(n);
 }
 
@@ -250,50 +420,90 @@ void FollowModified(const History& h) {
   }
 }
 
+// The changes of chunk c; false when the undo file could not give them back.
+bool ChunkChanges(const Chunk& c, std::vector<Change>& out) {
+  if (!c.onDisk) return Decode(c.bytes, out);
+  std::string b(c.size, '\0');
+  if (!ReadHeldAt(Undo.file, c.offset, reinterpret_cast<uint8_t*>(b.data()), c.size)) return false;
+  return Decode(b, out);
+}
+
+// Takes step s back (undo, from its last change to its first) or makes it
+// again; false when that cannot complete (the text not as the step needs, no
+// room, the undo file unreadable), the text then as it was.
+bool ApplyStep(const Step& s, bool undo) {
+  FileState& f = Ed.Active;
+  const size_t k = s.chunks.size();
+  std::vector<Change> changes;
+  size_t chunk = 0, made = 0;
+  bool ok = true;
+  for (; chunk < k; ++chunk) {
+    made = 0;
+    if (!ChunkChanges(s.chunks[undo ? k - 1 - chunk : chunk], changes)) {
+      changes.clear();
+      ok = false;
+      break;
+    }
+    const size_t n = changes.size();
+    for (; made < n; ++made) {
+      if (!Apply(changes[undo ? n - 1 - made : made], !undo)) {
+        ok = false;
+        break;
+      }
+      f.Modified = true;  // a page on the way writes memory out
+    }
+    if (!ok) break;
+  }
+  if (ok) return true;
+  // What was made is taken back, the last first.
+  auto rollBack = [&](size_t count) {
+    const size_t n = changes.size();
+    for (size_t i = count; i > 0; --i) {
+      Apply(changes[undo ? n - i : i - 1], undo);
+      f.Modified = true;
+    }
+  };
+  rollBack(made);
+  for (size_t p = chunk; p > 0; --p) {
+    if (!ChunkChanges(s.chunks[undo ? k - p : p - 1], changes)) break;
+    rollBack(changes.size());
+  }
+  return false;
+}
+
 void UndoOrRedo(bool undo) {
   FileState& f = Ed.Active;
-  auto it = f.TopLine ? Undo.texts.find(f.TextId) : Undo.texts.end();
-  History* h = it == Undo.texts.end() ? nullptr : &it->second;
+  History* h = f.TopLine ? HistoryOf(f) : nullptr;
   if (!h || (undo ? h->done == 0 : h->done == h->steps.size())) {
-    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Nothing to undo" : "Nothing to redo", MessageEnd::StandingText,
+                MessageSound::Beep);
     return;
   }
   h->open = false;
   const int32_t cursorLine = TextLineOf(f, f.CurLine);
   const int cursorCol = CurrentColumn();
   const Step& s = h->steps[undo ? h->done - 1 : h->done];
-  const size_t n = s.changes.size();
   Undo.applying = true;
-  size_t made = 0;
-  bool ok = true;
-  for (; made < n; ++made) {
-    const Change& c = s.changes[undo ? n - 1 - made : made];
-    if (!Apply(c, !undo)) {
-      ok = false;
-      break;
-    }
-    f.Modified = true;  // a page on the way writes memory out
-  }
-  if (!ok) {
-    // What this undo made is taken back: the text stays as it was.
-    while (made > 0) {
-      --made;
-      Apply(s.changes[undo ? n - 1 - made : made], undo);
-    }
-  }
+  const bool ok = ApplyStep(s, undo);
   Undo.applying = false;
   if (!ok) {
     // The cursor goes back to where it was (pages on the way may have moved the view).
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
+    FollowModified(*h);
     Repaint(RepaintArea::Both);
-    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!", true, true);
+    ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!",
+                MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
-  h->done += undo ? -1 : 1;
-  ShowPlace(s.changes[undo ? 0 : n - 1]);
+  if (undo)
+    --h->done;
+  else
+    ++h->done;
+  ShowPlace(undo ? s.first : s.last);
   FollowModified(*h);
   Repaint(RepaintArea::Both);
-  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, true, false);
+  ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, MessageEnd::StandingText,
+              MessageSound::Silent);
 }
 
 }  // namespace
@@ -323,4 +533,17 @@ int RedoSteps() {
   return it == Undo.texts.end() ? 0 : static_cast<int>(it->second.steps.size() - it->second.done);
 }
 
-void ResetUndo() { Undo = UndoState{}; }
+std::string UndoFileName() { return Undo.fileName; }
+
+void DeleteUndoFile() {
+  if (!IsHeld(Undo.file)) return;
+  DeleteHeldFile(Undo.file);
+  DiscardIoResult();
+  Undo.fileName.clear();
+  Undo.fileEnd = 0;
+}
+
+void ResetUndo() {
+  DeleteUndoFile();
+  Undo = UndoState{};
+}

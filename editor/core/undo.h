@@ -6,8 +6,14 @@
 // step until another command or a cursor move comes between. Redo gives back
 // what undo took, until a new change drops what was undone. Each text keeps
 // its own history from its load to its close; F5 keeps both.
+//
+// The history is kept outside the heap budget: at most 1 MB of it in
+// memory, the rest in the undo file, made beside the overflow files when
+// first needed (exclusively, owner-only, held open) and deleted on every way
+// out. An undo that cannot complete says so and leaves the text as it was.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Called before each command runs (code as the command table has it; Paste
 // for a paste): the next change of a text begins a new step named after the
@@ -18,8 +24,12 @@ void StartUndo();
 // Ctrl-Z and Ctrl-R: the active text's last step taken back, or given back.
 void UndoCommand();
 void RedoCommand();
+// The undo file's name, "" while none was needed (for tests).
+std::string UndoFileName();
 // Steps the active text can undo and redo (for tests).
 int UndoSteps();
 int RedoSteps();
-// Forgets every history (the one reset).
+// Forgets every history (the one reset) and deletes the undo file.
 void ResetUndo();
+// Deletes the undo file (exit hook: it goes on every way out).
+void DeleteUndoFile();

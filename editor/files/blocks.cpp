@@ -204,7 +204,7 @@ CopyEffect CopyToCursor() {
         ShowMessage(Settings.ControlColor,
                     f.Form == TextForm::Pc ? "Block holds characters not in the PC character set -- not copied!"
                                            : TableFullMessage(),
-                    true, true);
+                    MessageEnd::StandingText, MessageSound::Beep);
         return e;
       }
   }
@@ -375,7 +375,7 @@ bool CheckBlockTarget() {
   if (outside) return true;
   ClearBlock();
   PaintActiveWindow();
-  ShowMessage(Settings.ControlColor, "Can not copy/move within block", true, true);
+  ShowMessage(Settings.ControlColor, "Can not copy/move within block", MessageEnd::StandingText, MessageSound::Beep);
   return false;
 }
 

@@ -384,7 +384,7 @@ void ByteEditor() {
         open = false;
         break;
       case Key::F1:
-        ShowHelp(HelpByteEditor);
+        ShowHelp(HelpPage::ByteEditor);
         ShowByteStatus(s);  // a box refused for want of room leaves its message on row 24
         break;
       case Key::F2:

@@ -234,7 +234,7 @@ bool DeleteEntry(DirWindow& w) {
   }
   ShowFreeSpace(w);
   if (error != 0) {
-    ShowMessage(Settings.AlarmHi, IoErrorText(error), false, true);
+    ShowMessage(Settings.AlarmHi, IoErrorText(error), MessageEnd::Stays, MessageSound::Beep);
     WriteField(1, MessageRow, 1, Settings.ControlColor, "Press any key to continue...");
     return true;
   }
@@ -314,7 +314,7 @@ std::string List(DirWindow& w) {
   DosDirEntry d;
   bool found = DosFindFirst(w.dirPath, attrs, find, d);
   if (!found) {
-    IoResult();
+    DiscardIoResult();
     // No file matches: the mask names a directory.
     w.prefix = w.dirPath + "\\";
     w.dirPath += "\\*.*";
@@ -325,8 +325,8 @@ std::string List(DirWindow& w) {
     if (cut != std::string::npos) w.prefix = w.dirPath.substr(0, cut + 1);
   }
   if (!found) {
-    IoResult();
-    ShowMessage(Settings.AlarmHi, "No files found!             ", false, true);
+    DiscardIoResult();
+    ShowMessage(Settings.AlarmHi, "No files found!             ", MessageEnd::Stays, MessageSound::Beep);
     return EscAnswer;
   }
 
@@ -343,7 +343,7 @@ std::string List(DirWindow& w) {
     Alert("Memory exhausted - partial directory list!");
   } else if (w.n == 0) {
     // Only names that are never listed matched.
-    ShowMessage(Settings.AlarmHi, "No files found!             ", false, true);
+    ShowMessage(Settings.AlarmHi, "No files found!             ", MessageEnd::Stays, MessageSound::Beep);
   }
   if (w.n == 0) return EscAnswer;
   SortEntries(w);
@@ -393,7 +393,7 @@ std::string DirectoryWindow() {
       answer.pop_back();
     w.dirPath = UpperCaseName(answer);
     Ed.DirMask = answer;
-    SetCursorShape(CursorHidden);
+    SetCursorShape(CursorShape::Hidden);
     result = List(w);
     SetEditCursorShape(Ed.Active.InsertMode);
   }

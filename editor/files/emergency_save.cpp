@@ -37,7 +37,7 @@ std::string SaveOne(FileState& f) {
       return dosName;
     }
     DeleteHeldFile(out);
-    IoResult();
+    DiscardIoResult();
     return "";
   }
   return "";
@@ -68,13 +68,16 @@ void EmergencySave() {
     else
       CloseText(*ch);
   }
-  IoResult();
+  DiscardIoResult();
   std::vector<std::string> report;
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     if (!f->TopLine || (!f->Modified && !f->OverflowChanged)) continue;
     const std::string saved = SaveOne(*f);
     if (!saved.empty()) {
       report.push_back("Changes to " + f->FileName + " saved in " + saved);
+      // The copy holds the work (the next start offers it): the crash
+      // journal and the overflow file it needs may go.
+      f->Modified = f->OverflowChanged = false;
     } else if (IsHeld(f->Overflow)) {
       // The overflow file holds the text as of its last update: it stays.
       report.push_back("Changes to " + f->FileName + " NOT saved; overflow file kept: " +

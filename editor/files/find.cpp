@@ -54,8 +54,8 @@ bool TextBytesOfTyped(const std::string& typed, std::string& bytes) {
   bytes = TextBytesOfUtf8(Ed.Active, typed, leftOut);
   if (leftOut == 0) return true;
   ShowMessage(Settings.ControlColor,
-              Ed.Active.Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(), false,
-              true);
+              Ed.Active.Form == TextForm::Pc ? "Character not in the PC character set!" : TableFullMessage(),
+              MessageEnd::Stays, MessageSound::Beep);
   return false;
 }
 
@@ -176,7 +176,8 @@ LineRec* TakeHit(const OverflowHit& h, int32_t textLine, bool forward) {
     const FileState& f = Ed.Active;
     const bool after = f.NextFileLine > 0 && h.reached >= f.NextFileLine;
     const int32_t reached = after ? TextLineAfterMemory(f, h.reached) : h.reached;
-    ShowMessage(Attr(), "Search stopped at line " + std::to_string(reached) + "!", true, true);
+    ShowMessage(Attr(), "Search stopped at line " + std::to_string(reached) + "!", MessageEnd::StandingText,
+                MessageSound::Beep);
     return nullptr;
   }
   if (h.failed) Ed.Replace.SearchStopped = true;
@@ -240,8 +241,8 @@ void ReplaceBeyondMemory() {
   const OverflowReplace r = ReplaceAfterMemory(Pattern(), Ed.Replacement, f.LeftCol, WindowWidth());
   if (r.stopped) {
     Ed.Replace.SearchStopped = true;
-    ShowMessage(Attr(), "Search stopped at line " + std::to_string(f.LinesBefore + f.LastLine->number) + "!", true,
-                true);
+    ShowMessage(Attr(), "Search stopped at line " + std::to_string(f.LinesBefore + f.LastLine->number) + "!",
+                MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   if (!r.done || r.replaced == 0) return;
@@ -307,13 +308,13 @@ bool FindMatch(Search search, Reach reach) {
   const bool startsAtTextTop = search == Search::New && HasOption('G') && Ed.SearchForward;
   Ed.Replace.SearchStopped = false;
   if (Ed.SearchText.empty()) {
-    ShowMessage(Attr(), "No string specified!        ", false, true);
+    ShowMessage(Attr(), "No string specified!        ", MessageEnd::Stays, MessageSound::Beep);
     GotoXY(x0, y0);
     return false;
   }
   const int n = static_cast<int>(Ed.SearchText.size());
   if (Ed.ScreenMode == Mode::Vertical && n >= WindowWidth()) {
-    ShowMessage(Attr(), "Window too narrow!", false, true);
+    ShowMessage(Attr(), "Window too narrow!", MessageEnd::Stays, MessageSound::Beep);
     GotoXY(x0, y0);
     return false;
   }
@@ -388,7 +389,7 @@ void ReplaceOnce(Search search) {
   }
   if (Ed.Replacement.empty()) {
     // A match cannot be replaced by nothing.
-    ShowMessage(Attr(), "No string specified!        ", false, true);
+    ShowMessage(Attr(), "No string specified!        ", MessageEnd::Stays, MessageSound::Beep);
     return;
   }
   KeyCode answer = 'Y';
@@ -434,7 +435,8 @@ bool ReplaceText(Search search) {
 }
 
 void NotFoundMessage(NotFoundAfter after) {
-  ShowMessage(Attr(), after == NotFoundAfter::Find ? "Text Not Found!             " : "Text Not Replaced           ", true, true);
+  ShowMessage(Attr(), after == NotFoundAfter::Find ? "Text Not Found!             " : "Text Not Replaced           ",
+              MessageEnd::StandingText, MessageSound::Beep);
 }
 
 void FindCommand(Search search) {

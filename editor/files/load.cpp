@@ -19,7 +19,9 @@
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
 #include "editor/files/directory.h"
+#include "editor/files/journal.h"
 #include "editor/files/overflow.h"
+#include "editor/files/recovery.h"
 #include "editor/files/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
@@ -53,7 +55,7 @@ int ReadError(const std::string& name) {
   ResetText(IoChannel);
   const int error = IoResult();
   if (error == 0) CloseText(IoChannel);
-  IoResult();
+  DiscardIoResult();
   return error;
 }
 
@@ -169,7 +171,7 @@ void LoadFile() {
     f.TopLine = f.LastLine = first;
     if (!first) {  // not even one line fits; EnterFileName reports it
       if (opened) CloseText(IoChannel);
-      IoResult();
+      DiscardIoResult();
       return;
     }
     first->number = 1;
@@ -285,31 +287,31 @@ bool EnterFileName() {
       typed = f.FileName;
     }
     if (!fromDirectory && !ValidFileName(f.FileName)) {
-      ShowMessage(attr, "Invalid file name!", false, true);
+      ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     // A name the user gives is a host name: never cut, as long as the host
     // takes one.
     if (f.FileName.size() > HostNameMax) {
-      ShowMessage(attr, "File name too long!", false, true);
+      ShowMessage(attr, "File name too long!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     const HostKind kind = DosKindOf(typed);
     if (kind == HostKind::Directory) {
       // A directory cannot be edited as a text; saving over it could never work.
-      ShowMessage(attr, "Name is a directory!", false, true);
+      ShowMessage(attr, "Name is a directory!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     if (kind == HostKind::Special) {
       // A device or a pipe is no text: reading it may never end, and a save
       // would put a plain file in its place.
-      ShowMessage(attr, "Name is a device or pipe!", false, true);
+      ShowMessage(attr, "Name is a device or pipe!", MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     // An existing file that cannot be read is no new file: a save would
     // replace a file the user never saw. Its error is shown instead.
     if (const int error = ReadError(f.FileName); error != 0) {
-      ShowMessage(attr, IoErrorText(error), false, true);
+      ShowMessage(attr, IoErrorText(error), MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     break;
@@ -320,6 +322,7 @@ bool EnterFileName() {
     FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
   }
   f.TopLine = f.CurLine = f.LastLine = nullptr;
+  DropJournal(f);  // the text is gone, its changes given up
   if (Ed.Active.BlockMarked) ClearBlock();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
@@ -338,7 +341,10 @@ bool EnterFileName() {
     f.OverflowName.clear();
   }
 
-  LoadFile();
+  // Unsaved work of this file from a run that ended without saving it.
+  RecoveryOffer offer = OfferRecovery(f.FileName, f.Host.path, !Ed.Other.TopLine);
+  const bool recovered = offer.answer == RecoveryAnswer::Recover && RecoverText(offer);
+  if (!recovered) LoadFile();
   if (!f.TopLine) {
     // Not even one line record fits (only possible when no text was there
     // to free): nothing is loaded.
@@ -352,9 +358,16 @@ bool EnterFileName() {
 
   // The backup's name follows the text's form, known once it is loaded.
   f.BackupName = MakeBackupName(f.FileName, f.Ends);
-  f.CurLine = f.TopLine;
-  SetEditCursorShape(true);
-  GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+  if (recovered) {
+    // The text and its view as they were.
+    SetEditCursorShape(f.InsertMode);
+    GotoXY(f.CursorX, f.CursorY);
+  } else {
+    f.CurLine = f.TopLine;
+    SetEditCursorShape(true);
+    GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
+  }
   Repaint(RepaintArea::Both);
+  if (offer.answer == RecoveryAnswer::Compare) CompareRecovered(offer);
   return true;
 }

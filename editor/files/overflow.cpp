@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "editor/core/line_store.h"
 #include "editor/core/state.h"
+#include "editor/files/journal.h"
 #include "editor/files/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
@@ -104,12 +105,12 @@ std::string CreateOverflowFile(HeldFile& held) {
     if (CreateHeldFile(held, name)) break;
     const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
     if (attempt < 16 && PeekIoResult() == 5 && taken) {
-      IoResult();
+      DiscardIoResult();
       Refused.push_back(name);
       continue;
     }
     if (!temporary && !taken && attempt < 16) {
-      IoResult();
+      DiscardIoResult();
       temporary = true;  // the current directory cannot take it
       continue;
     }
@@ -197,7 +198,7 @@ void SpillAtLoad(TextReadTally& tally) {
       if (OverflowChannel.failed) {
         error = IoResult();
       } else {
-        IoResult();
+        DiscardIoResult();
         readError = true;
       }
       break;
@@ -232,7 +233,7 @@ void SpillAtLoad(TextReadTally& tally) {
     Alert("Error creating overflow file -- load terminated!");
     f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
     CloseText(OverflowChannel);
-    IoResult();
+    DiscardIoResult();
     DeleteHeldFile(f.Overflow);
     CheckIO(IoCheck::EndOnError);
     f.OverflowName.clear();
@@ -282,7 +283,7 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
   f.Overflow = next;
   f.OverflowName = newName;
   f.OverflowBytes = HeldFileSize(f.Overflow);
-  DeleteHeldFile(old);
+  RetireOverflowFile(f, old);  // unless the crash journal still needs it
   CheckIO(IoCheck::EndOnError);
   if (f.Modified || after) f.OverflowChanged = true;
   f.Modified = false;

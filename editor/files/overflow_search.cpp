@@ -196,7 +196,7 @@ struct Scan {
     }
     WorkEnd();
     CloseText(IoChannel);
-    IoResult();
+    DiscardIoResult();
     return done;
   }
 

@@ -90,7 +90,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     if (cancelled) break;
     answer = a.AsText();
     if (ValidFileName(answer)) break;
-    ShowMessage(attr, "Invalid file name!", false, true);
+    ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
   }
   if (cancelled) {
     Last = SaveOutcome::Cancelled;

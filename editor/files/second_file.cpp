@@ -47,7 +47,7 @@ int32_t LinesThatFit() {
 void SwitchWindows() {
   const uint8_t attr = Settings.ControlColor;
   if (!Ed.Other.TopLine) {
-    ShowMessage(attr, "Secondary file not loaded!  ", false, true);
+    ShowMessage(attr, "Secondary file not loaded!  ", MessageEnd::Stays, MessageSound::Beep);
   } else {
     Ed.Active.CursorX = WhereX();
     Ed.Active.CursorY = WhereY();
@@ -211,7 +211,7 @@ void CompareFilesCommand() {
   FileState& a = Ed.Active;
   FileState& o = Ed.Other;
   if (!o.TopLine) {
-    ShowMessage(attr, "Secondary file not loaded!  ", true, true);
+    ShowMessage(attr, "Secondary file not loaded!  ", MessageEnd::StandingText, MessageSound::Beep);
     return;
   }
   PrepareChannels();
@@ -237,7 +237,7 @@ void CompareFilesCommand() {
         // A read error ends the walk like the end of the text would; it must
         // not pass for one.
         if (PeekIoResult() != 0) {
-          IoResult();
+          DiscardIoResult();
           message = "Error reading overflow file!";
         } else {
           message = gotA == gotB ? "Files equal!" : "EOF reached - not equal";
@@ -252,7 +252,7 @@ void CompareFilesCommand() {
       }
       if (!WalkHasLine(wa) || !WalkHasLine(wb)) {
         if (PeekIoResult() != 0) {
-          IoResult();
+          DiscardIoResult();
           message = "Error reading overflow file!";
         } else {
           message = WalkHasLine(wa) == WalkHasLine(wb) ? "Files equal!" : "EOF reached - not equal";
@@ -288,5 +288,5 @@ void CompareFilesCommand() {
     PaintActiveWindow();
     if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
   }
-  ShowMessage(attr, message, true, true);
+  ShowMessage(attr, message, MessageEnd::StandingText, MessageSound::Beep);
 }

@@ -202,7 +202,7 @@ std::string BackupPath(const FileState& f, bool ownName, const std::string& host
 
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
                     bool (*mayGoOnWithoutBackup)()) {
-  IoResult();
+  DiscardIoResult();
   // Under the text's own name the save goes to the file it was loaded
   // from, whatever the name may name by now; another name is looked up now.
   const bool ownName = !f.Host.path.empty() && UpperCaseName(target) == UpperCaseName(f.FileName);
@@ -224,7 +224,7 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     // Nothing has been written or changed: the editor goes on with the text
     // still marked as changed.
     AbortSafeSave(IoChannel);
-    IoResult();
+    DiscardIoResult();
     Alert("Cannot create file: " + IoErrorText(r) + reason);
     return TextSave::Failed;
   }
@@ -267,7 +267,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   int r = IoResult();
   if (r != 0) {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
-    IoResult();
+    DiscardIoResult();
     Alert("Cannot create file: " + IoErrorText(r) + reason);
     return false;
   }
@@ -286,12 +286,12 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
 }
 
 bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out) {
-  IoResult();
+  DiscardIoResult();
   AssignText(IoChannel, name);
   OpenHeldText(IoChannel, out, true);
   if (IoResult() != 0) {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
-    IoResult();
+    DiscardIoResult();
     return false;
   }
   Run.output = OutputKind::Plain;
@@ -301,7 +301,7 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   const bool failed = WriteText(f, count, WrittenFor::File);
   Run.output = OutputKind::None;
   Run.quiet = false;
-  IoResult();
+  DiscardIoResult();
   return !failed;
 }
 

@@ -50,7 +50,7 @@ void AsciiTable(int x, int y) {
   y = std::clamp(y, 1, 10);
   const int x2 = x + Width - 1, y2 = y + Height - 1;
   if (!SaveScreen(x, y, x2, y2)) return;
-  SetCursorShape(CursorHidden);
+  SetCursorShape(CursorShape::Hidden);
   const uint8_t border = Settings.AsciiBorder, hi = Settings.AsciiHi;
   OpenBox(x, y, x2, y2, border, true, Settings.AsciiLo);
   DRAW_BOX(x, y, x2, y + 2, border);

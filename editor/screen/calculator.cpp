@@ -295,7 +295,7 @@ void Calculator(int x, int y) {
   c.y = std::clamp(y, 1, ScreenRows - 2 - BoxHeight + 1);
   const int x2 = c.x + BoxWidth - 1, y2 = c.y + BoxHeight - 1;
   if (!SaveScreen(c.x, c.y, x2, y2)) return;
-  SetCursorShape(CursorHidden);
+  SetCursorShape(CursorShape::Hidden);
   DrawCalculator(c);
   RefreshDisplay(c, c.operand[0]);
   for (;;) {
@@ -316,7 +316,7 @@ void Calculator(int x, int y) {
       ClearAll(c);
     } else if (k == Key::CtrlF1) {
       AsciiTable(Settings.AsciiX, Settings.AsciiY);
-      SetCursorShape(CursorHidden);  // the table shows the editing cursor again as it closes
+      SetCursorShape(CursorShape::Hidden);  // the table shows the editing cursor again as it closes
     } else if (k == Key::Esc) {
       break;
     }

@@ -169,19 +169,21 @@ void DrawBoxedPage(const HelpBox& b) {
 
 }  // namespace
 
-void ShowHelp(int page) {
-  if (page < HelpKeys || page > HelpMisc) return;
+void ShowHelp(HelpPage page) {
+  // A value outside the pages (a cast number) shows nothing.
+  const int n = static_cast<int>(page);
+  if (n < static_cast<int>(HelpPage::Keys) || n > static_cast<int>(HelpPage::Misc)) return;
   int x1 = 1, y1 = 1, x2 = ScreenCols, y2 = ScreenRows;
-  if (page != HelpKeys) {
-    const HelpBox& b = Boxes[page - 2];
+  if (page != HelpPage::Keys) {
+    const HelpBox& b = Boxes[n - 2];
     x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
   }
   if (!SaveScreen(x1, y1, x2, y2)) return;
-  SetCursorShape(CursorHidden);
-  if (page == HelpKeys)
+  SetCursorShape(CursorShape::Hidden);
+  if (page == HelpPage::Keys)
     DrawKeySummary();
   else
-    DrawBoxedPage(Boxes[page - 2]);
+    DrawBoxedPage(Boxes[n - 2]);
   GetKey();
   RestoreScreen(x1, y1, x2, y2);
   SetEditCursorShape();

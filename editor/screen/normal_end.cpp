@@ -13,7 +13,7 @@ constexpr uint8_t ConsoleAttr = 0x07;
 }
 
 void ExitEditor() {
-  SetCursorShape(CursorHidden);
+  SetCursorShape(CursorShape::Hidden);
   // The blank area grows from (11, 10)-(70, 16) to the whole screen.
   for (int i = 10; i >= 1; --i) {
     for (int j = 2; j >= 1; --j) {

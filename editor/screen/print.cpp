@@ -41,7 +41,7 @@ int AskPageLength() {
     // Enter alone stands for the parameter, which must be a valid count too.
     int count = 0;
     if (PageLength(answer.empty() ? standard : answer, count)) return count;
-    ShowMessage(Settings.AlarmHi, "Invalid count - retry or 0 to exit.", true, true);
+    ShowMessage(Settings.AlarmHi, "Invalid count - retry or 0 to exit.", MessageEnd::StandingText, MessageSound::Beep);
   }
 }
 
@@ -120,13 +120,13 @@ void PrintLines(const std::string& fileName, const LineRec* first, const LineRec
   GotoXY(x, y);
   bool toDefaultFile = false;
   if (perPage > 0 && first) {
-    IoResult();  // only this job's failures count from here on
+    DiscardIoResult();  // only this job's failures count from here on
     PrintJob job;
     OpenPrintJob(job);
     const bool printed = PrintListing(job, fileName, first, last, perPage, chars);
     ClosePrintJob(job);
     if (!printed) {
-      IoResult();  // reported already; the end of the job adds nothing
+      DiscardIoResult();  // reported already; the end of the job adds nothing
       return;
     }
     if (PrinterFailed()) return;  // the print command failed at its end
@@ -136,5 +136,6 @@ void PrintLines(const std::string& fileName, const LineRec* first, const LineRec
   Beep(2000);
   // No printer was named: say where the listing is.
   if (toDefaultFile)
-    ShowMessage(Settings.ControlColor, std::string("Printed to the file ") + DefaultPrintFile, true, false);
+    ShowMessage(Settings.ControlColor, std::string("Printed to the file ") + DefaultPrintFile, MessageEnd::StandingText,
+                MessageSound::Silent);
 }

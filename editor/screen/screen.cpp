@@ -43,11 +43,11 @@ void ShowStandingText() {
   WriteNameField(1, MessageRow, Settings.ControlColor, ScreenLayer.StandingText);
 }
 
-void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep) {
+void ShowMessage(uint8_t attr, const std::string& text, MessageEnd end, MessageSound sound) {
   WriteField(1, MessageRow, 1, attr, text);
-  if (beep) Beep(2000);
+  if (sound == MessageSound::Beep) Beep(2000);
   Delay(Settings.MessageDelay);
-  if (restore) ShowStandingText();
+  if (end == MessageEnd::StandingText) ShowStandingText();
 }
 
 void Beep(int frequency) {
@@ -114,7 +114,7 @@ bool ScreenReserveHeld() { return Screens.reserve != nullptr; }
 bool SaveScreen(int x1, int y1, int x2, int y2) {
   if (Screens.depth == 0) ReleaseReserve();
   if (Screens.depth == MaxSaveDepth) {
-    ShowMessage(Settings.AlarmHi, " Max screen save depth reached! ", true, true);
+    ShowMessage(Settings.AlarmHi, " Max screen save depth reached! ", MessageEnd::StandingText, MessageSound::Beep);
     return false;
   }
   uint32_t bytes = static_cast<uint32_t>((x2 - x1 + 1) * (y2 - y1 + 1) * 2);
@@ -122,7 +122,7 @@ bool SaveScreen(int x1, int y1, int x2, int y2) {
   Screens.slot[k] = HeapGet(bytes);
   if (!Screens.slot[k]) {
     if (--Screens.depth == 0) TakeReserve();
-    ShowMessage(Settings.AlarmHi, " No Memory for Screens! ", true, true);
+    ShowMessage(Settings.AlarmHi, " No Memory for Screens! ", MessageEnd::StandingText, MessageSound::Beep);
     return false;
   }
   Screens.slotBytes[k] = bytes;
@@ -194,12 +194,12 @@ void StoreCursorShape(bool save) {
   }
 }
 
-void SetCursorShape(int kind) {
+void SetCursorShape(CursorShape kind) {
   bool mono = IsMonochrome();
   int height = mono ? 14 : 8;
   int n = 0;
-  if (kind == CursorInsert) n = 1;
-  if (kind == CursorOverwrite) n = mono ? 7 : 4;
+  if (kind == CursorShape::Insert) n = 1;
+  if (kind == CursorShape::Overwrite) n = mono ? 7 : 4;
   SetCursorType(height - n, height - 1);
 }
 
@@ -208,5 +208,4 @@ void SetEditCursorShape(bool insertMode) {
   SetEditCursorShape();
 }
 
-void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorInsert : CursorOverwrite); }
-
+void SetEditCursorShape() { SetCursorShape(ScreenLayer.EditInsert ? CursorShape::Insert : CursorShape::Overwrite); }

@@ -10,7 +10,8 @@
 #include "common/video.h"
 
 constexpr int MessageRow = 24;
-constexpr int CursorHidden = 100, CursorInsert = 101, CursorOverwrite = 102;
+// The cursor's shapes: hidden, the thin insert cursor, the overwrite block.
+enum class CursorShape { Hidden, Insert, Overwrite };
 
 // What the screen layer keeps between commands. The editor tells it the
 // standing text; it never reads the editor's state.
@@ -30,7 +31,12 @@ void ResetScreenLayer();
 
 void WriteField(int col, int row, int clear, uint8_t attr, const std::string& text);
 void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr);
-void ShowMessage(uint8_t attr, const std::string& text, bool restore, bool beep);
+// What the message row shows once a message's time is up, and whether the
+// message beeps as it appears.
+enum class MessageEnd { Stays, StandingText };
+enum class MessageSound { Silent, Beep };
+// Shows a message on the message row for the message delay.
+void ShowMessage(uint8_t attr, const std::string& text, MessageEnd end, MessageSound sound);
 // The columns of the message row that a file name may take: the clock has
 // the rest.
 constexpr int MessageRowNameCols = 62;
@@ -59,8 +65,8 @@ void Alert(const std::string& text);
 void OpenBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, bool clear, uint8_t fillAttr);
 void ExplodeBox(int x1, int y1, int x2, int y2, uint8_t frameAttr, uint8_t fillAttr);
 void StoreCursorShape(bool save);
-void SetCursorShape(int kind);
-// The editing cursor: CursorInsert or CursorOverwrite for the active file's
+void SetCursorShape(CursorShape kind);
+// The editing cursor: CursorShape::Insert or CursorShape::Overwrite for the active file's
 // insert mode, which the screen layer keeps so that a pop-up can give the
 // cursor back (the form without an argument) without asking the editor.
 void SetEditCursorShape(bool insertMode);

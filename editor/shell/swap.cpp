@@ -119,7 +119,7 @@ bool CreateSwapFile(const std::string& name) {
 
 void DeleteSwapFile() {
   DeleteHeldFile(Swap.SwapFile);  // only while the name is still the swap file's
-  IoResult();                     // errors ignored: it may be gone already
+  DiscardIoResult();              // errors ignored: it may be gone already
 }
 }  // namespace
 

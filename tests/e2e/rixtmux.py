@@ -87,7 +87,9 @@ class Session:
             f.write("set -g history-limit 100\n")
             f.write("set -g remain-on-exit off\n")
         self.conf = conf
-        variables = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term}
+        # Crash journals go to the session's own directory unless a test names one.
+        variables = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term,
+                     "XDG_STATE_HOME": os.path.join(self.dir, "state")}
         variables.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in variables.items())
         # The wrapper records $? and then stays, so the pane keeps the screen.

@@ -41,7 +41,7 @@ class DirectoryTest : public FilesTest {
     Settings.ExplodeFrames = false;
   }
   void TearDown() override {
-    IoResult();
+    DiscardIoResult();
     FilesTest::TearDown();
   }
 

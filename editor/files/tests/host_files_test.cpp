@@ -45,7 +45,7 @@ class HostFilesTest : public FilesTest {
   void TearDown() override {
     for (TextChannel* ch : {&IoChannel, &OverflowChannel})
       if (IsOpen(*ch)) CloseText(*ch);
-    IoResult();
+    DiscardIoResult();
     FilesTest::TearDown();
   }
 
@@ -391,7 +391,7 @@ TEST_F(SignalTest, LongWorkEndsWithTheSignal) {
       if (IsOpen(*ch)) {
         if (!ch->tempPath.empty()) AbortSafeSave(*ch); else CloseText(*ch);
       }
-    IoResult();
+    DiscardIoResult();
     Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
     DeleteOverflowFiles();
   }

@@ -30,7 +30,7 @@ class LoadTest : public FilesTest {
   }
   void TearDown() override {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
-    IoResult();
+    DiscardIoResult();
     FilesTest::TearDown();
   }
 

@@ -45,7 +45,7 @@ class PagingTest : public FilesTest {
     ClearFileFaults();
     for (TextChannel* ch : {&IoChannel, &OverflowChannel})
       if (IsOpen(*ch)) CloseText(*ch);
-    IoResult();
+    DiscardIoResult();
     FilesTest::TearDown();
   }
 

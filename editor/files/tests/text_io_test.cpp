@@ -146,7 +146,7 @@ class TextIoTest : public FilesTest {
   void TearDown() override {
     for (TextChannel* ch : {&IoChannel, &OverflowChannel})
       if (IsOpen(*ch)) CloseText(*ch);
-    IoResult();
+    DiscardIoResult();
     FilesTest::TearDown();
   }
 

@@ -34,7 +34,7 @@ TEST_F(ScreenTest, CheckIOModeZeroEndsWithTheErrorTextAndNumber) {
     FillPattern();
     SetCursorType(5, 7);
     StoreCursorShape(true);
-    SetCursorShape(CursorHidden);
+    SetCursorShape(CursorShape::Hidden);
     uint32_t t0 = HeadlessClock();
     SetIoError(c.code);
     EXPECT_EQ(ExitCodeOf([] { CheckIO(IoCheck::EndOnError); }), c.code);

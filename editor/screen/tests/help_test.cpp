@@ -250,7 +250,7 @@ TEST_F(HelpTest, EachPageShowsItsTextsInItsColoursAndPutsTheScreenBack) {
     Spy = WaitSpy{};
     auto before = EditingScreen(c.page % 2 == 0);
     HeadlessKeys({Key::Esc});
-    ShowHelp(c.page);
+    ShowHelp(static_cast<HelpPage>(c.page));
     ASSERT_EQ(Spy.atKeyWait.size(), 1u);
     const auto& shown = Spy.atKeyWait[0];
     EXPECT_EQ(Glyphs(shown, c.x1, c.y1, c.x2, c.y2), c.glyphs);
@@ -271,7 +271,7 @@ TEST_F(HelpTest, AnyKeyClosesAPageAndHasNoOtherEffect) {
     insert = !insert;
     auto before = EditingScreen(insert, 33, 12);
     HeadlessKeys({k, 'z'});
-    ShowHelp(HelpBlocks);
+    ShowHelp(HelpPage::Blocks);
     ExpectPutBack(before, 33, 12);
     EXPECT_EQ(HeadlessKeysLeft(), 1);
     EXPECT_EQ(ReadKey(), 'z');
@@ -283,7 +283,7 @@ TEST_F(HelpTest, APageNumberOutsideOneToSixShowsNothingAndReadsNoKey) {
   for (int page : {0, 7, -1, 315}) {
     auto before = EditingScreen(true);
     HeadlessKeys({'z'});
-    ShowHelp(page);
+    ShowHelp(static_cast<HelpPage>(page));
     ExpectPutBack(before);
     EXPECT_EQ(ReadKey(), 'z');
   }
@@ -307,13 +307,13 @@ TEST_F(HelpTest, PagesExplodeFromTheirBoxsCentre) {
     Spy = WaitSpy{};
     auto before = EditingScreen(true);
     HeadlessKeys({Key::Esc});
-    ShowHelp(c.page);
+    ShowHelp(static_cast<HelpPage>(c.page));
     const auto still = Spy.atKeyWait.at(0);
 
     Settings.ExplodeFrames = true;
     Spy = WaitSpy{};
     HeadlessKeys({Key::Esc});
-    ShowHelp(c.page);
+    ShowHelp(static_cast<HelpPage>(c.page));
     ASSERT_EQ(Spy.atDelay.size(), c.steps);
     for (int ms : Spy.delayMs) EXPECT_EQ(ms, 15);
     const auto& first = Spy.atDelay[0];
@@ -336,7 +336,7 @@ TEST_F(HelpTest, AFullSaveStackShowsNoPageAndLeavesTheKey) {
   auto before = EditingScreen(false);
   ASSERT_NO_FATAL_FAILURE(StackTo(3));
   HeadlessKeys({'z'});
-  ShowHelp(HelpKeys);
+  ShowHelp(HelpPage::Keys);
   EXPECT_EQ(SaveDepth(), 3);
   ASSERT_EQ(Spy.atDelay.size(), 1u);
   EXPECT_EQ(TextIn(Spy.atDelay[0], 24, 1, 32), " Max screen save depth reached! ");
@@ -354,7 +354,7 @@ TEST_F(HelpTest, NoMemoryForThePageShowsNoPage) {
   ASSERT_NO_FATAL_FAILURE(StackTo(1));  // the reserve is given up
   ASSERT_NO_FATAL_FAILURE(LeaveFree(1000));
   HeadlessKeys({'z'});
-  ShowHelp(HelpFindReplace);  // 1792 bytes
+  ShowHelp(HelpPage::FindReplace);  // 1792 bytes
   EXPECT_EQ(SaveDepth(), 1);
   ASSERT_EQ(Spy.atDelay.size(), 1u);
   EXPECT_EQ(TextIn(Spy.atDelay[0], 24, 1, 24), " No Memory for Screens! ");
@@ -368,7 +368,7 @@ TEST_F(HelpTest, TheWholeScreenPageOpensWithTheHeapFull) {
   auto before = EditingScreen(true);
   ASSERT_NO_FATAL_FAILURE(LeaveFree(0));
   HeadlessKeys({Key::Esc});
-  ShowHelp(HelpKeys);
+  ShowHelp(HelpPage::Keys);
   ASSERT_EQ(Spy.atKeyWait.size(), 1u);
   EXPECT_EQ(Glyphs(Spy.atKeyWait[0], 1, 1, 80, 25), Case(1).glyphs);
   ExpectPutBack(before);
@@ -379,16 +379,16 @@ TEST_F(HelpTest, TheWholeScreenPageOpensWithTheHeapFull) {
 struct MenuCase {
   KeyCode menu;
   std::string prompt;
-  int page;
+  HelpPage page;
 };
 
 TEST_F(HelpTest, F1AtAMenuPromptShowsItsPageAndAsksAgain) {
   const MenuCase cases[] = {
-      {Key::F6, "Option (F,H,V,F1):          ", HelpScreenModes},
-      {Key::F7, "Option (F,N,P,F1):          ", HelpFindReplace},
-      {Key::F8, "Option (R,N,P,F1):          ", HelpFindReplace},
-      {Key::F9, "Option (S,E,C,M,D,P,F1):    ", HelpBlocks},
-      {Key::AltA, "Misc functions (D,U,L,S,F1):", HelpMisc},
+      {Key::F6, "Option (F,H,V,F1):          ", HelpPage::ScreenModes},
+      {Key::F7, "Option (F,N,P,F1):          ", HelpPage::FindReplace},
+      {Key::F8, "Option (R,N,P,F1):          ", HelpPage::FindReplace},
+      {Key::F9, "Option (S,E,C,M,D,P,F1):    ", HelpPage::Blocks},
+      {Key::AltA, "Misc functions (D,U,L,S,F1):", HelpPage::Misc},
   };
   MakeText({"alpha", "beta"}, "NOTES.TXT");
   for (const MenuCase& c : cases) {
@@ -401,7 +401,7 @@ TEST_F(HelpTest, F1AtAMenuPromptShowsItsPageAndAsksAgain) {
     // F1, a key to close the page, F1 again, a key, then Esc ends the menu.
     HeadlessKeys({Key::F1, 'x', Key::F1, Key::F1, Key::Esc});
     PerformCommand(c.menu);
-    const PageCase& p = Case(c.page);
+    const PageCase& p = Case(static_cast<int>(c.page));
     // The first five waits are the menu's key reads (Alt-A's repaint polls after them).
     ASSERT_GE(Spy.atKeyWait.size(), 5u);
     for (size_t i : {0u, 2u, 4u}) {

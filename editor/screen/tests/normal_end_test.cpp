@@ -8,7 +8,7 @@ TEST_F(ScreenTest, ExitEditorClosesInTwentyStepsAndEndsWithCodeZero) {
   UseSpy();
   SetCursorType(6, 7);
   StoreCursorShape(true);
-  SetCursorShape(CursorOverwrite);
+  SetCursorShape(CursorShape::Overwrite);
   FillPattern();
   EXPECT_EQ(ExitCodeOf([] { ExitEditor(); }), 0);
 

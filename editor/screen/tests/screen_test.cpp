@@ -87,7 +87,7 @@ TEST_F(ScreenTest, MessageWithRestoreAndBeepGivesWayToTheFileName) {
   FillPattern();
   auto before = Snapshot();
   uint32_t t0 = HeadlessClock();
-  ShowMessage(0x4F, "Disk full", true, true);
+  ShowMessage(0x4F, "Disk full", MessageEnd::StandingText, MessageSound::Beep);
 
   // While it waited, the message stood on the row in its colour.
   ASSERT_EQ(Spy.atDelay.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(ScreenTest, MessageWithRestoreAndBeepGivesWayToTheFileName) {
 TEST_F(ScreenTest, MessageWithoutRestoreStaysAndWithoutBeepIsSilent) {
   SetStandingText("A.TXT");
   uint32_t t0 = HeadlessClock();
-  ShowMessage(0x30, "Saving...", false, false);
+  ShowMessage(0x30, "Saving...", MessageEnd::Stays, MessageSound::Silent);
   EXPECT_EQ(HeadlessTones(), "");
   EXPECT_EQ(HeadlessClock() - t0, 1998u);
   EXPECT_EQ(ScreenText(24, 1, 10), "Saving... ");
@@ -365,12 +365,14 @@ TEST_F(ScreenTest, OpenBoxWithoutExplodingBlanksFrameAndInsideAtOnce) {
 
 TEST_F(ScreenTest, CursorShapesOnAColourDisplay) {
   struct {
-    int kind, start, end;
-  } cases[] = {{CursorHidden, 8, 7}, {CursorInsert, 7, 7}, {CursorOverwrite, 4, 7}};
+    CursorShape kind;
+    int start, end;
+  } cases[] = {{CursorShape::Hidden, 8, 7}, {CursorShape::Insert, 7, 7}, {CursorShape::Overwrite, 4, 7}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
     SetCursorShape(c.kind);
-    EXPECT_EQ(Cursor.startLine, c.start) << c.kind;
-    EXPECT_EQ(Cursor.endLine, c.end) << c.kind;
+    EXPECT_EQ(Cursor.startLine, c.start);
+    EXPECT_EQ(Cursor.endLine, c.end);
   }
   SetEditCursorShape(true);
   EXPECT_EQ(Cursor.startLine, 7);
@@ -381,7 +383,7 @@ TEST_F(ScreenTest, CursorShapesOnAColourDisplay) {
 TEST_F(ScreenTest, KeptCursorShapeComesBackKeepingTheOffBit) {
   SetCursorType(0x13, 0x15);  // only the low four bits are kept
   StoreCursorShape(true);
-  SetCursorShape(CursorHidden);
+  SetCursorShape(CursorShape::Hidden);
   StoreCursorShape(false);
   EXPECT_EQ(Cursor.startLine, 3);
   EXPECT_EQ(Cursor.endLine, 5);

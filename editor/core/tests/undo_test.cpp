@@ -1,0 +1,266 @@
+// Undo and redo: each kind of change taken back and given again, the steps
+// a person thinks of as one, the messages, Modified across undo and save,
+// two texts with their own histories, and the history beyond 1 MB in the
+// undo file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/dosname.h"
+#include "common/keyboard.h"
+#include "common/testing/headless.h"
+#include "editor/core/commands.h"
+#include "editor/core/paint.h"
+#include "editor/core/state.h"
+#include "editor/core/text_change.h"
+#include "editor/core/undo.h"
+#include "editor/files/tests/files_fixture.h"
+
+namespace {
+
+class UndoTest : public FilesTest {
+ protected:
+  // The text made as a load makes it, the cursor on line `line`, column `col`.
+  void Start(const std::vector<std::string>& lines, int line = 1, int col = 1) {
+    MakeText(lines);
+    TextOpened(Ed.Active);
+    PaintActiveWindow();
+    Place(1, line, col, 1);
+  }
+  // Keys through the main loop, as typed.
+  void Keys(const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys) HeadlessKeys({k});
+    try {
+      while (HeadlessKeysLeft() > 0) MainLoopStep();
+    } catch (const HeadlessScriptDry&) {
+      std::string screen;
+      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
+      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen;
+    }
+  }
+  void Type(const std::string& s) {
+    std::vector<KeyCode> k;
+    for (unsigned char c : s) k.push_back(c);
+    Keys(k);
+  }
+};
+
+struct KindCase {
+  const char* name;
+  int line, col;                     // the cursor
+  int markFrom, markFromCol, markTo, markToCol;  // a block, when markFrom > 0
+  std::vector<KeyCode> keys;
+  std::string paste;                 // a paste after the keys, when not empty
+  std::vector<std::string> changed;  // the text after the keys; empty: only "not the original"
+};
+
+std::vector<KeyCode> K(const std::string& s) {
+  std::vector<KeyCode> k;
+  for (unsigned char c : s) k.push_back(c);
+  return k;
+}
+
+TEST_F(UndoTest, EachKindOfChangeIsOneStepThatUndoTakesBackAndRedoGivesAgain) {
+  const std::vector<std::string> original = {"alpha beta", "  gamma", "delta"};
+  const KindCase cases[] = {
+      {"typing", 1, 1, 0, 0, 0, 0, K("xy"), "", {"xyalpha beta", "  gamma", "delta"}},
+      {"overwrite", 1, 1, 0, 0, 0, 0, {Key::Ins, 'x', 'y'}, "", {"xypha beta", "  gamma", "delta"}},
+      {"backspace", 1, 3, 0, 0, 0, 0, {Key::Backspace}, "", {"apha beta", "  gamma", "delta"}},
+      {"del", 1, 1, 0, 0, 0, 0, {Key::Del}, "", {"lpha beta", "  gamma", "delta"}},
+      {"enter with auto-indent", 2, 5, 0, 0, 0, 0, {Key::Enter}, "", {"alpha beta", "  ga", "  mma", "delta"}},
+      {"join by del", 1, 11, 0, 0, 0, 0, {Key::Del}, "", {"alpha beta  gamma", "delta"}},
+      {"ctrl-x", 1, 6, 0, 0, 0, 0, {Key::CtrlX}, "", {"alpha", "  gamma", "delta"}},
+      {"ctrl-y", 1, 1, 0, 0, 0, 0, {Key::CtrlY}, "", {"  gamma", "delta"}},
+      {"ctrl-y of the last line", 3, 1, 0, 0, 0, 0, {Key::CtrlY}, "", {"alpha beta", "  gamma"}},
+      {"block copy", 3, 1, 1, 1, 1, 5, {Key::F9, 'C'}, "", {"alpha beta", "  gamma", "alphadelta"}},
+      {"block move", 3, 1, 1, 1, 1, 5, {Key::F9, 'M'}, "", {" beta", "  gamma", "alphadelta"}},
+      {"block move of lines", 3, 1, 1, 1, 2, 7, {Key::F9, 'M'}, "", {}},
+      {"block delete", 3, 1, 1, 1, 2, 7, {Key::F9, 'D'}, "", {"delta"}},
+      {"block shift", 1, 1, 1, 1, 3, 5, {Key::F9, Key::Right, Key::Right, Key::CtrlL}, "", {}},
+      {"paste", 1, 6, 0, 0, 0, 0, {}, "one\ntwo", {"alphaone", "two beta", "  gamma", "delta"}},
+      {"replace", 1, 1, 0, 0, 0, 0,
+       {Key::F8, 'R', 'b', 'e', 't', 'a', Key::Enter, Key::Backspace, Key::Enter, 'B', 'E', 'T', 'A', Key::Enter}, "",
+       {"alpha BETA", "  gamma", "delta"}},
+      {"replace-all", 1, 1, 0, 0, 0, 0, {Key::F8, 'R', 'a', Key::Enter, Key::Backspace, 'A', 'G', Key::Enter, 'o', Key::Enter},
+       "", {"olpho beto", "  gommo", "delto"}},
+      {"upper case", 1, 1, 0, 0, 0, 0, {Key::AltA, 'U'}, "", {"ALPHA BETA", "  GAMMA", "DELTA"}},
+      {"column delete", 1, 1, 0, 0, 0, 0, {Key::AltA, 'D'}, "", {"lpha beta", " gamma", "elta"}},
+      {"byte editor", 1, 1, 0, 0, 0, 0, {Key::CtrlF7, '6', '5', Key::Enter, Key::Esc}, "", {"Aalpha beta", "  gamma", "delta"}},
+      {"draw mode", 2, 1, 0, 0, 0, 0, {Key::CtrlF7, Key::F3, Key::F3, Key::Right, Key::Right, Key::Down, Key::Esc}, "", {}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Start(original, c.line, c.col);
+    if (c.markFrom > 0) Mark(c.markFrom, c.markFromCol, c.markTo, c.markToCol);
+    Keys(c.keys);
+    if (!c.paste.empty()) {
+      QueuePaste(PastedText{c.paste, false});
+      MainLoopStep();
+    }
+    const std::vector<std::string> changed = Texts();
+    if (c.changed.empty())
+      EXPECT_NE(changed, original);
+    else
+      EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(UndoSteps(), 1);
+    Keys({Key::CtrlZ});
+    EXPECT_EQ(Texts(), original);
+    EXPECT_FALSE(Ed.Active.Modified);
+    EXPECT_EQ(UndoSteps(), 0);
+    Keys({Key::CtrlR});
+    EXPECT_EQ(Texts(), changed);
+    EXPECT_TRUE(Ed.Active.Modified);
+  }
+}
+
+TEST_F(UndoTest, TypingInOneLineIsOneStepUntilAnotherCommandOrMove) {
+  Start({"text"});
+  Type("abc");
+  EXPECT_EQ(UndoSteps(), 1);
+  Keys({Key::Left});
+  Type("d");  // a move ends the run
+  Keys({Key::Enter});
+  Type("ef");
+  EXPECT_EQ(UndoSteps(), 4);
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abd", "ctext"}));
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abdctext"}));
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abctext"}));
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"text"}));
+  // A new change drops what was undone.
+  Type("z");
+  CaptureMessages();
+  const int beeps = HeadlessBeeps();
+  Keys({Key::CtrlR});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"ztext"}));
+  EXPECT_GT(HeadlessBeeps(), beeps);
+}
+
+TEST_F(UndoTest, MessagesSayWhatWasUndoneAndTheStartOfTheHistoryBeeps) {
+  Start({"text"});
+  CaptureMessages();
+  int beeps = HeadlessBeeps();
+  Keys({Key::CtrlZ});
+  ASSERT_FALSE(RowsAtDelay.empty());
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 15), "Nothing to undo");
+  EXPECT_GT(HeadlessBeeps(), beeps);
+  Type("ab");
+  Keys({Key::CtrlY});
+  RowsAtDelay.clear();
+  beeps = HeadlessBeeps();
+  Keys({Key::CtrlZ});
+  ASSERT_FALSE(RowsAtDelay.empty());
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 19), "Undone: line delete");
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 14), "Undone: typing");
+  Keys({Key::CtrlR});
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 14), "Redone: typing");
+  EXPECT_EQ(HeadlessBeeps(), beeps);
+  // The cursor stands where the change was.
+  EXPECT_EQ(Ed.Active.CurLine, FirstLine(Ed.Active.TopLine));
+}
+
+TEST_F(UndoTest, ModifiedFollowsTheTextAcrossUndoAndSave) {
+  WriteFile("a.txt", "one\ntwo\n");
+  ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+  Type("x");
+  EXPECT_TRUE(Ed.Active.Modified);
+  Keys({Key::CtrlZ});
+  EXPECT_FALSE(Ed.Active.Modified);  // back to the text as loaded
+  Keys({Key::CtrlR});
+  EXPECT_TRUE(Ed.Active.Modified);
+  Keys({Key::F3, Key::Enter});  // saved with the x
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_EQ(UndoSteps(), 1);  // saving keeps the history
+  Keys({Key::CtrlZ});
+  EXPECT_TRUE(Ed.Active.Modified);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "two"}));
+  Keys({Key::CtrlR});
+  EXPECT_FALSE(Ed.Active.Modified);
+  // Undo never touches the file on disk.
+  Keys({Key::CtrlZ});
+  std::ifstream in(HostPath("A.TXT"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xone\ntwo\n");
+}
+
+TEST_F(UndoTest, EachOfTwoTextsHasItsOwnHistoryAndClosingEndsIt) {
+  WriteFile("a.txt", "first\n");
+  WriteFile("b.txt", "second\n");
+  ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+  Type("x");
+  Keys({Key::F5, 'b', '.', 't', 'x', 't', Key::Enter});
+  ASSERT_EQ(Ed.Other.FileName, "A.TXT");
+  Type("yy");
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"second"}));
+  Keys({Key::CtrlZ});  // nothing more in this text's history
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"second"}));
+  Keys({Key::F5});  // the first text keeps its own
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"xfirst"}));
+  EXPECT_EQ(UndoSteps(), 1);
+  Keys({Key::F5, Key::CtrlR});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"yysecond"}));
+  // F4 closes it (its changes given up with N); the first text is active again.
+  Keys({Key::F4, 'N'});
+  EXPECT_EQ(Ed.Active.FileName, "A.TXT");
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"first"}));
+  // F2 loading the second file again gives it a fresh history.
+  Keys({Key::F2, 'b', '.', 't', 'x', 't', Key::Enter});
+  ASSERT_EQ(Ed.Active.FileName, "B.TXT");
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_EQ(RedoSteps(), 0);
+}
+
+TEST_F(UndoTest, HistoryBeyondAMegabyteGoesToTheUndoFileAndComesBack) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 80; ++i) lines.push_back(std::string(78, static_cast<char>('a' + i % 26)) + std::to_string(i % 10));
+  Start(lines);
+  // Each conversion records every line twice (removed and inserted).
+  const int steps = 100;
+  for (int i = 0; i < steps; ++i) Keys({Key::AltA, static_cast<KeyCode>(i % 2 ? 'L' : 'U')});
+  ASSERT_EQ(UndoSteps(), steps);
+  const std::string name = UndoFileName();
+  ASSERT_FALSE(name.empty()) << "no undo file after " << steps << " conversions";
+  struct stat st{};
+  ASSERT_EQ(stat(HostPath(name).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 512 * 1024);
+  for (int i = 0; i < steps; ++i) Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), lines);
+  EXPECT_FALSE(Ed.Active.Modified);
+  for (int i = 0; i < steps; ++i) Keys({Key::CtrlR});
+  EXPECT_EQ(Texts()[0], std::string(78, 'a') + "0");  // the last conversion was to lower case
+
+  // An undo file that cannot be read back: the undo that needs it says so
+  // and leaves the text as it was.
+  std::filesystem::resize_file(HostPath(name), 0);
+  CaptureMessages();
+  int undone = 0;
+  std::vector<std::string> before;
+  for (; undone < steps; ++undone) {
+    before = Texts();
+    const int left = UndoSteps();
+    RowsAtDelay.clear();
+    Keys({Key::CtrlZ});
+    if (UndoSteps() == left) break;
+  }
+  ASSERT_LT(undone, steps) << "every step was still in memory";
+  EXPECT_EQ(Texts(), before);
+  ASSERT_FALSE(RowsAtDelay.empty());
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 23), "Undo not possible here!");
+  // The reset (as every way out) deletes it.
+  const std::string host = HostPath(name);
+  ResetUndo();
+  EXPECT_FALSE(std::filesystem::exists(host));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Unsaved work offered back at a load: the question box and its answers.
+#include "editor/files/recovery.h"
+
+#include <string>
+#include <vector>
+
+#include "common/dosfile.h"
+#include "common/dosname.h"
+#include "common/file_identity.h"
+#include "common/filestamp.h"
+#include "common/ioresult.h"
+#include "common/keyboard.h"
+#include "common/video.h"
+#include "config/settings.h"
+#include "editor/core/line_store.h"
+#include "editor/core/screen_modes.h"
+#include "editor/core/text_change.h"
+#include "editor/core/view.h"
+#include "editor/files/emergency_save.h"
+#include "editor/files/journal.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
+#include "editor/files/second_file.h"
+#include "editor/screen/screen.h"
+
+namespace {
+
+// The box: as wide as the block question's, as high as its text needs.
+constexpr int BoxLeft = 14, BoxRight = 67, TextWidth = BoxRight - BoxLeft - 3, BoxTop = 9;
+// Emergency copies looked at: the name and the next ones a taken name gives.
+constexpr int CopyNames = 10;
+
+// The text cut into lines of at most TextWidth characters at blanks (a word
+// longer than a line is cut where the line ends).
+std::vector<std::string> Wrap(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > static_cast<size_t>(TextWidth)) {
+      if (!line.empty()) lines.push_back(line);
+      lines.push_back(word.substr(0, TextWidth));
+      word.erase(0, TextWidth);
+      line.clear();
+    }
+    if (line.empty())
+      line = word;
+    else if (line.size() + 1 + word.size() <= static_cast<size_t>(TextWidth))
+      line += " " + word;
+    else {
+      lines.push_back(line);
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Shows text in the question box and waits for one of the keys (upper
+// case); Esc answers with the last of them. The box and the cursor are
+// put back afterwards.
+char Ask(const std::string& text, const std::string& keys) {
+  const std::vector<std::string> lines = Wrap(text);
+  const int bottom = BoxTop + static_cast<int>(lines.size()) + 1;
+  const int x = WhereX(), y = WhereY();
+  const bool saved = SaveScreen(BoxLeft, BoxTop, BoxRight, bottom);
+  Beep(2000);
+  const uint8_t attr = Settings.AlarmLo;
+  OpenBox(BoxLeft, BoxTop, BoxRight, bottom, Settings.AlarmBorder, true, attr);
+  for (size_t i = 0; i < lines.size(); ++i) FASTDISPLAY(BoxLeft + 2, BoxTop + 1 + static_cast<int>(i), attr, lines[i]);
+  GotoXY(BoxLeft + 3 + static_cast<int>(lines.back().size()), bottom - 1);
+  char answer = 0;
+  while (!answer) {
+    const KeyCode k = GetKey();
+    const char c = static_cast<char>(k >= 'a' && k <= 'z' ? k - 32 : k);
+    if (k == Key::Esc)
+      answer = keys.back();
+    else if (k < 128 && keys.find(c) != std::string::npos)
+      answer = c;
+    else
+      Beep(2000);
+  }
+  if (saved) RestoreScreen(BoxLeft, BoxTop, BoxRight, bottom);
+  GotoXY(x, y);
+  return answer;
+}
+
+// The newest emergency copy of the file that is newer than the file.
+std::string NewerCopy(const std::string& hostPath) {
+  const FileStamp file = HostFileStamp(hostPath);
+  std::string best;
+  int64_t bestNs = 0;
+  for (int i = 0; i < CopyNames; ++i) {
+    const std::string p = EmergencyName(hostPath, i);
+    const FileStamp s = HostFileStamp(p);
+    if (s.exists && (!file.exists || s.changedNs > file.changedNs) && s.changedNs > bestNs) {
+      best = p;
+      bestNs = s.changedNs;
+    }
+  }
+  return best;
+}
+
+void RemoveWork(const RecoveryOffer& o) {
+  if (!o.journal.path.empty()) RemoveFoundJournal(o.journal);
+  if (!o.copyPath.empty()) {
+    DosErase(DosFromHostPath(o.copyPath));
+    DiscardIoResult();  // gone already: nothing to say
+  }
+}
+
+}  // namespace
+
+RecoveryOffer OfferRecovery(const std::string& fileName, const std::string& hostPath, bool compareAllowed) {
+  RecoveryOffer offer;
+  if (!JournalsOn() || hostPath.empty()) return offer;
+  std::string when;
+  for (const FoundJournal& j : JournalsFor(hostPath)) {
+    if (j.ownerRunning) {
+      // Another editor has the file open: its work is not lost.
+      ShowMessage(Settings.ControlColor, fileName + " is being edited by process " + std::to_string(j.pid),
+                  MessageEnd::Stays, MessageSound::Beep);
+      continue;
+    }
+    if (offer.journal.path.empty()) {
+      offer.journal = j;
+      when = ClockTextOf(j.stateTime);
+    }
+  }
+  if (offer.journal.path.empty()) {
+    offer.copyPath = NewerCopy(hostPath);
+    if (offer.copyPath.empty()) return offer;
+    when = ClockTextOf(HostFileStamp(offer.copyPath).changedNs / 1000000000);
+  }
+  const std::string question =
+      "Unsaved work found for " + fileName + " from " + when + " - (R)ecover, (C)ompare, (D)iscard, (L)ater:";
+  for (;;) {
+    const char a = Ask(question, "RCDL");
+    if (a == 'C' && !compareAllowed) {
+      // Both windows are taken: the other file would have to go.
+      Beep(2000);
+      continue;
+    }
+    if (a == 'D') {
+      if (Ask("Delete the unsaved work for " + fileName + " from " + when + " for good (Y/N):", "YN") != 'Y') continue;
+      RemoveWork(offer);
+      offer.answer = RecoveryAnswer::Discard;
+      return offer;
+    }
+    offer.answer = a == 'R' ? RecoveryAnswer::Recover : a == 'C' ? RecoveryAnswer::Compare : RecoveryAnswer::Later;
+    return offer;
+  }
+}
+
+bool RecoverText(RecoveryOffer& offer) {
+  FileState& f = Ed.Active;
+  const std::string name = f.FileName;
+  const HostFileId host = f.Host;
+  const std::string backup = f.BackupName;
+  if (!offer.copyPath.empty()) {
+    // The emergency copy is read as the text, which keeps the file's name.
+    f.FileName = DosFromHostPath(offer.copyPath);
+    f.Host = TakeHostFile(f.FileName);
+    LoadFile();
+    f.FileName = name;
+    f.Host = host;
+    f.BackupName = backup;
+    if (!f.TopLine) return false;
+    // The file on disk is what a save replaces: changed since, it asks.
+    f.DiskStamp = HostFileStamp(host.path);
+    f.Modified = true;
+    return true;  // LoadFile told the listeners of the text
+  }
+  HeldFile kept;
+  const JournalKeptFile& k = offer.journal.kept;
+  if (!k.path.empty() && !AdoptHeldFile(kept, k.path, k.dev, k.ino)) {
+    Alert("Overflow file of the journal is gone -- not recovered!");
+    return false;
+  }
+  const WindowGeom win = f.Win;
+  if (!RestoreJournalState(f, offer.journal.state, kept)) {
+    if (IsHeld(kept)) ReleaseHeldFile(kept);  // stays the journal's
+    f.Win = win;
+    f.FileName = name;
+    f.Host = host;
+    f.BackupName = backup;
+    Alert("Journal not readable or too large -- not recovered!");
+    return false;
+  }
+  f.Win = win;
+  f.Modified = true;
+  if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
+  TextOpened(f);  // the rebuilt text is where its changes start
+  // The old journal goes once this text's own holds the work.
+  f.RecoveredFrom = offer.journal;
+  WriteJournalNow(f);
+  return true;
+}
+
+void CompareRecovered(RecoveryOffer& offer) {
+  // The file on disk becomes the other file; the work comes back as the
+  // active one in a window of its own.
+  Ed.Active.CursorX = Ed.Active.Win.Left + 1;
+  Ed.Active.CursorY = Ed.Active.Win.Top;
+  Ed.Other = std::move(Ed.Active);
+  Ed.Active = FileState{};
+  Ed.Active.Win = Ed.Other.Win;
+  Ed.Active.FileName = Ed.Other.FileName;
+  Ed.Active.Host = Ed.Other.Host;
+  Ed.Active.BackupName = Ed.Other.BackupName;
+  if (!RecoverText(offer)) {
+    if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
+    Ed.Active = std::move(Ed.Other);
+    Ed.Other = FileState{};
+    Repaint(RepaintArea::Both);
+    return;
+  }
+  // Both from their first lines, so that the compare starts at the top.
+  FileState& a = Ed.Active;
+  a.TopLine = a.CurLine = FirstLine(a.TopLine);
+  SetLeftCol(a, 1);
+  GotoXY(a.Win.Left + 1, a.Win.Top);
+  ScreenModeCommand(Mode::Vertical);
+  Ed.LinkWindows = true;
+  SetEditCursorShape(Ed.Active.InsertMode);
+  Repaint(RepaintArea::Both);
+  // The compare looks from the lines after the cursors' lines: the first
+  // lines are compared here.
+  const LineRec* ra = Ed.Active.TopLine;
+  const LineRec* rb = Ed.Other.TopLine;
+  const bool firstDiffer = ra->len != rb->len || LineText(ra) != LineText(rb) || Ed.Active.LinesBefore != 0;
+  if (!firstDiffer) CompareFilesCommand();
+}

@@ -1,0 +1,300 @@
+// The crash journal and the recovery at a load: a journal only for a text
+// with unsaved changes, written at most once a second and gone after a save
+// or a close without the changes; the question of a later start with each
+// answer; a file changed on disk since; an emergency copy; a journal
+// directory that cannot be made. "An earlier run that died" is a child
+// process that edits and ends without its clean-up.
+#include "editor/files/journal.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/journal_file.h"
+#include "editor/core/text_change.h"
+#include "editor/files/recovery.h"
+#include "editor/files/save.h"
+#include "editor/files/tests/files_fixture.h"
+
+namespace {
+
+class JournalTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    const char* old = getenv("XDG_STATE_HOME");
+    hadState_ = old != nullptr;
+    if (old) oldState_ = old;
+    stateDir_ = (dir_ / "state").string();
+    setenv("XDG_STATE_HOME", stateDir_.c_str(), 1);
+    StartJournals();
+  }
+  void TearDown() override {
+    StopJournals();
+    if (hadState_)
+      setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    FilesTest::TearDown();
+  }
+
+  // The journals on disk.
+  std::vector<std::string> Journals() {
+    std::vector<std::string> names;
+    const std::filesystem::path d = std::filesystem::path(stateDir_) / "rix24";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(d, ec))
+      if (e.path().extension() == ".rj") names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  // An earlier run: a child process loads name, runs work, writes its
+  // journal and dies without its clean-up.
+  void EarlierRunDies(const std::string& name, const std::function<void()>& work) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = LoadFromCommandLine(name);
+      work();
+      ok = ok && WriteJournalNow(Ed.Active);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  // The lines of the active text in memory.
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> v;
+    for (const LineRec* l = FirstLine(Ed.Active.TopLine); l; l = l->next) v.push_back(LineText(l));
+    return v;
+  }
+
+  // Runs the idle work as the key wait does, after ms of the work clock.
+  static int TickAfter(int ms) {
+    HeadlessPresenter().delay(ms);
+    return JournalTick();
+  }
+
+  std::string stateDir_, oldState_;
+  bool hadState_ = false;
+};
+
+// The earlier run's change: "two" becomes "TWO!" and a line goes in after it.
+void ChangeSecondLine() {
+  PerformCommand(Key::Down);
+  PerformCommand(Key::End);
+  PerformCommand('!');
+  LineRec* l = Ed.Active.CurLine;
+  SetText(Ed.Active, l, "TWO!");
+  PerformCommand(Key::End);
+  PerformCommand(Key::Enter);
+  for (char c : std::string("inserted")) PerformCommand(static_cast<uint16_t>(c));
+}
+const std::vector<std::string> Disk = {"one", "two", "three"};
+const std::vector<std::string> Changed = {"one", "TWO!", "inserted", "three"};
+
+TEST_F(JournalTest, OnlyUnsavedChangesHaveAJournalAtMostOneWriteASecond) {
+  WriteFile("notes.txt", Joined(Disk));
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  // Moving about changes nothing: no journal.
+  PerformCommand(Key::Down);
+  EXPECT_EQ(TickAfter(5000), -1);
+  EXPECT_TRUE(Journals().empty());
+  // The first change is written at the next wait.
+  PerformCommand('x');
+  JournalTick();
+  ASSERT_EQ(Journals().size(), 1u);
+  const std::string path = stateDir_ + "/rix24/" + Journals()[0];
+  const auto size1 = std::filesystem::file_size(path);
+  // Another change half a second later waits for the second to be over.
+  PerformCommand('y');
+  const int again = TickAfter(500);
+  EXPECT_GT(again, 0);
+  EXPECT_LE(again, 500);
+  EXPECT_EQ(std::filesystem::file_size(path), size1);
+  EXPECT_EQ(TickAfter(again), -1);
+  const auto size2 = std::filesystem::file_size(path);
+  EXPECT_GT(size2, size1);
+  // Nothing changed since: nothing written.
+  TickAfter(3000);
+  EXPECT_EQ(std::filesystem::file_size(path), size2);
+  // Keys typed ahead put the write off, but not beyond 1.5 s after the change.
+  PerformCommand('w');
+  HeadlessPresenter().delay(1000);
+  EXPECT_EQ(JournalTick(true), 500);
+  EXPECT_EQ(std::filesystem::file_size(path), size2);
+  HeadlessPresenter().delay(500);
+  EXPECT_EQ(JournalTick(true), -1);
+  EXPECT_GT(std::filesystem::file_size(path), size2);
+  // Saved: the journal goes.
+  HeadlessKeys({Key::Enter});
+  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  ASSERT_FALSE(Ed.Active.Modified);
+  JournalTick();
+  EXPECT_TRUE(Journals().empty());
+  // Changed again, then closed with N at "Save changes": gone too.
+  PerformCommand('z');
+  JournalTick();
+  EXPECT_EQ(Journals().size(), 1u);
+  HeadlessKeys({'n'});
+  PerformCommand(Key::Esc);
+  JournalTick();
+  EXPECT_TRUE(Journals().empty());
+}
+
+// The answers to "Unsaved work found for ...": R rebuilds the text, marked
+// modified, and the earlier journal gives way to this run's; L loads the
+// file and keeps the work; D asks again and deletes it on Y (N asks the
+// first question again).
+TEST_F(JournalTest, EachAnswerToTheQuestion) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    std::vector<std::string> text;
+    bool modified;
+    size_t earlierJournalsLeft;
+  };
+  const Case cases[] = {
+      {"R", {'r'}, Changed, true, 0},
+      {"L", {'L'}, Disk, false, 1},
+      {"Esc is L", {Key::Esc}, Disk, false, 1},
+      {"D, Y", {'d', 'y'}, Disk, false, 0},
+      {"D, N, then L", {'d', 'n', 'l'}, Disk, false, 1},
+      {"a key that is no answer, then R", {'x', 'R'}, Changed, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(stateDir_);
+    WriteFile("notes.txt", Joined(Disk));
+    ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", ChangeSecondLine));
+    ASSERT_EQ(Journals().size(), 1u);
+    const std::string earlier = Journals()[0];
+    for (KeyCode k : c.keys) HeadlessKeys({k});
+    std::string question;
+    HeadlessOnDry(nullptr);
+    ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(Lines(), c.text);
+    EXPECT_EQ(Ed.Active.FileName, "NOTES.TXT");
+    EXPECT_EQ(Ed.Active.Modified, c.modified);
+    const std::vector<std::string> now = Journals();
+    EXPECT_EQ(std::count(now.begin(), now.end(), earlier), static_cast<long>(c.earlierJournalsLeft));
+    // A recovered text has its own journal at once.
+    EXPECT_EQ(now.size(), c.earlierJournalsLeft + (c.modified ? 1 : 0));
+    DropJournal(Ed.Active);
+    FreeActiveText();
+  }
+}
+
+TEST_F(JournalTest, TheQuestionNamesTheFileAndTheTime) {
+  WriteFile("notes.txt", Joined(Disk));
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", ChangeSecondLine));
+  const std::string screen = ScreenWhileWaiting([this] { LoadFromCommandLine("notes.txt"); });
+  const std::vector<FoundJournal> found = JournalsFor((dir_ / "notes.txt").string());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(screen.find("Unsaved work found for NOTES.TXT from " + ClockTextOf(found[0].stateTime) + " -"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("(R)ecover, (C)ompare, (D)iscard, (L)ater:"), std::string::npos) << screen;
+  FreeActiveText();
+}
+
+// C: the rebuilt text and the file on disk side by side, linked, from their
+// first difference.
+TEST_F(JournalTest, CompareShowsBothTextsAtTheirFirstDifference) {
+  std::vector<std::string> disk = Numbered(60);
+  WriteFile("notes.txt", Joined(disk));
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", [] {
+    LineRec* l = FirstLine(Ed.Active.TopLine);
+    for (int i = 1; i < 36; ++i) l = l->next;
+    SetText(Ed.Active, l, "CHANGED");
+    Ed.Active.Modified = true;
+  }));
+  HeadlessKeys({'c'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Ed.ScreenMode, Mode::Vertical);
+  EXPECT_TRUE(Ed.LinkWindows);
+  EXPECT_TRUE(Ed.Active.Modified);
+  EXPECT_FALSE(Ed.Other.Modified);
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "CHANGED");
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "line 36");
+  EXPECT_EQ(Ed.Active.TopLine->number, Ed.Other.TopLine->number);
+  EXPECT_EQ(Ed.Other.FileName, "NOTES.TXT");
+  DropJournal(Ed.Active);
+  FreeText(Ed.Other);
+  FreeActiveText();
+}
+
+// A file changed on disk since the work was journaled: R gives the text the
+// journal held, and a save over the changed file asks first.
+TEST_F(JournalTest, AChangedFileStillRecoversAndIsNotWrittenOverUnasked) {
+  WriteFile("notes.txt", Joined(Disk));
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", ChangeSecondLine));
+  WriteFile("notes.txt", Joined({"someone", "else", "wrote", "this", "file"}));
+  HeadlessKeys({'r'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Lines(), Changed);
+  HeadlessKeys({Key::Enter});
+  const std::string screen = ScreenWhileWaiting([] { SaveFile(Ed.Active.FileName, Ed.Active.BackupName); });
+  EXPECT_NE(screen.find("File changed on disk - overwrite (y/n): "), std::string::npos) << screen;
+  HeadlessKeys({Key::Enter, 'n'});
+  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  std::ifstream in(dir_ / "notes.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined({"someone", "else", "wrote", "this", "file"}));
+  EXPECT_TRUE(Ed.Active.Modified);
+  DropJournal(Ed.Active);
+  FreeActiveText();
+}
+
+// The copy a hang-up wrote beside the file is offered as a journal is.
+TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
+  WriteFile("notes.txt", Joined(Disk));
+  WriteFile("notes.sav", Joined(Changed));
+  const auto t = std::filesystem::last_write_time(dir_ / "notes.txt");
+  std::filesystem::last_write_time(dir_ / "notes.txt", t - std::chrono::seconds(10));
+  std::filesystem::last_write_time(dir_ / "notes.sav", t - std::chrono::seconds(5));
+  HeadlessKeys({'r'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Lines(), Changed);
+  EXPECT_EQ(Ed.Active.FileName, "NOTES.TXT");
+  EXPECT_TRUE(Ed.Active.Modified);
+  HeadlessKeys({Key::Enter});
+  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+  std::ifstream in(dir_ / "notes.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined(Changed));
+  DropJournal(Ed.Active);
+  FreeActiveText();
+  // Older than the file now: not offered again.
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  FreeActiveText();
+}
+
+TEST_F(JournalTest, ADirectoryThatCannotBeMadeSaysSoOnceAndEditingGoesOn) {
+  WriteFile("plain", "x");
+  setenv("XDG_STATE_HOME", (dir_ / "plain").c_str(), 1);
+  WriteFile("notes.txt", Joined(Disk));
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  SetPresenter(&capture);
+  PerformCommand('x');
+  JournalTick();
+  PerformCommand('y');
+  TickAfter(1500);
+  SetPresenter(&HeadlessPresenter());
+  int said = 0;
+  for (const std::string& row : RowsAtDelay)
+    if (row.find("no crash journal!") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "xyone");
+  FreeActiveText();
+}
+
+}  // namespace
