@@ -18,8 +18,13 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/tests/fresh_editor.h"
+#include "editor/files/load.h"
+#include "editor/files/overflow.h"
 
 using Clock = std::chrono::steady_clock;
+
+// Seconds since t0.
+inline double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // Makes a fresh directory under base (nullptr: $TMPDIR, else /tmp) the
 // current one and returns it; "" when it cannot be made.
@@ -35,11 +40,12 @@ inline std::string EnterBenchDir(const char* base) {
 }
 
 // Writes a text of about `bytes` bytes to path: lines of 60..100
-// characters, each its number, a blank and random letters, ended by CR LF
-// (the same text for the same seed). words(n) gives what line n holds
-// after its number (then a blank), before the letters.
-template <class Words>
-void WriteNumberedText(const std::string& path, uint64_t bytes, unsigned seed, Words words) {
+// characters, each its number, a blank and characters that letter(rng)
+// gives (one character each, of one or more bytes), ended by `end` (the
+// same text for the same seed). words(n) gives what line n holds after its
+// number (then a blank), before the letters.
+template <class Words, class Letter>
+void WriteLines(const std::string& path, uint64_t bytes, unsigned seed, Words words, Letter letter, const char* end) {
   std::ofstream out(path, std::ios::binary);
   std::mt19937 rng(seed);
   std::string block;
@@ -51,12 +57,39 @@ void WriteNumberedText(const std::string& path, uint64_t bytes, unsigned seed, W
       std::string l = std::to_string(++line) + " ";
       const std::string w = words(line);
       if (!w.empty()) l += w + " ";
-      while (l.size() < len) l += static_cast<char>('a' + rng() % 26);
-      block += l + "\r\n";
+      for (size_t chars = l.size(); chars < len; ++chars) l += letter(rng);
+      block += l + end;
     }
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     written += block.size();
   }
+}
+
+// The same with random letters a..z and CR LF.
+template <class Words>
+void WriteNumberedText(const std::string& path, uint64_t bytes, unsigned seed, Words words) {
+  WriteLines(path, bytes, seed, words, [](std::mt19937& rng) { return std::string(1, static_cast<char>('a' + rng() % 26)); },
+             "\r\n");
+}
+
+// Loads the file name as at start-up, with overflow files on; the seconds
+// to the first screen.
+inline double LoadSeconds(const std::string& name) {
+  FreshEditor();
+  Settings.UseOverflow = true;
+  Ed.Args = {name};
+  Ed.UseCommandLineName = true;
+  const auto t0 = Clock::now();
+  EnterFileName();
+  return Seconds(t0);
+}
+
+// Gives the loaded text and its overflow files back.
+inline void DropText() {
+  FileState& f = Ed.Active;
+  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  f.TopLine = nullptr;
+  DeleteOverflowFiles();
 }
 
 inline double Median(std::vector<double> v) {

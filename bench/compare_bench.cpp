@@ -29,8 +29,6 @@
 
 namespace {
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 // The text, and the same text with another last line.
 void MakeTexts(const std::string& a, const std::string& b, uint64_t bytes) {
   std::ofstream outA(a, std::ios::binary), outB(b, std::ios::binary);

@@ -29,8 +29,6 @@
 
 namespace {
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 void MakeText(const std::string& path, uint64_t bytes) {
   WriteNumberedText(path, bytes, 7, [](uint64_t) { return std::string(); });
 }
@@ -84,25 +82,6 @@ double PageMs(int rounds) {
   return Median(t);
 }
 
-// Loads the text as at start-up, with overflow files on; the seconds to the
-// first screen.
-double LoadSeconds() {
-  FreshEditor();
-  Settings.UseOverflow = true;
-  Ed.Args = {"TEXT.TXT"};
-  Ed.UseCommandLineName = true;
-  auto t0 = Clock::now();
-  EnterFileName();
-  return Seconds(t0);
-}
-
-void DropText() {
-  FileState& f = Ed.Active;
-  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
-  f.TopLine = nullptr;
-  DeleteOverflowFiles();
-}
-
 // Each figure is the best of `rounds` runs, each run of the editor beside a
 // run of cp, so that other work on the machine weighs on both alike.
 void Run(const std::string& dir, uint64_t bytes, const char* label, int rounds) {
@@ -112,7 +91,7 @@ void Run(const std::string& dir, uint64_t bytes, const char* label, int rounds) 
   for (int r = 0; r < rounds; ++r) {
     if (r > 0) DropText();
     cpLoad = std::min(cpLoad, CpSeconds(src, dir + "/copy.txt"));
-    load = std::min(load, LoadSeconds());
+    load = std::min(load, LoadSeconds("TEXT.TXT"));
   }
   FileState& f = Ed.Active;
 

@@ -4,9 +4,10 @@
 // typed, as a person types, through the main loop with its painting) and of
 // a page down (PgDn through the main loop, paging the overflow file),
 // against a PC text of the same lines.
-// Makes its own texts: lines of 60..100 characters with LF, the UTF-8 text
-// with an accented or other non-ASCII letter every few characters (about one
-// byte in five is part of one). 100 MB each by default, 1 GB with "1g".
+// Makes its own texts: lines of 60..100 characters with LF; the UTF-8 texts
+// with a letter past ASCII (accented, Greek, Cyrillic, a dash or the euro)
+// every 25 characters or so, as in French or German prose, and every fifth
+// character (dense). 100 MB each by default, 1 GB with "1g".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,48 +26,18 @@
 
 namespace {
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// A text of about `bytes` bytes; accented, every fifth character or so is a
-// letter of two or three bytes. crLf gives CR LF line ends.
-void MakeText(const std::string& path, uint64_t bytes, bool accented, bool crLf) {
+// A text of about `bytes` bytes with LF (crLf: CR LF) line ends; with
+// every, one character in `every` or so is a letter of two or three bytes
+// (0: ASCII alone).
+void MakeText(const std::string& path, uint64_t bytes, unsigned every, bool crLf) {
   static const char* const letters[] = {"é", "è", "ü", "ß", "ñ", "ç", "Ж", "λ", "€", "—", "ø", "å"};
-  std::ofstream out(path, std::ios::binary);
-  std::mt19937 rng(11);
-  std::string block;
-  uint64_t written = 0, line = 0;
-  while (written < bytes) {
-    block.clear();
-    while (block.size() < (1 << 20) && written + block.size() < bytes) {
-      const size_t len = 60 + rng() % 41;
-      std::string l = std::to_string(++line) + " ";
-      for (size_t chars = l.size(); chars < len; ++chars)
-        if (accented && rng() % 5 == 0)
-          l += letters[rng() % 12];
-        else
-          l += static_cast<char>('a' + rng() % 26);
-      block += l + (crLf ? "\r\n" : "\n");
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    written += block.size();
-  }
-}
-
-double LoadSeconds(const std::string& name) {
-  FreshEditor();
-  Settings.UseOverflow = true;
-  Ed.Args = {name};
-  Ed.UseCommandLineName = true;
-  auto t0 = Clock::now();
-  EnterFileName();
-  return Seconds(t0);
-}
-
-void DropText() {
-  FileState& f = Ed.Active;
-  FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
-  f.TopLine = nullptr;
-  DeleteOverflowFiles();
+  WriteLines(
+      path, bytes, 11, [](uint64_t) { return std::string(); },
+      [every](std::mt19937& rng) {
+        if (every && rng() % every == 0) return std::string(letters[rng() % 12]);
+        return std::string(1, static_cast<char>('a' + rng() % 26));
+      },
+      crLf ? "\r\n" : "\n");
 }
 
 // Microseconds a key of keys takes through the main loop (median of rounds
@@ -102,25 +73,29 @@ void TimeKeys(const std::string& name, Figures& fig) {
 }
 
 void Run(const std::string& dir, uint64_t bytes, const char* label) {
-  MakeText(dir + "/ascii.txt", bytes, false, false);
-  MakeText(dir + "/utf8.txt", bytes, true, false);
-  MakeText(dir + "/pc.txt", bytes, false, true);
-  Figures ascii, utf8, pc;
+  MakeText(dir + "/ascii.txt", bytes, 0, false);
+  MakeText(dir + "/light.txt", bytes, 25, false);
+  MakeText(dir + "/utf8.txt", bytes, 5, false);
+  MakeText(dir + "/pc.txt", bytes, 0, true);
+  Figures ascii, light, utf8, pc;
   for (int r = 0; r < 3; ++r) {
     ascii.load = std::min(ascii.load, LoadSeconds("ascii.txt"));
+    DropText();
+    light.load = std::min(light.load, LoadSeconds("light.txt"));
     DropText();
     utf8.load = std::min(utf8.load, LoadSeconds("utf8.txt"));
     DropText();
   }
-  std::printf("%-6s load to first screen: ASCII %7.3f s, UTF-8 %7.3f s (%4.2fx)\n", label, ascii.load, utf8.load,
-              utf8.load / ascii.load);
+  std::printf("%-6s load to first screen: ASCII %7.3f s; UTF-8 one in 25 %7.3f s (%4.2fx), one in 5 %7.3f s (%4.2fx)\n",
+              label, ascii.load, light.load, light.load / ascii.load, utf8.load, utf8.load / ascii.load);
   TimeKeys("utf8.txt", utf8);
   TimeKeys("pc.txt", pc);
-  for (const Figures* f : {&utf8, &pc})
-    std::printf("%-6s %-10s a letter typed %7.1f us, an accented one %7.1f us, a page down %7.1f us\n", label,
-                f->form, f->typed, f->typedAccent, f->page);
+  std::printf("%-6s %-10s a letter typed %7.1f us, an accented one %7.1f us, a page down %7.1f us\n", label,
+              utf8.form, utf8.typed, utf8.typedAccent, utf8.page);
+  // A typed 128..255 does nothing in a PC text: only letters and pages there.
+  std::printf("%-6s %-10s a letter typed %7.1f us, a page down %7.1f us\n", label, pc.form, pc.typed, pc.page);
   std::fflush(stdout);
-  for (const char* n : {"ascii.txt", "utf8.txt", "pc.txt"}) std::filesystem::remove(dir + "/" + n);
+  for (const char* n : {"ascii.txt", "light.txt", "utf8.txt", "pc.txt"}) std::filesystem::remove(dir + "/" + n);
 }
 
 }  // namespace

@@ -32,8 +32,6 @@
 
 namespace {
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 // The benchmark's text: the first line holds `first`, every 100th line
 // `every` (when not empty), and a last line after them holds `last`.
 void MakeText(const std::string& path, uint64_t bytes, const std::string& first, const std::string& last,

@@ -115,33 +115,35 @@ void AppendBytes(TextChannel& ch, const char* data, size_t n) {
   }
 }
 
+// One read of the channel's file into dest: the bytes read; at the end of
+// the file (0) or after a read error (-1, left pending) the channel has ended.
+ssize_t ReadPiece(TextChannel& ch, uint8_t* dest, size_t n) {
+  const ssize_t r = HostReadSome(ch.fd, dest, n);
+  if (r < 0) SetIoError(DosErrorFromErrno(errno, false));
+  if (r <= 0) ch.ended = true;
+  return r;
+}
+
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
 bool FillDecoded(TextChannel& ch) {
   for (;;) {
-    std::memcpy(ch.buf, ch.carry, ch.carryLen);
-    ssize_t r = HostReadSome(ch.fd, ch.buf + ch.carryLen, ch.bufSize - ch.carryLen);
-    if (r < 0) {
-      SetIoError(DosErrorFromErrno(errno, false));
-      ch.ended = true;
+    std::memcpy(ch.raw.data(), ch.carry, ch.carryLen);
+    const ssize_t r = ReadPiece(ch, ch.raw.data() + ch.carryLen, ch.bufSize - ch.carryLen);
+    if (r <= 0) {
+      if (r == 0 && ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
       return false;
     }
-    if (r == 0) {
-      ch.ended = true;
-      if (ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
-      return false;
-    }
-    const size_t oldCarry = ch.carryLen;
-    size_t n = ch.carryLen + static_cast<size_t>(r), tail = 0;
-    if (!DecodeToTable(*ch.table, ch.buf, n, tail, &ch.tooManyKinds)) {
+    const size_t oldCarry = ch.carryLen, n = ch.carryLen + static_cast<size_t>(r);
+    size_t tail = 0;
+    if (!DecodeToTable(*ch.table, ch.raw.data(), n, ch.buf, ch.len, tail, &ch.tooManyKinds)) {
       ch.notUtf8 = true;
       ch.ended = true;
       ch.len = 0;
       return false;
     }
     ch.carryLen = tail;
-    std::memcpy(ch.carry, ch.buf + n - tail, tail);
-    ch.len = n - tail;
+    std::memcpy(ch.carry, ch.raw.data() + n - tail, tail);
     // base + len + shrunk stays the file offset of the buffer's end.
     ch.shrunk += oldCarry + static_cast<size_t>(r) - tail - ch.len;
     if (ch.len == 0) continue;  // the read gave only the start of a character
@@ -159,16 +161,8 @@ bool Fill(TextChannel& ch) {
   ch.pos = ch.len = 0;
   EndIfTerminated();  // so does a load or a read of the overflow file
   if (ch.table) return FillDecoded(ch);
-  ssize_t r = HostReadSome(ch.fd, ch.buf, ch.bufSize);
-  if (r < 0) {
-    SetIoError(DosErrorFromErrno(errno, false));
-    ch.ended = true;
-    return false;
-  }
-  if (r == 0) {
-    ch.ended = true;
-    return false;
-  }
+  const ssize_t r = ReadPiece(ch, ch.buf, ch.bufSize);
+  if (r <= 0) return false;
   ch.len = static_cast<size_t>(r);
   ch.stop = FindStop(ch, 0);
   return true;
@@ -203,7 +197,9 @@ bool ReadyForOutput(TextChannel& ch) {
 void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName; }
 
 void SetTextTable(TextChannel& ch, CharTable* table) {
-  if (ch.fd >= 0) ch.table = table;
+  if (ch.fd < 0) return;
+  ch.table = table;
+  if (table && !ch.writing) ch.raw.resize(ch.bufSize);
 }
 
 void RewindText(TextChannel& ch) {

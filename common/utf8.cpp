@@ -109,59 +109,58 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b) {
   return Cp437CodePoint(b);
 }
 
-bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail, bool* full) {
-  const size_t end = n;
+bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                   bool* full) {
   size_t r = 0, w = 0;
   tail = 0;
-  while (r < end) {
-    // ASCII passes eight bytes a step (in place until the first character
-    // past ASCII, then moved down behind the bytes already turned).
-    while (r + 8 <= end) {
+  auto refuse = [&](int byte) {
+    if (byte < 0 && full) *full = byte == -2;
+    return false;
+  };
+  while (r < n) {
+    // Eight bytes a step: their ASCII start goes out in one store (out never
+    // runs ahead of in, so the store stays inside out), then the character
+    // after it, if any, is turned.
+    if (r + 8 <= n) {
       uint64_t word;
-      std::memcpy(&word, buf + r, 8);
-      if (word & 0x8080808080808080ull) break;
-      if (w != r) std::memcpy(buf + w, &word, 8);
-      r += 8;
-      w += 8;
+      std::memcpy(&word, in + r, 8);
+      std::memcpy(out + w, &word, 8);
+      const uint64_t high = word & 0x8080808080808080ull;
+      if (!high) {
+        r += 8;
+        w += 8;
+        continue;
+      }
+      const unsigned ascii = static_cast<unsigned>(__builtin_ctzll(high)) / 8;
+      r += ascii;
+      w += ascii;
+    } else if (in[r] < 0x80) {
+      out[w++] = in[r++];
+      continue;
     }
-    // Then ASCII and the two-byte characters the table has (accented Latin,
-    // Greek, Cyrillic) one at a time, without a branch between the two, as
-    // they alternate at random in a text.
-    while (r + 1 < end) {
-      const uint8_t c = buf[r], d = buf[r + 1];
-      const uint8_t two = t.twoByte[((c & 0x1F) << 6) | (d & 0x3F)];
-      const unsigned ascii = c < 0x80;
-      const unsigned known = (static_cast<uint8_t>(c - 0xC2) <= 0xDF - 0xC2) & ((d & 0xC0) == 0x80) & (two != 0);
-      if ((ascii | known) == 0) break;
-      buf[w++] = ascii ? c : two;
-      r += 2 - ascii;
-    }
-    if (r >= end) break;
-    const uint8_t c = buf[r];
-    if (c < 0x80) {
-      buf[w++] = c;
-      ++r;
+    const uint8_t c = in[r];
+    // The two-byte characters (accented Latin, Greek, Cyrillic) straight.
+    if (c >= 0xC2 && c <= 0xDF && r + 1 < n && (in[r + 1] & 0xC0) == 0x80) {
+      const char32_t cp = (char32_t(c & 0x1F) << 6) | (in[r + 1] & 0x3F);
+      int byte = t.twoByte[cp];
+      if (!byte && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+      out[w++] = static_cast<uint8_t>(byte);
+      r += 2;
       continue;
     }
     char32_t cp;
-    const int len = DecodeUtf8(buf + r, end - r, cp);
-    if (len < 0) return false;
+    const int len = DecodeUtf8(in + r, n - r, cp);
+    if (len < 0) return refuse(-1);
     if (len == 0) {  // cut at the piece's end
-      tail = end - r;
-      std::memmove(buf + w, buf + r, tail);
-      n = w + tail;
-      return true;
+      tail = n - r;
+      break;
     }
     int byte = TableByte(t, cp);
-    if (byte < 0) byte = AddToTable(t, cp);
-    if (byte < 0) {
-      if (full) *full = true;
-      return false;
-    }
-    buf[w++] = static_cast<uint8_t>(byte);
+    if (byte < 0 && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+    out[w++] = static_cast<uint8_t>(byte);
     r += static_cast<size_t>(len);
   }
-  n = w;
+  outLen = w;
   return true;
 }
 

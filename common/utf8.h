@@ -42,14 +42,14 @@ int AddToTable(CharTable& t, char32_t cp);
 // PC character of b for a byte the table has not given out.
 char32_t TableCodePoint(const CharTable& t, uint8_t b);
 
-// Turns UTF-8 in buf[0..n) into table bytes in place (the result is never
-// longer). A sequence cut at the end of the piece is not converted: its
-// bytes, tail of them, stay at the end of the result for the caller to put in
-// front of the next piece. Characters the table lacks are added to it. False
-// when the piece holds bytes that are not UTF-8 or (full set when given) a
-// character the full table cannot take (buf is then undefined). Returns the
-// length of the result (tail included) in n.
-bool DecodeToTable(CharTable& t, uint8_t* buf, size_t& n, size_t& tail, bool* full = nullptr);
+// Turns the UTF-8 of in[0..n) into table bytes in out (room for n bytes;
+// never longer) and their number in outLen. A sequence cut at the piece's
+// end is not converted: its bytes, the last tail of in, are for the caller
+// to put in front of the next piece. Characters the table lacks are added
+// to it. False when the piece holds bytes that are not UTF-8 or (full set
+// when given) a character the full table cannot take.
+bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                   bool* full = nullptr);
 
 // How a character takes its cell: a character that a terminal shows in one
 // cell, or a placeholder for one that it shows two cells wide, that combines

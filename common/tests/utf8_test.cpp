@@ -64,36 +64,44 @@ TEST(Utf8Test, TheTableGivesBytesInOrderAndOnlyGrows) {
   for (int i = 0; i < 128; ++i) EXPECT_EQ(TableByte(full, cps[i]), 128 + i);
 }
 
+// DecodeToTable over a string: the bytes it gives and the cut tail.
+bool Decode(CharTable& t, const std::string& in, std::string& out, size_t& tail, bool* full = nullptr) {
+  out.assign(in.size(), '\0');
+  size_t n = 0;
+  const bool ok = DecodeToTable(t, U(in), in.size(), reinterpret_cast<uint8_t*>(out.data()), n, tail, full);
+  out.resize(ok ? n : 0);
+  return ok;
+}
+
 TEST(Utf8Test, DecodeToTableKeepsACutCharacterForTheNextPiece) {
-  CharTable t;
-  const std::string text = "Café naïve € 5 — “quoted” Ελλάδα Привет ─┐ 😀";
-  // Every cut of the text into two pieces gives the same bytes and table.
+  // Long enough for the eight-byte steps, with characters of every length.
+  const std::string text = "Café naïve € 5 — “quoted” Ελλάδα Привет ─┐ 😀 and plain ASCII at the end.";
   std::string whole;
   {
     CharTable w;
-    std::string b = text;
-    size_t n = b.size(), tail = 0;
-    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(b.data()), n, tail));
+    size_t tail = 0;
+    ASSERT_TRUE(Decode(w, text, whole, tail));
     EXPECT_EQ(tail, 0u);
-    whole = b.substr(0, n);
+    std::string back;
+    for (char c : whole) back += static_cast<uint8_t>(c) < 128 ? std::string(1, c) : Utf8Of(TableCodePoint(w, static_cast<uint8_t>(c)));
+    EXPECT_EQ(back, text) << "the table gives every character back";
   }
+  // Every cut of the text into two pieces gives the same bytes.
   for (size_t cut = 1; cut < text.size(); ++cut) {
     SCOPED_TRACE(cut);
     CharTable w;
-    std::string a = text.substr(0, cut), b;
-    size_t n = a.size(), tail = 0;
-    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(a.data()), n, tail));
-    b = a.substr(n - tail, tail) + text.substr(cut);
-    std::string out = a.substr(0, n - tail);
-    size_t m = b.size();
-    ASSERT_TRUE(DecodeToTable(w, reinterpret_cast<uint8_t*>(b.data()), m, tail));
+    std::string first, second;
+    size_t tail = 0;
+    ASSERT_TRUE(Decode(w, text.substr(0, cut), first, tail));
+    const std::string rest = text.substr(cut - tail);
+    ASSERT_TRUE(Decode(w, rest, second, tail));
     EXPECT_EQ(tail, 0u);
-    out += b.substr(0, m);
-    EXPECT_EQ(out, whole);
+    EXPECT_EQ(first + second, whole);
   }
-  std::string bad = "ok \xC3(";
-  size_t n = bad.size(), tail = 0;
-  EXPECT_FALSE(DecodeToTable(t, reinterpret_cast<uint8_t*>(bad.data()), n, tail));
+  CharTable t;
+  std::string out;
+  size_t tail = 0;
+  EXPECT_FALSE(Decode(t, "ok \xC3(", out, tail));
 }
 
 TEST(Utf8Test, DecodingTellsTheForm) {
@@ -116,10 +124,10 @@ TEST(Utf8Test, DecodingTellsTheForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CharTable t;
-    std::string b = c.bytes;
-    size_t n = b.size(), tail = 0;
+    std::string out;
+    size_t tail = 0;
     bool full = false;
-    EXPECT_EQ(DecodeToTable(t, reinterpret_cast<uint8_t*>(b.data()), n, tail, &full), c.utf8);
+    EXPECT_EQ(Decode(t, c.bytes, out, tail, &full), c.utf8);
     EXPECT_EQ(full, c.full);
     EXPECT_EQ(t.count, c.kinds);
   }
