@@ -91,6 +91,15 @@ void DropSafeSave(TextChannel& ch) {
   UnlockNewFile(ch);
 }
 
+// The new file has taken the target's place: the directory's entry is made
+// to last, and the save is over.
+void FinishSafeSave(TextChannel& ch, const std::string& target) {
+  SyncDirectory(HostParentDir(target));
+  ch.tempPath.clear();
+  ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
+
 // Copies the whole file open on from into to; false with errno set.
 bool CopyAll(int from, int to) {
   if (lseek(from, 0, SEEK_SET) != 0) return false;
@@ -334,10 +343,7 @@ CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName
     SetIoError(HostPathError(target, err, true));
     return CommitEnd::Failed;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
   return CommitEnd::Done;
 }
 
@@ -441,9 +447,6 @@ void CommitSafeCopy(TextChannel& ch) {
     SetIoError(HostPathError(target, err, true));
     return;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
 }
 
