@@ -54,7 +54,7 @@ struct PagePlan {
 bool BringInStep() {
   FileState& f = Ed.Active;
   if (f.WindowLost || InStep(f)) return true;
-  UpdateOverflow(false);
+  UpdateOverflow(OverflowRewrite::WhenOutOfStep);
   return InStep(f);
 }
 
@@ -108,7 +108,7 @@ bool InStepForDrop() {
   FileState& f = Ed.Active;
   // A text that fitted in memory has no overflow file yet: its first drop makes it.
   if (InStep(f) && f.TotalLines != 0) return true;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   return InStep(f) && f.TotalLines != 0;
 }
 

@@ -366,7 +366,7 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   Settings.UseOverflow = true;
   const uint32_t freshFree = HeapFreeBytes();
   MakeText({"1", "2", "3", "4", "5"}, "OLD.TXT");
-  UpdateOverflow(true);  // the text's first need of an overflow file
+  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
   const std::string oldOverflow = Ed.Active.OverflowName;
   ASSERT_TRUE(HostExists(oldOverflow));
   Ed.BlockStart = Ed.Active.TopLine;

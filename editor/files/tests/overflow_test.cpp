@@ -116,7 +116,7 @@ TEST_F(OverflowTest, TheOverflowFileIsMadeWhenTheTextFirstNeedsIt) {
   const FileState& f = Ed.Active;
   EXPECT_EQ(f.OverflowName, "");
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_EQ(f.OverflowName, Dir() + "T091505.TMP");
   EXPECT_EQ(f.LinesBefore, 0);
   EXPECT_EQ(f.NextFileLine, 0);
@@ -132,7 +132,7 @@ TEST_F(OverflowTest, TheOverflowFileIsMadeWhenTheTextFirstNeedsIt) {
   // The other file, in the same second, gets its own file.
   std::swap(Ed.Active, Ed.Other);
   MakeText({"three"}, "B.TXT");
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(Ed.Active.OverflowName, Ed.Other.OverflowName);
   EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
   EXPECT_TRUE(HostExists(Ed.Other.OverflowName));
@@ -143,7 +143,7 @@ TEST_F(OverflowTest, TheOverflowFileNeverFollowsALinkToAnotherFile) {
   std::filesystem::create_symlink(dir_ / "victim", dir_ / "t091505.tmp");
   Settings.UseOverflow = true;
   MakeText({"a"}, "A.TXT");
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(Ed.Active.OverflowName, Dir() + "T091505.TMP");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "victim"));
   EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
@@ -152,10 +152,10 @@ TEST_F(OverflowTest, TheOverflowFileNeverFollowsALinkToAnotherFile) {
 TEST_F(OverflowTest, DeleteOverflowFilesRemovesBothAndLeavesNoErrorPending) {
   Settings.UseOverflow = true;
   MakeText({"a"}, "A.TXT");
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   std::swap(Ed.Active, Ed.Other);
   MakeText({"b"}, "B.TXT");
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   const std::string a = Ed.Active.OverflowName, b = Ed.Other.OverflowName;
   ASSERT_TRUE(HostExists(a) && HostExists(b));
   DeleteOverflowFiles();

@@ -316,7 +316,7 @@ TEST_F(TwoFilesTest, EscAtTheSecondNamePromptPutsEverythingBack) {
   Settings.UseOverflow = true;
   WriteFile("first.txt", Joined(Numbered(40)));
   ASSERT_TRUE(LoadFromCommandLine("first.txt"));
-  UpdateOverflow(true);  // its overflow file, made as the text's first need makes it
+  UpdateOverflow(OverflowRewrite::Always);  // its overflow file, made as the text's first need makes it
   Run({Key::Down, Key::Down, Key::Right, Key::Ins, 'X'});
   Mark(1, 1, 2, 3);
   const std::string overflow = Ed.Active.OverflowName;
@@ -416,7 +416,7 @@ TEST_F(TwoFilesTest, ClosingTheActiveFileOfTwoAsksAndLeavesTheOtherAlone) {
     PerformCommand(Key::F5);
     const bool changed = c.answer != 0;
     // The second text's overflow file, made as its first need makes it.
-    UpdateOverflow(true);
+    UpdateOverflow(OverflowRewrite::Always);
     if (changed) Run({Key::Home, 'Z'});
     const std::string closing = Ed.Active.OverflowName;
     ASSERT_TRUE(HostExists(closing));
