@@ -826,6 +826,38 @@ void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool m
       look = j.lastLook;
       known = j.lastKnown;
     }
+    // The nearest row next can leave a far row for the end: the rows top
+    // down, or bottom up, may cost less, the move to the cursor included.
+    auto price = [&](const std::vector<int>& o) {
+      int cost = 0, pr = w.row, pc = w.col;
+      Look pl = w.sgr;
+      bool pk = w.sgrKnown;
+      for (int i : o) {
+        const RowJob& j = jobs[static_cast<size_t>(i)];
+        cost += TransitionCost(w, pr, pc, pl, pk, j);
+        pr = j.endRow;
+        pc = j.endCol;
+        pl = j.lastLook;
+        pk = j.lastKnown;
+      }
+      ScreenWriter t = w;
+      t.row = pr;
+      t.col = pc;
+      return cost + (moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0);
+    };
+    std::vector<int> down(static_cast<size_t>(n)), up(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      down[static_cast<size_t>(i)] = i;
+      up[static_cast<size_t>(i)] = n - 1 - i;
+    }
+    int best = price(order);
+    for (const std::vector<int>* o : {&down, &up}) {
+      int cost = price(*o);
+      if (cost < best) {
+        best = cost;
+        order = *o;
+      }
+    }
   }
   for (int i : order) {
     const RowJob& j = jobs[static_cast<size_t>(i)];
