@@ -107,8 +107,6 @@ void ReadTermCaps(TermCaps& c) {
   c.xenl = tigetflag("xenl") > 0;
   c.bce = tigetflag("bce") > 0;
   c.colours = std::max(0, tigetnum("colors"));
-  // A cursor-down that is a line feed at the last row would scroll: only
-  // the line feed is used that way, and only where it cannot reach it.
 }
 
 ColourForm ColourFormOf(const TermCaps& c) {
@@ -535,6 +533,10 @@ void SetRegion(ScreenWriter& w, int top, int bottom, std::string& out) {
 void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
   const TermCaps& c = *w.caps;
   const int n = std::abs(k);
+  // On a larger terminal the rows it opens reach past the screen: there
+  // they must stay in the terminal's own colours.
+  if (c.bce && (w.termCols > ScreenCols || w.termRows > ScreenRows))
+    WriteLook(w, MakeLook(DefaultColour, DefaultColour, 0), out);
   std::string viaRegion, viaLines;
   if (!c.csr.empty() && ((k > 0 && (!c.ind.empty() || !c.indn.empty())) || (k < 0 && (!c.ri.empty() || !c.rin.empty())))) {
     ScreenWriter t = w;
