@@ -398,3 +398,44 @@ TEST(ScreenWriterExact, SmallChangesAreSentAsTheCheapestSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attribute changes of the three colour forms: 16 colours, 8 colours
+// with bold for bright, and none (bold and reverse video); from the state
+// after a reset (from = -1) or from another attribute.
+struct LookCase {
+  const char* entry;
+  int from;
+  uint8_t to;
+  const char* bytes;
+};
+const LookCase LookCases[] = {
+    {"xterm-256color", -1, 0x1F, "\\E(B\\E[0;97;44m"},
+    {"xterm-256color", 0x1F, 0x70, "\\E[30;47m"},
+    {"xterm-256color", 0x1F, 0x9E, "\\E[93;5m"},
+    {"xterm", -1, 0x1F, "\\E(B\\E[0;37;44;1m"},
+    {"xterm", 0x1F, 0x17, "\\E(B\\E[0;37;44m"},
+    {"xterm", 0x17, 0x1F, "\\E[1m"},
+    {"vt100", -1, 0x1F, "^O\\E[0;1;7m"},
+    {"vt100", -1, 0x07, "\\E[m^O"},
+    {"vt100", 0x07, 0x87, "\\E[5m"},
+};
+
+TEST(ScreenWriterExact, AttributesChangeOnlyWhatDiffers) {
+  for (const LookCase& c : LookCases) {
+    SCOPED_TRACE(std::string(c.entry) + " to " + std::to_string(c.to));
+    Entry e;
+    ASSERT_TRUE(e.Load(c.entry));
+    const ColourForm form = ColourFormOf(e.caps);
+    ScreenWriter w;
+    StartWriter(w, e.caps, form, ScreenCols, ScreenRows);
+    std::string out;
+    if (c.from >= 0) WriteLook(w, LookOfAttr(static_cast<uint8_t>(c.from), form), out);
+    out.clear();
+    WriteLook(w, LookOfAttr(c.to, form), out);
+    EXPECT_EQ(Escaped(out), c.bytes);
+  }
+}
+
+}  // namespace

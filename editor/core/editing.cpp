@@ -379,9 +379,7 @@ void ConvertCase(bool upper) {
     std::string t = LineText(l);
     for (char& ch : t) {
       const uint8_t c = static_cast<uint8_t>(ch);
-      if (upper && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 32);
-      if (c >= 128) ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
+      ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
     }
     SetText(Ed.Active, l, t);
   }

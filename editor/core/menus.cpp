@@ -3,6 +3,7 @@
 // case), the action, and the standing text written back.
 #include <string>
 
+#include "common/letter_case.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/screen_modes.h"
@@ -29,7 +30,7 @@ KeyCode MenuKey(const std::string& prompt, HelpPage helpTopic) {
     WriteField(1, MessageRow, 1, Settings.ControlColor, prompt);
     k = GetKey();
   }
-  if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 32);
+  if (k <= 0xFF) k = UpperAscii(static_cast<unsigned char>(k));
   return k;
 }
 

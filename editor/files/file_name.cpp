@@ -1,10 +1,10 @@
 // The rules for the names the editor accepts and derives: which names are
 // valid file names (any the host can hold, with the drive rule of DOS), the backup name of a file, and the directory mask the
 // file-name dialog proposes to the directory window.
-#include <cctype>
 #include <string>
 
 #include "common/dosname.h"
+#include "common/letter_case.h"
 #include "config/config_block.h"
 #include "editor/files/file_name.h"
 
@@ -17,11 +17,7 @@ constexpr size_t HostComponentMax = 255;
 
 }  // namespace
 
-std::string UpperCaseName(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string UpperCaseName(std::string s) { return UpperAscii(std::move(s)); }
 
 bool ValidFileName(const std::string& name) {
   const std::string s = UpperCaseName(name);

@@ -4,6 +4,7 @@
 // then placement by placement.
 #include "editor/files/find.h"
 
+#include "common/letter_case.h"
 #include "editor/core/text_chars.h"
 
 #include <algorithm>
@@ -31,12 +32,6 @@ uint8_t Attr() { return Settings.ControlColor; }
 
 bool HasOption(char c) { return Ed.SearchOptions.find(c) != std::string::npos; }
 
-// Upper case of the letters a..z; other characters stay as they are.
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // The case folding of the active text for a search without option C (its
 // letters a..z, and a UTF-8 text's other letters, onto one byte a pair).
@@ -298,7 +293,7 @@ bool FindMatch(Search search, Reach reach) {
     Ed.LastSearch = typed;
     std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr()).AsText();
     if (options.size() > MaxOptionsLen) options.resize(MaxOptionsLen);
-    Ed.SearchOptions = Upper(options);
+    Ed.SearchOptions = UpperAscii(options);
     PrepareFolding();  // the search string may have given the text new characters
     if (!HasOption('C')) Ed.SearchText = Folded(Ed.SearchText);
     if (HasOption('G')) line = FirstLine(f.TopLine);

@@ -15,6 +15,7 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/free_name.h"
 #include "common/host_file.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
@@ -98,24 +99,26 @@ std::string NameIn(const std::string& dir, const std::string& stem) {
 std::string CreateOverflowFile(HeldFile& held) {
   bool temporary = !DosCurrentDirWritable();
   std::string name;
-  for (int attempt = 0;; ++attempt) {
+  int lastRefusal = 0;  // the error of the last name refused, reported when every name was
+  const bool made = CreateUnderFreeName([&](int attempt) {
     const std::string dir = OverflowDir(temporary);
     name = attempt < 4 ? TempFileNameIn(dir) : "";
     if (name.empty()) name = NameIn(dir, UnpredictableStem());
-    if (CreateHeldFile(held, name)) break;
+    if (CreateHeldFile(held, name)) return NameTry::Made;
     const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
-    if (attempt < 16 && PeekIoResult() == 5 && taken) {
-      DiscardIoResult();
+    if (PeekIoResult() == 5 && taken) {
+      lastRefusal = IoResult();
       Refused.push_back(name);
-      continue;
+      return NameTry::Taken;
     }
-    if (!temporary && !taken && attempt < 16) {
-      DiscardIoResult();
+    if (!temporary && !taken) {
+      lastRefusal = IoResult();
       temporary = true;  // the current directory cannot take it
-      continue;
+      return NameTry::Taken;
     }
-    break;
-  }
+    return NameTry::Failed;
+  });
+  if (!made && PeekIoResult() == 0) SetIoError(lastRefusal);
   Refused.clear();
   CheckIONaming(name);
   return name;

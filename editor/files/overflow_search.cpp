@@ -7,6 +7,7 @@
 #include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
+#include "common/letter_case.h"
 #include "common/tabs.h"
 #include "common/text_channel.h"
 #include "common/work_meter.h"
@@ -29,7 +30,7 @@ constexpr int SearchPercentCol = 58;
 
 uint8_t UpperByte(uint8_t c, const uint8_t* fold) {
   if (fold) return fold[c];
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+  return UpperAscii(c);
 }
 
 // Upper case of n bytes into out (letters a..z, as the search does), then

@@ -122,11 +122,10 @@ TextChannel CompareChannels[2];
 constexpr size_t CompareBufferSize = 128 * 1024;
 uint8_t CompareBuffers[2][CompareBufferSize];
 
+// Gives each compare channel its large buffer (a channel that is open keeps
+// the one it has).
 void PrepareChannels() {
-  static bool done = false;
-  if (done) return;
   for (int i = 0; i < 2; ++i) SetTextBuffer(CompareChannels[i], CompareBuffers[i], CompareBufferSize);
-  done = true;
 }
 
 // A line of a walk as the editor holds it in memory: tabs expanded, cut to

@@ -25,6 +25,18 @@ class FilesTest : public EditorTest {
     ASSERT_NO_FATAL_FAILURE(EnterTempDir());
   }
 
+  // A text larger than memory left with its first two lines in memory, in
+  // step with its overflow file and with room for many more (the memory a
+  // page with little room, or a partner text that took the rest, leaves).
+  static void KeepTwoLinesInMemory(FileState& f) {
+    LineRec* second = f.TopLine->next;
+    FreeLines(second->next, f.LastLine, ChainFrom::Here);
+    second->next = nullptr;
+    f.LastLine = second;
+    f.NextFileLine = f.LinesBefore + 3;
+    if (f.CurLine->number > 2) f.CurLine = f.TopLine;
+  }
+
   // Writes a file of the temporary directory, byte for byte.
   void WriteFile(const std::string& hostName, const std::string& bytes) {
     std::ofstream out(dir_ / hostName, std::ios::binary);

@@ -152,14 +152,9 @@ TEST_F(PagingTest, AMemoryLeftWithTwoLinesFillsAgainOnDown) {
   const std::vector<std::string> text = Numbered(900);
   LoadBig(text, 200);
   FileState& f = Ed.Active;
-  // Memory holds lines 1 and 2 only, in step with the overflow file, with
-  // room for many more: the cursor stands on the last of them.
-  LineRec* second = f.TopLine->next;
-  FreeLines(second->next, f.LastLine, ChainFrom::Here);
-  second->next = nullptr;
-  f.LastLine = second;
-  f.NextFileLine = 3;
-  PlaceCursor(f, second, 1);
+  // Memory holds lines 1 and 2 only: the cursor stands on the last of them.
+  KeepTwoLinesInMemory(f);
+  PlaceCursor(f, f.LastLine, 1);
   Press({Key::Down});
   EXPECT_EQ(f.LinesBefore + f.CurLine->number, 3) << "Down reaches the next line of the text";
   EXPECT_EQ(LineText(f.CurLine), text[2]);

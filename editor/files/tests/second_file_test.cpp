@@ -850,12 +850,7 @@ class StarvedTextTest : public TwoBigFilesTest {
  protected:
   void Starve(int blockEnd) {
     LoadBig(a, b, 400);
-    FileState& f = Ed.Active;
-    LineRec* second = f.TopLine->next;
-    FreeLines(second->next, f.LastLine, ChainFrom::Here);
-    second->next = nullptr;
-    f.LastLine = second;
-    f.NextFileLine = 3;
+    KeepTwoLinesInMemory(Ed.Active);
     PerformCommand(Key::F5);
     PageForward();  // with the cursor on the top row: memory fills
     Mark(3, 1, blockEnd ? blockEnd : Ed.Active.LastLine->number, 2);
