@@ -91,6 +91,15 @@ void DropSafeSave(TextChannel& ch) {
   UnlockNewFile(ch);
 }
 
+// The new file has taken the target's place: the directory's entry is made
+// to last, and the save is over.
+void FinishSafeSave(TextChannel& ch, const std::string& target) {
+  SyncDirectory(HostParentDir(target));
+  ch.tempPath.clear();
+  ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
+
 // Copies the whole file open on from into to; false with errno set.
 bool CopyAll(int from, int to) {
   if (lseek(from, 0, SEEK_SET) != 0) return false;
@@ -300,10 +309,7 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::stri
     SetIoError(HostPathError(target, err, true));
     return;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
 }
 
 void RemoveStaleSaveFiles(const std::string& hostDir) {
@@ -406,9 +412,6 @@ void CommitSafeCopy(TextChannel& ch) {
     SetIoError(HostPathError(target, err, true));
     return;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
 }
 

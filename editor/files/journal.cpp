@@ -354,48 +354,49 @@ JournalSummary SummarizeJournalState(const std::string& state) {
 }
 
 bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept) {
+  // Built apart, so that a state that fails halfway leaves f as it was.
+  FileState g;
+  g.Win = f.Win;
   Reader r{state};
   if (r.U32() != StateVersion) return false;
-  f.FileName = r.Str();
-  f.BackupName = r.Str();
-  f.Host.takenAs = r.Str();
-  f.Host.path = r.Str();
-  f.Host.dir = r.Str();
-  f.Host.dev = r.U64();
-  f.Host.ino = r.U64();
-  f.Host.present = r.U8();
-  f.DiskStamp.exists = r.U8();
-  f.DiskStamp.device = r.U64();
-  f.DiskStamp.inode = r.U64();
-  f.DiskStamp.size = r.U64();
-  f.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
-  f.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
-  f.Form = static_cast<TextForm>(r.U8());
-  f.Chars = CharTable{};
+  g.FileName = r.Str();
+  g.BackupName = r.Str();
+  g.Host.takenAs = r.Str();
+  g.Host.path = r.Str();
+  g.Host.dir = r.Str();
+  g.Host.dev = r.U64();
+  g.Host.ino = r.U64();
+  g.Host.present = r.U8();
+  g.DiskStamp.exists = r.U8();
+  g.DiskStamp.device = r.U64();
+  g.DiskStamp.inode = r.U64();
+  g.DiskStamp.size = r.U64();
+  g.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
+  g.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
+  g.Form = static_cast<TextForm>(r.U8());
+  g.Chars = CharTable{};
   const uint32_t chars = r.U32();
   for (uint32_t i = 0; i < chars && r.ok; ++i)
-    if (AddToTable(f.Chars, static_cast<char32_t>(r.U32())) != static_cast<int>(128 + i)) return false;
-  f.Partial = r.U8();
-  f.Modified = r.U8();
-  f.OverflowChanged = r.U8();
-  f.OutOfStep = r.U8();
-  f.OverflowDamaged = r.U8();
+    if (AddToTable(g.Chars, static_cast<char32_t>(r.U32())) != static_cast<int>(128 + i)) return false;
+  g.Partial = r.U8();
+  g.Modified = r.U8();
+  g.OverflowChanged = r.U8();
+  g.OutOfStep = r.U8();
+  g.OverflowDamaged = r.U8();
   const bool overflow = r.U8();
   if (overflow) {
     if (!IsHeld(kept)) return false;  // the lines outside memory are gone
-    f.OverflowBytes = static_cast<int64_t>(r.U64());
-    f.LinesBefore = r.I32();
-    f.NextFileLine = r.I32();
-    f.TotalLines = r.I32();
+    g.OverflowBytes = static_cast<int64_t>(r.U64());
+    g.LinesBefore = r.I32();
+    g.NextFileLine = r.I32();
+    g.TotalLines = r.I32();
     const uint32_t n = r.U32();
     if (!r.Has(static_cast<size_t>(n) * 8)) return false;
-    f.LineIndex.clear();
-    for (uint32_t i = 0; i < n; ++i) f.LineIndex.push_back(r.U64());
-    f.Overflow = kept;
-    kept = HeldFile{};
-    f.OverflowName = DosFromHostPath(f.Overflow.path);
+    g.LineIndex.clear();
+    for (uint32_t i = 0; i < n; ++i) g.LineIndex.push_back(r.U64());
   }
   const uint32_t count = r.U32();
+  bool cut = false;
   LineRec* last = nullptr;
   LineRec* first = nullptr;
   for (uint32_t i = 0; i < count && r.ok; ++i) {
@@ -408,6 +409,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     }
     const std::string text = state.substr(r.at, len);
     r.at += len;
+    if (len > static_cast<uint32_t>(Ed.MaxLineLen)) cut = true;  // a run with a longer line length
     StoreLineText(l, text);
     l->readHash = r.U32();
     if (l->readHash) r.Bytes(l->readTabs, sizeof l->readTabs);
@@ -421,37 +423,48 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   }
   if (!r.ok || !first) {
     if (first) FreeLines(first, last, ChainFrom::Here);
-    f.TopLine = f.CurLine = f.LastLine = nullptr;
+    g.TopLine = g.CurLine = g.LastLine = nullptr;
     return false;
   }
   first->prev = nullptr;
   last->next = nullptr;
   Renumber(first, ChainFrom::Here);
-  f.TopLine = f.CurLine = first;
-  f.LastLine = last;
+  if (overflow) {
+    // The overflow file becomes the text's only now: a failure above leaves
+    // it the journal's.
+    g.Overflow = kept;
+    kept = HeldFile{};
+    g.OverflowName = DosFromHostPath(g.Overflow.path);
+  }
+  // Lines cut to this run's line length: the text is not whole, and never
+  // saved over its file.
+  if (cut) g.Partial = true;
+  g.TopLine = g.CurLine = first;
+  g.LastLine = last;
   // The view, as it was: a line number beyond the lines keeps the first.
   const int32_t top = r.I32(), cur = r.I32(), leftCol = r.I32();
   const bool insert = r.U8();
   const int32_t col = r.I32(), row = r.I32();
   if (r.ok) {
     for (LineRec* l = first; l; l = l->next) {
-      if (l->number == top) f.TopLine = l;
-      if (l->number == cur) f.CurLine = l;
+      if (l->number == top) g.TopLine = l;
+      if (l->number == cur) g.CurLine = l;
     }
-    if (f.CurLine->number < f.TopLine->number) f.TopLine = f.CurLine;
-    f.InsertMode = insert;
-    f.InsertStatus = insert ? "Isrt" : "OvrW";
-    SetLeftCol(f, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
-    const int width = f.Win.Right - f.Win.Left, height = f.Win.Bottom - f.Win.Top + 1;
-    f.CursorX = f.Win.Left + (col >= 1 && col <= width ? col : 1);
+    if (g.CurLine->number < g.TopLine->number) g.TopLine = g.CurLine;
+    g.InsertMode = insert;
+    g.InsertStatus = insert ? "Isrt" : "OvrW";
+    SetLeftCol(g, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
+    const int width = g.Win.Right - g.Win.Left, height = g.Win.Bottom - g.Win.Top + 1;
+    g.CursorX = g.Win.Left + (col >= 1 && col <= width ? col : 1);
     // The cursor's row is the current line's row below the top line (the
     // window may have another height now).
-    int32_t rowOfLine = f.CurLine->number - f.TopLine->number + 1;
+    int32_t rowOfLine = g.CurLine->number - g.TopLine->number + 1;
     if (rowOfLine > height || rowOfLine != row) {
-      if (rowOfLine > height) f.TopLine = f.CurLine;
+      if (rowOfLine > height) g.TopLine = g.CurLine;
       if (rowOfLine > height) rowOfLine = 1;
     }
-    f.CursorY = f.Win.Top - 1 + rowOfLine;
+    g.CursorY = g.Win.Top - 1 + rowOfLine;
   }
+  f = std::move(g);
   return true;
 }

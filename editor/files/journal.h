@@ -55,6 +55,8 @@ struct JournalSummary {
 JournalSummary SummarizeJournalState(const std::string& state);
 // Rebuilds f (empty: no lines) from a state, with kept the overflow file
 // the state needs (held already when it names one): the lines in memory,
-// the overflow store, the names and the view as they were. False when the
-// state cannot be read or memory does not hold its lines (f is then empty).
+// the overflow store, the names and the view as they were (lines longer
+// than this run's line length are cut, and the text is then partial). False
+// when the state cannot be read or memory does not hold its lines (f is then
+// empty, and kept still held).
 bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept);

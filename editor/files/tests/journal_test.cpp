@@ -278,6 +278,28 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   FreeActiveText();
 }
 
+// Work of a run with a longer line length: the lines come back cut to this
+// run's, and the text is partial, never saved over its file.
+TEST_F(JournalTest, LinesLongerThanThisRunsLineLengthMakeAPartialText) {
+  WriteFile("notes.txt", Joined(Disk));
+  const std::string longLine(100, 'x');
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", [&] {
+    SetText(Ed.Active, Ed.Active.TopLine, longLine);
+    Ed.Active.Modified = true;
+  }));
+  Ed.MaxLineLen = 80;
+  Ed.LineRecSize = 91;
+  HeadlessKeys({'r'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(LineText(Ed.Active.TopLine), longLine.substr(0, 80));
+  EXPECT_TRUE(Ed.Active.Partial);
+  HeadlessKeys({Key::Enter});
+  const std::string screen = ScreenWhileWaiting([] { SaveFile(Ed.Active.FileName, Ed.Active.BackupName); });
+  EXPECT_NE(screen.find("Partial file: save under another name!"), std::string::npos) << screen;
+  DropJournal(Ed.Active);
+  FreeActiveText();
+}
+
 TEST_F(JournalTest, ADirectoryThatCannotBeMadeSaysSoOnceAndEditingGoesOn) {
   WriteFile("plain", "x");
   setenv("XDG_STATE_HOME", (dir_ / "plain").c_str(), 1);
