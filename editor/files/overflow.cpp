@@ -299,10 +299,10 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
 
 }  // namespace
 
-void UpdateOverflow(bool force) {
+void UpdateOverflow(OverflowRewrite when) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
-  if (!InStep(f) || force) RewriteOverflow(f, nullptr);
+  if (!InStep(f) || when == OverflowRewrite::Always) RewriteOverflow(f, nullptr);
   WriteNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 

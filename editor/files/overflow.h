@@ -33,9 +33,11 @@ void DeleteOverflowFiles();
 // the lines of the input, and notes a line longer than MaxLineLen as cut
 // (it would be cut when it is read into memory).
 void SpillAtLoad(TextReadTally& tally);
+// When UpdateOverflow writes a new overflow file.
+enum class OverflowRewrite { WhenOutOfStep, Always };
 // Writes the whole text into a new overflow file when memory is out of step
-// with the present one (or always, with force), then deletes the old one.
-void UpdateOverflow(bool force);
+// with the present one (or always), then deletes the old one.
+void UpdateOverflow(OverflowRewrite when);
 // The same, always, with the lines after memory changed on their way into
 // the new file by after; true when the new file took the old one's place
 // (memory is then in step and the overflow file holds changes).

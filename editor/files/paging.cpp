@@ -54,7 +54,7 @@ struct PagePlan {
 bool BringInStep() {
   FileState& f = Ed.Active;
   if (f.WindowLost || InStep(f)) return true;
-  UpdateOverflow(false);
+  UpdateOverflow(OverflowRewrite::WhenOutOfStep);
   return InStep(f);
 }
 
@@ -107,7 +107,7 @@ void FinishPage(const PagePlan& p) {
 bool InStepForDrop() {
   FileState& f = Ed.Active;
   if (InStep(f) && !(f.TotalLines == 0 && !f.OverflowName.empty())) return true;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   return InStep(f) && f.TotalLines != 0;
 }
 

@@ -618,9 +618,9 @@ TEST_F(PagingTest, TwoUpdatesInOneSecondGetTwoNamesAndLeaveOneFile) {
   LoadBig(text, 200);
   FileState& f = Ed.Active;
   const std::string first = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   const std::string second = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(first, second);
   EXPECT_NE(second, f.OverflowName);
   EXPECT_EQ(TmpFiles().size(), 1u);
