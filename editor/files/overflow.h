@@ -22,8 +22,10 @@ std::string TempFileNameIn(const std::string& dir);
 // wrote it (changed behind the editor's back): the text is then not whole,
 // and it is never saved over the user's file.
 bool OverflowIntact(FileState& f);
-// Makes an empty overflow file for the active file.
-void NewOverflowFile();
+// The store of the active file's text while the whole text is in memory:
+// no overflow file yet. The file is made when the text first needs it (the
+// first drop of lines writes the whole text into a new one).
+void EmptyOverflowStore();
 // Deletes the overflow files of both files (exit hook).
 void DeleteOverflowFiles();
 
