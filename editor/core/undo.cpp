@@ -486,6 +486,7 @@ struct StepPass {
   const bool undo;
   int32_t next;  // undo: the number, in the text the step made, of the next line of in
   LineEnds ends = Ed.Active.Ends;
+  LineRules rules = RulesOf(Ed.Active);  // how a changed line is written
 
   // Copies k lines as they are; false when that failed (after the alert).
   bool Copy(TextChannel& in, TextChannel& out, int64_t k, int32_t& count) {
@@ -545,7 +546,7 @@ struct StepPass {
       TellChange(Ed.Active, d);
       return true;
     }
-    WriteLine(out, t.data(), t.size(), ends);
+    WriteLine(out, t.data(), t.size(), rules);
     if (CheckWrite('6')) return false;
     ++count;
     TellLineChanged(Ed.Active, count, now, t);
@@ -558,7 +559,7 @@ struct StepPass {
     Change c = *changes.Next();  // a copy: reading on may load the next chunk
     if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
     if (c.op == TextOp::InsertLine) {
-      WriteLine(out, c.inserted.data(), c.inserted.size(), ends);
+      WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
       if (CheckWrite('6')) return false;
       ++count;
       TextChange d;
@@ -582,7 +583,7 @@ struct StepPass {
       c = *changes.Next();
     }
     if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
-    WriteLine(out, t.data(), t.size(), ends);
+    WriteLine(out, t.data(), t.size(), rules);
     if (CheckWrite('6')) return false;
     ++count;
     TellLineChanged(Ed.Active, count, before, t);
