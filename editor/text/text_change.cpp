@@ -1,10 +1,10 @@
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The editor's text I/O over the platform's text channels.
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "common/ioresult.h"
 #include "common/tabs.h"
 #include "config/settings.h"
-#include "editor/files/text_scan.h"
+#include "editor/text/text_scan.h"
 
 TextChannel IoChannel;
 TextChannel OverflowChannel;
