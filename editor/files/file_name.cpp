@@ -46,7 +46,8 @@ bool ValidFileName(const std::string& name) {
   return true;
 }
 
-std::string MakeBackupName(const std::string& fileName) {
+std::string MakeBackupName(const std::string& fileName, LineEnds ends) {
+  if (ends != LineEnds::CrLf) return ShortestDosName(fileName + "." + BackupExtension());
   // Only the last component gives the stem, so that the backup lies beside
   // the file and a dot in a directory name cannot make it another file's
   // backup; dots that begin the name (".profile") belong to the stem.
@@ -58,6 +59,12 @@ std::string MakeBackupName(const std::string& fileName) {
   // A name too long for the 64 characters is given relative to the current
   // directory, never cut.
   return ShortestDosName(stem + "." + BackupExtension());
+}
+
+std::string HostBackupPath(const std::string& hostPath) {
+  std::string ext = BackupExtension();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return hostPath + "." + ext;
 }
 
 void TakeDirMask(std::string& fileName, std::string& dirMask) {

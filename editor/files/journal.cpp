@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t StateVersion = 1;
+constexpr uint32_t StateVersion = 2;
 // At most one write a second while the text keeps changing.
 constexpr uint32_t WriteIntervalMs = 1000;
 // While keys are waiting a write waits too, but a change is on disk within
@@ -92,6 +92,7 @@ void PutText(Writer& w, const FileState& f) {
   w.Str(f.Host.takenAs);
   w.Str(f.Host.path);
   w.Str(f.Host.dir);
+  w.Str(f.Host.entry);
   w.U64(f.Host.dev);
   w.U64(f.Host.ino);
   w.U8(f.Host.present);
@@ -100,7 +101,10 @@ void PutText(Writer& w, const FileState& f) {
   w.U64(f.DiskStamp.inode);
   w.U64(f.DiskStamp.size);
   w.U64(static_cast<uint64_t>(f.DiskStamp.changedNs));
+  w.U64(static_cast<uint64_t>(f.DiskStamp.statusNs));
   w.U8(static_cast<uint32_t>(f.Ends));
+  w.U8(static_cast<uint32_t>(f.Final));
+  w.U8(f.TabsAtLoad);
   // A UTF-8 text's characters: the table gives its bytes out in order, so
   // adding them again in order gives every byte its character back.
   w.U8(static_cast<uint32_t>(f.Form));
@@ -128,7 +132,8 @@ void PutText(Writer& w, const FileState& f) {
     w.U8(l->len);
     w.out.append(reinterpret_cast<const char*>(l->text), l->len);
     w.U32(l->readHash);
-    if (l->readHash) w.out.append(reinterpret_cast<const char*>(l->readTabs), sizeof l->readTabs);
+    w.U32(l->tabsHash);
+    if (l->readHash || l->tabsHash) w.out.append(reinterpret_cast<const char*>(l->readTabs), sizeof l->readTabs);
   }
 }
 
@@ -341,6 +346,7 @@ JournalSummary SummarizeJournalState(const std::string& state) {
   r.Str();  // taken as
   s.hostPath = r.Str();
   r.Str();  // directory
+  r.Str();  // entry
   r.U64();
   r.U64();
   r.U8();
@@ -349,6 +355,7 @@ JournalSummary SummarizeJournalState(const std::string& state) {
   s.loaded.inode = r.U64();
   s.loaded.size = r.U64();
   s.loaded.changedNs = static_cast<int64_t>(r.U64());
+  s.loaded.statusNs = static_cast<int64_t>(r.U64());
   s.ok = r.ok;
   return s;
 }
@@ -364,6 +371,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   g.Host.takenAs = r.Str();
   g.Host.path = r.Str();
   g.Host.dir = r.Str();
+  g.Host.entry = r.Str();
   g.Host.dev = r.U64();
   g.Host.ino = r.U64();
   g.Host.present = r.U8();
@@ -372,7 +380,12 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   g.DiskStamp.inode = r.U64();
   g.DiskStamp.size = r.U64();
   g.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
+  g.DiskStamp.statusNs = static_cast<int64_t>(r.U64());
   g.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
+  const uint32_t final = r.U8();
+  if (final > static_cast<uint32_t>(FinalEnd::NoLines)) return false;
+  g.Final = static_cast<FinalEnd>(final);
+  g.TabsAtLoad = r.U8();
   g.Form = static_cast<TextForm>(r.U8());
   g.Chars = CharTable{};
   const uint32_t chars = r.U32();
@@ -412,7 +425,8 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     if (len > static_cast<uint32_t>(Ed.MaxLineLen)) cut = true;  // a run with a longer line length
     StoreLineText(l, text);
     l->readHash = r.U32();
-    if (l->readHash) r.Bytes(l->readTabs, sizeof l->readTabs);
+    l->tabsHash = r.U32();
+    if (l->readHash || l->tabsHash) r.Bytes(l->readTabs, sizeof l->readTabs);
     l->prev = last;
     if (last) last->next = l; else first = l;
     last = l;

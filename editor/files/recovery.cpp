@@ -193,7 +193,7 @@ bool RecoverText(RecoveryOffer& offer) {
   }
   f.Win = win;
   f.Modified = true;
-  if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+  if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
   TextOpened(f);  // the rebuilt text is where its changes start
   // The old journal goes once this text's own holds the work.
   f.RecoveredFrom = offer.journal;

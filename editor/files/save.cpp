@@ -33,14 +33,14 @@ std::string OwnFilePath(const FileState& f, const std::string& target) {
   return f.Host.path.empty() ? TakeHostFile(target).path : f.Host.path;
 }
 
-bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
-  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
-  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
-  // The cursor waits on the question and goes back to the text after it,
-  // so that what is typed next lands where it did before.
+// A question of the save on the message row, answered by Y or N (Esc is
+// N); another key beeps. True for Y. The cursor waits on the question and
+// goes back to the text after it, so that what is typed next lands where it
+// did before.
+bool AskOnMessageRow(const std::string& question) {
   const int x = WhereX(), y = WhereY();
-  FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
-  GotoXY(41, MessageRow);
+  FASTDISPLAY(1, MessageRow, Settings.ControlColor, question);
+  GotoXY(static_cast<int>(question.size()) + 1, MessageRow);
   for (;;) {
     const KeyCode k = GetKey();
     const bool yes = k == 'Y' || k == 'y';
@@ -50,6 +50,23 @@ bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
     }
     Beep(2000);
   }
+}
+
+bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
+  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
+  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
+  return AskOnMessageRow("File changed on disk - overwrite (y/n): ");
+}
+
+// The previous version cannot be kept as the backup (an entry of its name
+// that the user may not replace, a directory, a full directory): the save
+// goes on only when the user says so.
+bool MaySaveWithoutBackup() { return AskOnMessageRow("Backup not possible - save anyway (y/n): "); }
+
+// The end of a save by SaveTextAs as the outcome of the command.
+SaveOutcome OutcomeOf(TextSave end, SaveOutcome saved) {
+  if (end == TextSave::Saved) return saved;
+  return end == TextSave::GivenUp ? SaveOutcome::Cancelled : SaveOutcome::Failed;
 }
 
 // A save of a text with codes that end or split lines in its lines says so:
@@ -95,8 +112,9 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       Last = SaveOutcome::Refused;
     } else if (!MayReplaceChangedFile(f, answer)) {
       Last = SaveOutcome::Cancelled;
-    } else if (!SaveTextAs(f, answer, backupName)) {
-      Last = SaveOutcome::Failed;
+    } else if (const TextSave end = SaveTextAs(f, answer, backupName, MaySaveWithoutBackup);
+               end != TextSave::Saved) {
+      Last = OutcomeOf(end, SaveOutcome::Saved);
     } else {
       // The overflow file still lacks the changes just saved: memory stays
       // out of step with it until the next update.
@@ -114,12 +132,9 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     // unsaved changes. A file of that name keeps its previous version as
     // its backup, by the rule of a save under the file's own name, so that
     // no save destroys a file's only copy.
-    if (SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer)))) {
-      Last = SaveOutcome::Copied;
-      SayWhenLinesReadBackOtherwise();
-    } else {
-      Last = SaveOutcome::Failed;
-    }
+    Last = OutcomeOf(SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer), f.Ends), MaySaveWithoutBackup),
+                     SaveOutcome::Copied);
+    if (Last == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
   }
   WriteNameField(1, MessageRow, attr, f.FileName);
 }

@@ -160,11 +160,9 @@ std::string TempFileNameIn(const std::string& dir) {
   return "";  // every name of this second is taken
 }
 
-void NewOverflowFile() {
+void EmptyOverflowStore() {
   FileState& f = Ed.Active;
-  CreateActiveOverflowFile(OverflowChannel);
-  CloseText(OverflowChannel);
-  CheckIO(IoCheck::EndOnError);
+  f.OverflowName.clear();
   f.OverflowBytes = 0;
   f.OverflowDamaged = false;
   f.LinesBefore = 0;
@@ -190,7 +188,7 @@ void SpillAtLoad(TextReadTally& tally) {
   StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteMemoryLine(OverflowChannel, l, ends);
+    WriteMemoryLine(OverflowChannel, l, LineRules{ends, false});  // lines just read: as read
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -299,10 +297,10 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
 
 }  // namespace
 
-void UpdateOverflow(bool force) {
+void UpdateOverflow(OverflowRewrite when) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
-  if (!InStep(f) || force) RewriteOverflow(f, nullptr);
+  if (!InStep(f) || when == OverflowRewrite::Always) RewriteOverflow(f, nullptr);
   WriteNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 

@@ -22,8 +22,10 @@ std::string TempFileNameIn(const std::string& dir);
 // wrote it (changed behind the editor's back): the text is then not whole,
 // and it is never saved over the user's file.
 bool OverflowIntact(FileState& f);
-// Makes an empty overflow file for the active file.
-void NewOverflowFile();
+// The store of the active file's text while the whole text is in memory:
+// no overflow file yet. The file is made when the text first needs it (the
+// first drop of lines writes the whole text into a new one).
+void EmptyOverflowStore();
 // Deletes the overflow files of both files (exit hook).
 void DeleteOverflowFiles();
 
@@ -33,9 +35,11 @@ void DeleteOverflowFiles();
 // the lines of the input, and notes a line longer than MaxLineLen as cut
 // (it would be cut when it is read into memory).
 void SpillAtLoad(TextReadTally& tally);
+// When UpdateOverflow writes a new overflow file.
+enum class OverflowRewrite { WhenOutOfStep, Always };
 // Writes the whole text into a new overflow file when memory is out of step
-// with the present one (or always, with force), then deletes the old one.
-void UpdateOverflow(bool force);
+// with the present one (or always), then deletes the old one.
+void UpdateOverflow(OverflowRewrite when);
 // The same, always, with the lines after memory changed on their way into
 // the new file by after; true when the new file took the old one's place
 // (memory is then in step and the overflow file holds changes).

@@ -267,13 +267,14 @@ struct ReplacePass {
   OverflowReplace& r;
   const std::string needle;
   const LineEnds ends;
+  const LineRules rules;  // how a changed line is written
   std::vector<uint8_t> upper;     // the upper case of the input's whole lines, from file offset upperFrom
   uint64_t upperFrom = 0, upperTo = 0;
   uint64_t keysLookedAt = 0;      // the input offset where the keyboard was last looked at
   std::vector<PassLine> lines;    // the lines one line read becomes
 
   ReplacePass(const LinePattern& pattern, const std::string& replacement, int w, OverflowReplace& result)
-      : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends) {
+      : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends), rules(RulesOf(Ed.Active)) {
     if (!p.exact) upper.resize(TextIoBufferSize);
   }
 
@@ -327,7 +328,7 @@ struct ReplacePass {
       WriteLineAsRead(out, raw.data(), raw.size(), ends);
       return true;
     }
-    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), ends);
+    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), rules);
     TellLineChanged(Ed.Active, line, unchanged, lines[0].text);
     for (size_t i = 1; i < lines.size(); ++i) {
       TextChange c;

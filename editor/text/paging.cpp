@@ -55,7 +55,7 @@ struct PagePlan {
 bool BringInStep() {
   FileState& f = Ed.Active;
   if (f.WindowLost || InStep(f)) return true;
-  UpdateOverflow(false);
+  UpdateOverflow(OverflowRewrite::WhenOutOfStep);
   return InStep(f);
 }
 
@@ -107,8 +107,9 @@ void FinishPage(const PagePlan& p) {
 // cannot be brought there.
 bool InStepForDrop() {
   FileState& f = Ed.Active;
-  if (InStep(f) && !(f.TotalLines == 0 && !f.OverflowName.empty())) return true;
-  UpdateOverflow(true);
+  // A text that fitted in memory has no overflow file yet: its first drop makes it.
+  if (InStep(f) && f.TotalLines != 0) return true;
+  UpdateOverflow(OverflowRewrite::Always);
   return InStep(f) && f.TotalLines != 0;
 }
 
@@ -364,7 +365,7 @@ bool DropLines(int32_t n) {
 }
 
 void MakeRoom(int32_t count, WhichFile from) {
-  if (!Settings.UseOverflow || Ed.Active.OverflowName.empty()) return;
+  if (!Settings.UseOverflow) return;
   if (from == WhichFile::Active) {
     DropLines(count);
     return;

@@ -236,7 +236,7 @@ TEST_F(HostFilesTest, TakenOverflowNamesGiveWayToUnpredictableOnes) {
     for (char b = 'a'; b <= 'z'; ++b) planted.push_back(std::string("t0915") + a + b + ".tmp");
   for (const std::string& n : planted) fs::create_symlink(dir_ / "victim", dir_ / n);
   MakeText({"a"}, "A.TXT");
-  NewOverflowFile();
+  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
   const std::string name = Ed.Active.OverflowName;
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(C:.*\\T[0-9A-Z]{6}\.TMP)"))) << name;
   struct stat st;
@@ -257,7 +257,7 @@ TEST_F(HostFilesTest, TheOverflowFileGoesToTheTemporaryDirectoryWhenTheCurrentOn
   setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
   fs::current_path("/proc/self");
   MakeText({"a"}, "A.TXT");
-  NewOverflowFile();
+  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
   fs::current_path(dir_);
   if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
   ASSERT_TRUE(IsHeld(Ed.Active.Overflow));
@@ -565,7 +565,7 @@ TEST_F(HostFilesTest, StaleTemporaryFilesGoOnesInUseStay) {
   // This editor's own overflow file is listed while held.
   UseOverflowStore();
   MakeText({"a"}, "A.TXT");
-  NewOverflowFile();
+  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
   const std::string mine = Ed.Active.Overflow.path;
 
   // A killed editor's register: one file still its own, one whose name

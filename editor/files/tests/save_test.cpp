@@ -4,6 +4,7 @@
 // the overflow store's lines around memory, and the "Save changes" question.
 #include "editor/files/save.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +73,7 @@ class SaveTest : public FilesTest {
   void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
     FreeText();
     MakeText(lines, name);
-    Ed.Active.BackupName = MakeBackupName(name);
+    Ed.Active.BackupName = MakeBackupName(name, Ed.Active.Ends);
     Ed.Active.DiskStamp = DosFileStamp(name);
     Ed.Active.Modified = true;
   }
@@ -581,7 +582,8 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       {"mixed, most LF", "one\r\ntwo\nsix\n", 1, "one\ntwo\nsix\n", "Xone\ntwo\nsix\n", "Xone\ntwo\nsix\n"},
       {"mixed, most CR LF", "one\ntwo\r\nsix\r\n", 1, "one\r\ntwo\r\nsix\r\n", "Xone\r\ntwo\r\nsix\r\n",
        "Xone\r\ntwo\r\nsix\r\n"},
-      {"no final line end", "one\ntwo", 0, "one\ntwo\n", "Xone\ntwo\n", "Xone\ntwo\n"},
+      {"no final line end", "one\ntwo", 0, "one\ntwo", "Xone\ntwo", "Xone\ntwo"},
+      {"no final line end, CR LF", "one\r\ntwo", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z at the end", "one\r\ntwo\r\n\x1a", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z in the middle", "one\nt\x1awo\n", 1, "", "", "Xone\nt\n"},
       {"a 1000-character line", "one\n" + k1000 + "\n", 1, "", "", "Xone\n" + k1000.substr(0, 120) + "\n"},
@@ -680,6 +682,77 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
   SaveCommand();
   EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("new.txt"), "theirs\n");
+}
+
+// A change that keeps the size, the inode and the time of the contents
+// (rewritten in place, then touch -r): the status time still tells, and F3
+// asks before replacing it.
+TEST_F(SaveTest, AChangeHiddenByTouchDashRIsStillSeen) {
+  WriteBytes("test.txt", "original\r\n");
+  ChangedText({"edited"});
+  struct stat before {};
+  ASSERT_EQ(stat("test.txt", &before), 0);
+  usleep(30000);  // past the file system's clock step
+  {
+    std::ofstream out("test.txt", std::ios::binary | std::ios::in | std::ios::out);
+    out << "ORIGINAL\r\n";
+  }
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, "test.txt", times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(stat("test.txt", &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  HeadlessKeys({Key::Enter, 'n'});
+  SaveCommand();
+  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(ReadBytes("test.txt"), "ORIGINAL\r\n");
+  EXPECT_TRUE(Ed.Active.Modified);
+}
+
+// A backup that cannot be made (here a directory holding a file takes the
+// backup's name, which no rename replaces) is never skipped in silence: the
+// save asks, N keeps the text changed and the file and the directory as
+// they were, Y saves without a backup.
+TEST_F(SaveTest, ABackupThatCannotBeMadeAsksBeforeTheSave) {
+  for (KeyCode answer : {KeyCode('n'), KeyCode(Key::Esc), KeyCode('y')}) {
+    SCOPED_TRACE(answer);
+    HeadlessStart();
+    WriteBytes("test.txt", "original\r\n");
+    fs::remove_all("test.bck");
+    fs::create_directory("test.bck");
+    WriteBytes("test.bck/inside", "kept\n");
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter});
+    HeadlessKeys({});
+    EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
+    EXPECT_EQ(ScreenText(24, 1, 41), "Backup not possible - save anyway (y/n): ");
+    EXPECT_EQ(ReadBytes("test.txt"), "original\r\n") << "nothing is replaced while the question waits";
+    // The question never answered: the save is given up as N gives it up
+    // (the try at the backup touched the file's status time).
+    AbortSafeSave(IoChannel);
+    Ed.Active.DiskStamp = DosFileStamp("TEST.TXT");
+
+    HeadlessStart();
+    HeadlessKeys({Key::Enter, 'x', answer});  // another key only beeps
+    SaveCommand();
+    EXPECT_EQ(HeadlessBeeps(), 1);
+    const bool saved = answer == 'y';
+    EXPECT_EQ(LastSaveOutcome(), saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
+    EXPECT_EQ(ReadBytes("test.txt"), saved ? "edited\r\n" : "original\r\n");
+    EXPECT_EQ(Ed.Active.Modified, !saved);
+    EXPECT_EQ(ReadBytes("test.bck/inside"), "kept\n");
+    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"})) << "no new file left behind";
+    if (saved) continue;
+    // The try at the backup is no change on disk: the next save asks only
+    // about the backup.
+    HeadlessKeys({Key::Enter, 'y'});
+    SaveCommand();
+    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
+  }
 }
 
 // Codes that end or split lines, put into a line, are saved as they are,

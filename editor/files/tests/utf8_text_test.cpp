@@ -102,8 +102,11 @@ TEST_F(Utf8TextTest, TheFormALoadDecides) {
     ASSERT_GE(saved.size(), c.bytes.size());
     EXPECT_EQ(saved.substr(0, c.bytes.size()), c.bytes);
     const std::string end = c.bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    // A last line without a line end gets one when a line follows it.
-    EXPECT_EQ(saved.substr(c.bytes.size()), (c.bytes.back() == '\n' ? "" : end) + "x" + end);
+    // A last line without a line end gets one when a line follows it; the
+    // new last line keeps the file's form (a text that is no DOS text ends
+    // without a line end, as its file did).
+    const bool unended = c.bytes.back() != '\n';
+    EXPECT_EQ(saved.substr(c.bytes.size()), (unended ? end : "") + "x" + (unended && end == "\n" ? "" : end));
   }
 }
 

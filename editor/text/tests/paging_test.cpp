@@ -568,9 +568,8 @@ TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouch
   FileState& f = Ed.Active;
   EXPECT_TRUE(f.Partial);
   EXPECT_EQ(f.TotalLines, 0);
-  ASSERT_FALSE(f.OverflowName.empty());
-  EXPECT_EQ(Bytes(f.OverflowName), "");  // the empty overflow file of a text in memory
-  EXPECT_EQ(TmpFiles().size(), 1u);
+  EXPECT_EQ(f.OverflowName, "");  // the text in memory has none until it needs one
+  EXPECT_TRUE(TmpFiles().empty());
   std::vector<std::string> front(text.begin(), text.begin() + f.LastLine->number);
   EXPECT_EQ(Texts(), front);
   // The file itself is never written over with the part.
@@ -597,14 +596,15 @@ TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothing) {
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
-// The empty overflow file of a text that fits, removed behind the editor:
-// the first update has nothing to delete, which is no reason to end the
-// editor and lose the changes in memory.
-TEST_F(PagingTest, AnEmptyOverflowFileDeletedBehindTheEditorIsReplacedAtTheFirstUpdate) {
+// A text that fits has no overflow file (nothing appears in the directory
+// at the load); the first drop of lines makes one holding the whole text,
+// changes in memory included.
+TEST_F(PagingTest, ATextThatFitsGetsItsOverflowFileAtTheFirstDrop) {
   std::vector<std::string> text = Numbered(150);
   LoadBig(text, 400);
   FileState& f = Ed.Active;
-  std::filesystem::remove(HostPath(f.OverflowName));
+  EXPECT_EQ(f.OverflowName, "");
+  EXPECT_TRUE(TmpFiles().empty());
   TypeChar('K');
   text[0] = "K" + text[0];
   for (int i = 0; i < 80; ++i) LineDown();
@@ -619,9 +619,9 @@ TEST_F(PagingTest, TwoUpdatesInOneSecondGetTwoNamesAndLeaveOneFile) {
   LoadBig(text, 200);
   FileState& f = Ed.Active;
   const std::string first = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   const std::string second = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(first, second);
   EXPECT_NE(second, f.OverflowName);
   EXPECT_EQ(TmpFiles().size(), 1u);
