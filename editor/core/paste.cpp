@@ -10,7 +10,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/text/line_store.h"
-#include "editor/core/line_tabs.h"
+#include "editor/text/line_tabs.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/text/line_store.h"
-#include "editor/core/line_tabs.h"
+#include "editor/text/line_tabs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/platform.h"
 #include "common/tabs.h"
 #include "config/settings.h"
-#include "editor/core/line_tabs.h"
+#include "editor/text/line_tabs.h"
 #include "editor/text/text_scan.h"
 
 TextChannel IoChannel;
