@@ -19,7 +19,7 @@
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/core/undo.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
