@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/journal_file.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/files/recovery.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
@@ -275,6 +275,16 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   // Older than the file now: not offered again.
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   EXPECT_EQ(HeadlessKeysLeft(), 0);
+  FreeActiveText();
+  // D, Y deletes a newer copy; the file is loaded as it is.
+  WriteFile("notes.sav", Joined(Disk));
+  std::filesystem::last_write_time(dir_ / "notes.sav",
+                                   std::filesystem::last_write_time(dir_ / "notes.txt") + std::chrono::seconds(5));
+  HeadlessKeys({'d', 'y'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Lines(), Changed);
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "notes.sav"));
   FreeActiveText();
 }
 
