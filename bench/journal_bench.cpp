@@ -1,9 +1,10 @@
 // The cost of the crash journal, on the headless presenter:
 // - typing with the journal on and off: each key is run as the main loop
-//   runs it (the key wait's idle work, then the command), the work clock
-//   100 ms on per key (a fast typist), so that a state is written every ten
-//   keys; the mean, median and 90th percentile per key, and the ratio of
-//   the means. In a window of 200 lines and in a text that fills the heap.
+//   runs it (the key wait's idle work in the pause before the key, then the
+//   command), the work clock 100 ms on per key (a fast typist), so that a
+//   state is written every ten keys; the key commands' times on and off and
+//   their ratio, and the writes in the pauses. In a window of 200 lines and
+//   in a text that fills the heap.
 // - a replace-all through a text larger than memory beside the recovery of
 //   the journal written after it (the rebuilt text on the screen), with the
 //   time of that journal write (it flushes the new overflow file to disk).
@@ -26,7 +27,7 @@
 #include "editor/core/commands.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/recovery.h"
 
 namespace {
@@ -45,8 +46,22 @@ Figures Of(std::vector<double> ns) {
 }
 
 // Typing keys in the middle of row 12 of a text of `lines` lines, with the
-// journal on or off.
-Figures Typing(const std::string& dir, int lines, int keys, bool journal) {
+// journal on or off: the time of each key's command (the change listener
+// included), and of the key wait's idle work in the pause before it (the
+// journal's writes).
+struct TypingRun {
+  Figures keys;
+  double pauseMs = 0;  // idle work, summed
+  int writes = 0;      // pauses whose idle work took more than 0.2 ms
+  double longestWriteMs = 0;
+};
+
+// The journal off; on but its writes left out (the keys alone, as the
+// keystroke benchmark times them); on with its writes in the pauses.
+enum class Journal { Off, KeysOnly, Writing };
+
+TypingRun Typing(const std::string& dir, int lines, int keys, Journal mode) {
+  const bool journal = mode != Journal::Off;
   FreshEditor();
   if (!FillWithFoxes(lines)) {
     std::fprintf(stderr, "the heap does not hold %d lines\n", lines);
@@ -57,16 +72,22 @@ Figures Typing(const std::string& dir, int lines, int keys, bool journal) {
   if (journal) StartJournals();
   for (int i = 0; i < 11; ++i) PerformCommand(Key::Down);
   std::vector<double> ns;
+  TypingRun run;
   for (int i = 0; i < keys; ++i) {
     if (Ed.Active.CurLine->len >= 110) {
       // Cut back outside the timing, as the keystroke benchmark does.
-      LineRec* l = Ed.Active.CurLine;
-      l->len = 70;
+      PerformCommand(Key::Home);
+      for (int k = 0; k < 40; ++k) PerformCommand(Key::Del);
       GotoXY(20, WhereY());
     }
-    HeadlessPresenter().delay(100);
-    const auto t0 = Clock::now();
-    JournalTick();  // what the key wait does before it hands out the key
+    HeadlessPresenter().delay(100);  // the pause before the key
+    auto t0 = Clock::now();
+    if (mode == Journal::Writing) JournalTick(false);  // what the key wait does while no key is waiting
+    const double pause = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    run.pauseMs += pause;
+    if (pause > 0.2) ++run.writes;
+    run.longestWriteMs = std::max(run.longestWriteMs, pause);
+    t0 = Clock::now();
     PerformCommand(static_cast<KeyCode>('a' + i % 26));
     ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
   }
@@ -75,17 +96,30 @@ Figures Typing(const std::string& dir, int lines, int keys, bool journal) {
     StopJournals();
   }
   FreeText(Ed.Active);
-  return Of(ns);
+  run.keys = Of(ns);
+  return run;
 }
 
 void ReportTyping(const std::string& dir, const char* what, int lines) {
   const int keys = 3000;
-  const Figures off = Typing(dir, lines, keys, false);
-  const Figures on = Typing(dir, lines, keys, true);
-  std::printf("%-28s off: mean %7.2f us median %6.2f us p90 %6.2f us | on: mean %7.2f us median %6.2f us "
-              "p90 %6.2f us | mean on/off %.3f\n",
-              what, off.mean / 1000, off.median / 1000, off.p90 / 1000, on.mean / 1000, on.median / 1000,
-              on.p90 / 1000, on.mean / off.mean);
+  // The best of five runs each, alternating, so that other work on the
+  // machine weighs on all alike.
+  TypingRun best[3];
+  for (int i = 0; i < 5; ++i)
+    for (int m = 0; m < 3; ++m) {
+      const TypingRun r = Typing(dir, lines, keys, static_cast<Journal>(m));
+      if (i == 0 || r.keys.mean < best[m].keys.mean) best[m] = r;
+    }
+  const TypingRun &off = best[0], &keysOnly = best[1], &on = best[2];
+  std::printf("%-26s key command, journal off: mean %6.3f us median %6.3f us | on, keys alone: mean %6.3f us "
+              "median %6.3f us (mean %+.1f%%) | on, with its writes: mean %6.3f us median %6.3f us (mean %+.1f%%)\n",
+              what, off.keys.mean / 1000, off.keys.median / 1000, keysOnly.keys.mean / 1000,
+              keysOnly.keys.median / 1000, (keysOnly.keys.mean / off.keys.mean - 1) * 100, on.keys.mean / 1000,
+              on.keys.median / 1000, (on.keys.mean / off.keys.mean - 1) * 100);
+  std::printf("%-26s journal in the pauses: %d writes in %.0f s of typing, %.2f ms each on average, longest "
+              "%.2f ms (%.2f%% of the time typed)\n",
+              "", on.writes, keys * 0.1, on.writes ? on.pauseMs / on.writes : 0.0, on.longestWriteMs,
+              on.pauseMs / (keys * 100.0) * 100);
   std::fflush(stdout);
 }
 

@@ -5,7 +5,10 @@ Reports, as medians over one key at a time: a Down key (200 of them, most of
 which scroll the window), a PgDn (20), a character typed in the middle of a
 line (200, each taken back by Backspace, which is not counted); then the
 bytes for 220 Down and PgDn keys sent at once (faster than the screen), and
-the first screen of a small file.
+the first screen of a small file. Each figure is printed beside the budget
+RIX keeps and the peers measured with the same method on a 10 MB prose text;
+a PgDn is also given per character of the text a page shows (22 rows of the
+text's mean line length).
 
     python3 bench/keys_bytes.py path/to/rix24
 """
@@ -21,6 +24,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_bytes as tb  # noqa: E402
 
 DOWN, PGDN, RIGHT = b"\x1b[B", b"\x1b[6~", b"\x1b[C"
+TEXT_ROWS = 22
+
+# measure: (budget, the peers' figures)
+PEERS = {
+    "typed character": ("<= 30", "jed 37, ne 42, nano 56"),
+    "Down": ("<= 95", "jed 103"),
+    "PgDn": ("<= 1.05 x characters shown", "joe 1057 (half a window), vim 1441"),
+    "220 keys at once": ("<= 1600", "nano 1665"),
+    "first screen": ("<= 1000", "ne 1036"),
+}
+
+
+def beside(what, figure):
+    budget, peers = PEERS[what]
+    print("  %-18s %-10s budget %-28s peers: %s" % (what, figure, budget, peers))
 
 
 def prose(lines, seed=7):
@@ -51,22 +69,36 @@ def main():
         with open(os.path.join(directory, "SMALL.TXT"), "wb") as f:
             f.write(b"".join(l.encode() + b"\r\n" for l in prose(10)))
 
+        lines = prose(5000)
         pid, fd, first = tb.start(rix24, directory, "SMALL.TXT")
         print("first screen of a 10-line file: %d bytes" % first)
         tb.stop(pid, fd)
 
         pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT")
-        tb.report("per Down (200, one at a time)", tb.per_key(fd, DOWN, 200))
-        tb.report("per PgDn (20, one at a time)", tb.per_key(fd, PGDN, 20))
+        downs = tb.per_key(fd, DOWN, 200)
+        tb.report("per Down (200, one at a time)", downs)
+        pages = tb.per_key(fd, PGDN, 20)
+        tb.report("per PgDn (20, one at a time)", pages)
         for _ in range(20):
             os.write(fd, RIGHT)
         tb.read_until_quiet(fd)
-        tb.report("per typed character (mid-line, 200)", tb.per_key(fd, b"x", 200, undo=b"\x7f"))
+        typed = tb.per_key(fd, b"x", 200, undo=b"\x7f")
+        tb.report("per typed character (mid-line, 200)", typed)
         tb.stop(pid, fd)
 
         pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT")
-        print("%-40s %6d bytes" % ("220 Down and PgDn keys sent at once", at_once(fd, (DOWN * 10 + PGDN) * 20)))
+        burst = at_once(fd, (DOWN * 10 + PGDN) * 20)
+        print("%-40s %6d bytes" % ("220 Down and PgDn keys sent at once", burst))
         tb.stop(pid, fd)
+
+        shown = TEXT_ROWS * statistics.mean(len(l) for l in lines)
+        page = statistics.median(pages)
+        print("\nbeside the budgets and the peers (medians, bytes):")
+        beside("typed character", "%.0f" % statistics.median(typed))
+        beside("Down", "%.0f" % statistics.median(downs))
+        beside("PgDn", "%.0f = %.2f x" % (page, page / shown))
+        beside("220 keys at once", "%d" % burst)
+        beside("first screen", "%d" % first)
     finally:
         shutil.rmtree(directory, True)
     return 0

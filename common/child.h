@@ -29,7 +29,10 @@ int StartChild(const std::string& path, const std::vector<std::string>& args, in
 bool WaitChild(pid_t pid, int* exitCode = nullptr);
 
 // Starts the program and waits for it: 0 when it ran (its own exit code is
-// not asked for), otherwise StartChild's error number. Goes through the
+// not asked for), otherwise StartChild's error number. A termination signal
+// meanwhile is passed on to the child, which is then given a moment to end,
+// hung up on and at last killed; either way the terminal's foreground goes
+// back to the group that had it before (an interactive shell takes it). Goes through the
 // runner in place (SetChildRunner), so that tests can stand in for children.
 int RunChild(const std::string& path, const std::vector<std::string>& args);
 using ChildRunner = int (*)(const std::string& path, const std::vector<std::string>& args);

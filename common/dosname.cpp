@@ -6,28 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 
 #include "common/ioresult.h"
+#include "common/letter_case.h"
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && Upper(a) == Upper(b);
+  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
 }
 
 bool HasDrive(const std::string& n) { return n.size() >= 2 && n[1] == ':'; }
@@ -92,7 +82,7 @@ std::string MapPath(const std::string& path) {
       name = MatchEntry(host, comp);
       if (name.empty()) matching = false;
     }
-    if (name.empty()) name = Lower(comp);
+    if (name.empty()) name = LowerAscii(comp);
     host = Join(host, name);
   }
   if (host.empty()) host = ".";
@@ -116,8 +106,7 @@ bool PartMatch(const std::string& mask, const std::string& part) {
       if (m != '?') return false;
       continue;
     }
-    if (m != '?' && std::toupper(static_cast<unsigned char>(m)) !=
-                        std::toupper(static_cast<unsigned char>(part[i])))
+    if (m != '?' && UpperAscii(static_cast<unsigned char>(m)) != UpperAscii(static_cast<unsigned char>(part[i])))
       return false;
   }
   return i >= part.size();
@@ -137,7 +126,7 @@ void SplitName(const std::string& n, std::string& base, std::string& ext) {
 }  // namespace
 
 bool OtherDrive(const std::string& dosName) {
-  return HasDrive(dosName) && std::toupper(static_cast<unsigned char>(dosName[0])) != 'C';
+  return HasDrive(dosName) && UpperAscii(static_cast<unsigned char>(dosName[0])) != 'C';
 }
 
 std::string HostPath(const std::string& dosName) {
@@ -155,7 +144,7 @@ std::string DosFromHostPath(const std::string& host) {
   std::string s = "C:";
   for (char c : host) s += c == '/' ? '\\' : c;
   if (s == "C:") s += '\\';
-  return Upper(s);
+  return UpperAscii(s);
 }
 
 std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }
@@ -188,20 +177,25 @@ bool DosChangeDir(const std::string& dosDir) {
   return true;
 }
 
-std::string HostProgram(const std::string& dosName) {
-  auto runnable = [](const std::string& p) {
-    struct stat st;
-    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(p.c_str(), X_OK) == 0;
-  };
-  std::string host = HostPath(dosName);
-  if (runnable(host)) return host;
-  std::string up = Upper(dosName);
-  if (up.size() > 4 && up.compare(up.size() - 4, 4, ".EXE") == 0) {
-    host = HostPath(dosName.substr(0, dosName.size() - 4));
-    if (runnable(host)) return host;
+std::string ProgramDosName(const std::string& dosName, bool (*found)(const std::string& dosName)) {
+  if (found(dosName)) return dosName;
+  constexpr size_t ExtLen = 4;  // ".EXE"
+  if (dosName.size() > ExtLen && UpperAscii(dosName.substr(dosName.size() - ExtLen)) == ".EXE") {
+    const std::string bare = dosName.substr(0, dosName.size() - ExtLen);
+    if (found(bare)) return bare;
   }
   return "";
+}
+
+bool IsRunnableProgram(const std::string& dosName) {
+  const std::string p = HostPath(dosName);
+  struct stat st;
+  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
+}
+
+std::string HostProgram(const std::string& dosName) {
+  const std::string name = ProgramDosName(dosName, IsRunnableProgram);
+  return name.empty() ? "" : HostPath(name);
 }
 
 std::string ShortestDosName(const std::string& dosName) {
@@ -279,7 +273,7 @@ bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirE
     struct stat st;
     if (stat(Join(dir, n).c_str(), &st) != 0) continue;  // a dangling link
     DosDirEntry de;
-    de.name = Upper(n);
+    de.name = UpperAscii(n);
     if (S_ISDIR(st.st_mode)) {
       de.attr = DosAttrDirectory;
     } else if (S_ISREG(st.st_mode)) {

@@ -37,8 +37,16 @@ std::string DosTempDir();
 // Changes the current directory (a drive letter in front is allowed);
 // false on failure (the pending result is set).
 bool DosChangeDir(const std::string& dosDir);
-// A DOS program name ending in ".EXE" also finds the host program of the same
-// name without the extension; "" when neither exists.
+// The rule that a DOS program name ending in ".EXE" (in any case) also finds
+// the host program of the same name without the extension: dosName when
+// found(dosName), else that name without ".EXE" when found(it); "" when
+// neither. What counts as found is the caller's: any entry for a command,
+// a runnable program for the customizer.
+std::string ProgramDosName(const std::string& dosName, bool (*found)(const std::string& dosName));
+// True when the DOS name is a regular file the host can run.
+bool IsRunnableProgram(const std::string& dosName);
+// The host path of the program a DOS name finds by the ".EXE" rule, a
+// runnable file; "" when there is none.
 std::string HostProgram(const std::string& dosName);
 // A name the program built, made to fit DosNameMax: a longer absolute name is
 // given relative to the current directory instead ("..\" where it lies

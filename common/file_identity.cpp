@@ -61,7 +61,9 @@ HostFileId TakeHostFile(const std::string& dosName) {
   id.takenAs = dosName;
   std::string host = HostPath(dosName);
   if (host.empty()) return id;
-  id.dir = HostParentDir(Absolute(host));
+  const std::string absolute = Absolute(host);
+  id.dir = HostParentDir(absolute);
+  id.entry = absolute.substr(absolute.find_last_of('/') + 1);
   char real[PATH_MAX];
   struct stat st;
   if (stat(host.c_str(), &st) == 0 && realpath(host.c_str(), real)) {

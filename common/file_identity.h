@@ -22,6 +22,7 @@ struct HostFileId {
   std::string takenAs;    // the DOS name it was taken for
   std::string path;       // absolute host path, fixed when the file was taken
   std::string dir;        // the absolute directory the name was taken in (beside the name)
+  std::string entry;      // the name's own entry in dir, as the host spells it (a link's own name)
   uint64_t dev = 0, ino = 0;
   bool present = false;   // a file was there (dev and ino are its identity)
 };

@@ -13,6 +13,7 @@ FileStamp StampOf(const struct stat& st) {
   s.inode = static_cast<uint64_t>(st.st_ino);
   s.size = static_cast<uint64_t>(st.st_size);
   s.changedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.statusNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return s;
 }
 
@@ -28,7 +29,7 @@ FileStamp DosFileStamp(const std::string& dosName) { return HostFileStamp(HostPa
 
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
   return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.changedNs == b.changedNs;
+         a.changedNs == b.changedNs && a.statusNs == b.statusNs;
 }
 
 bool TextStopsBeforeFileEnd(const TextChannel& ch) {

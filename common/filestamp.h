@@ -1,4 +1,4 @@
-// What a file on disk is at a moment (its identity, size and time of last
+// What a file on disk is at a moment (its identity, size and times of last
 // change), so that the editor can tell whether a file changed behind it, and
 // whether a text channel stopped at a Ctrl-Z before its file ended.
 #pragma once
@@ -11,6 +11,10 @@ struct FileStamp {
   bool exists = false;
   uint64_t device = 0, inode = 0, size = 0;
   int64_t changedNs = 0;  // time of the last change of the contents, in ns
+  // Time of the last change of the inode, in ns: a write sets it, and unlike
+  // the time of the contents no program can set it back (touch -r, a copy
+  // that keeps times), so a rewrite of the same size is still seen.
+  int64_t statusNs = 0;
 };
 
 // The stamp of the file a host path names now (exists false when none).

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/free_name.h"
 #include "common/host_file.h"
 
 namespace {
@@ -250,18 +251,15 @@ bool CreateJournal(JournalFile& j, const std::string& textPath) {
   const std::string dir = JournalDirectory();
   if (dir.empty()) return false;
   const std::string head = Frame(HeadRecord, HeadPayload(textPath));
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  return CreateUnderFreeName([&](int) {
     const std::string path =
         dir + "/" + StemFor(textPath) + std::to_string(getpid()) + "-" + std::to_string(NextSerial++) + ".rj";
     const int fd = CreateLocked(path);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
+    if (fd < 0) return errno == EEXIST ? NameTry::Taken : NameTry::Failed;
     if (!WriteAll(fd, head) || HostCalls.fsync(fd) != 0) {
       close(fd);
       unlink(path.c_str());
-      return false;
+      return NameTry::Failed;
     }
     SyncDir(dir);
     j.fd = fd;
@@ -269,9 +267,8 @@ bool CreateJournal(JournalFile& j, const std::string& textPath) {
     j.textPath = textPath;
     j.size = head.size();
     j.stateBytes = 0;
-    return true;
-  }
-  return false;
+    return NameTry::Made;
+  });
 }
 
 bool AppendJournalState(JournalFile& j, const std::string& state, const JournalKeptFile& kept) {

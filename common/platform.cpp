@@ -1,7 +1,9 @@
 #include "common/platform.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <string>
 
 volatile std::sig_atomic_t TerminationSignal = 0;
 
@@ -58,6 +60,14 @@ uint64_t HostMemoryAvailable() {
   }
   std::fclose(f);
   return bytes;
+}
+
+bool NewTextsUseCrLf() {
+  const char* v = std::getenv("RIX_NEW_LINE_ENDS");
+  if (!v) return false;
+  std::string s(v);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s == "crlf";
 }
 
 void AddExitHook(ExitHook hook) {

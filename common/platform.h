@@ -54,6 +54,10 @@ void FlushScreen();
 // (0 when the host does not tell).
 uint64_t HostMemoryAvailable();
 
+// New texts end their lines as the host's texts do, in LF; the environment
+// variable RIX_NEW_LINE_ENDS=crlf (any case) asks for CR LF instead.
+bool NewTextsUseCrLf();
+
 // Work to do on every way out that can clean up (normal end, fatal exits,
 // SIGTERM, SIGHUP): delete overflow files and the like. Runs once.
 using ExitHook = void (*)();

@@ -91,6 +91,15 @@ void DropSafeSave(TextChannel& ch) {
   UnlockNewFile(ch);
 }
 
+// The new file has taken the target's place: the directory's entry is made
+// to last, and the save is over.
+void FinishSafeSave(TextChannel& ch, const std::string& target) {
+  SyncDirectory(HostParentDir(target));
+  ch.tempPath.clear();
+  ch.targetPath.clear();
+  UnlockNewFile(ch);
+}
+
 // Copies the whole file open on from into to; false with errno set.
 bool CopyAll(int from, int to) {
   if (lseek(from, 0, SEEK_SET) != 0) return false;
@@ -111,19 +120,50 @@ bool CopyAll(int from, int to) {
 
 // The backup of a file with other names must be a copy: a link would be one
 // more name of the file about to be rewritten. Made as a new file that takes
-// the backup's name only when complete.
-void CopyToBackup(const std::string& target, const std::string& backup, mode_t mode) {
+// the backup's name only when complete; false when it could not be made.
+bool CopyToBackup(const std::string& target, const std::string& backup, mode_t mode) {
   int in = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return;
+  if (in < 0) return false;
   std::string temp = HostParentDir(backup) + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int out = mkostemp(temp.data(), O_CLOEXEC);
+  bool made = false;
   if (out >= 0) {
     flock(out, LOCK_EX | LOCK_NB);
     bool ok = CopyAll(in, out) && fchmod(out, mode) == 0 && HostCalls.fsync(out) == 0;
     close(out);
-    if (!ok || rename(temp.c_str(), backup.c_str()) != 0) unlink(temp.c_str());
+    made = ok && rename(temp.c_str(), backup.c_str()) == 0;
+    if (!made) unlink(temp.c_str());
   }
   close(in);
+  return made;
+}
+
+// A name in dir for a moment's link, in the form of the new files of safe
+// saves (so that one a killed editor left behind is removed like them).
+std::string LinkNameIn(const std::string& dir) {
+  static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t bytes[6];
+  HostRandomBytes(bytes, sizeof bytes);
+  std::string name = dir + "/" + TempPrefix + std::to_string(getpid()) + "-";
+  for (uint8_t b : bytes) name += chars[b % 36];
+  return name;
+}
+
+// How the old file became the backup.
+enum class Backup { Linked, Moved, NotPossible };
+
+// Makes the old file the backup: a second name of it takes the backup's
+// place at once (rename replaces an older backup whole, so that a failure
+// leaves that one as it was); where the file system has no second names,
+// the file itself is moved there, and the new file then takes its place.
+Backup MakeBackup(const std::string& target, const std::string& backup) {
+  const std::string link = LinkNameIn(HostParentDir(backup));
+  if (::link(target.c_str(), link.c_str()) == 0) {
+    if (rename(link.c_str(), backup.c_str()) == 0) return Backup::Linked;
+    unlink(link.c_str());
+    return Backup::NotPossible;
+  }
+  return rename(target.c_str(), backup.c_str()) == 0 ? Backup::Moved : Backup::NotPossible;
 }
 
 // Puts the new text into the target itself, so that every name of the file
@@ -242,11 +282,16 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
   OpenNewFileBeside(ch, target);
 }
 
-void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
-                    LinkedTarget linked) {
+CommitEnd CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                         LinkedTarget linked) {
+  return CommitSafeSaveWithBackupAt(ch, dosName, backupDosName.empty() ? "" : HostPath(backupDosName), linked);
+}
+
+CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName, const std::string& backupHostPath,
+                                     LinkedTarget linked) {
   if (ch.tempPath.empty()) {
     SetIoError(103);  // the run time's "file not open"
-    return;
+    return CommitEnd::Failed;
   }
   const std::string target = ch.targetPath.empty() ? HostPath(dosName) : ch.targetPath;
   struct stat st;
@@ -255,7 +300,7 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::stri
     // Became a device or a pipe while the text was written: left alone.
     DropSafeSave(ch);
     SetIoError(5);
-    return;
+    return CommitEnd::Failed;
   }
   mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
   if (targetExists && ch.fd >= 0) KeepOwner(ch.fd, st);
@@ -268,42 +313,38 @@ void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::stri
   if (ch.failed) {
     SetIoError(101);  // still failed when the first error was read already
     DropSafeSave(ch);
-    return;
+    return CommitEnd::Failed;
   }
-  std::string backup = backupDosName.empty() ? "" : HostPath(backupDosName);
+  const std::string& backup = backupHostPath;
   const bool makeBackup = targetExists && !backup.empty() && !SameFile(target, backup) && backup != target;
   if (targetExists && st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace) {
     // A file with other names is rewritten where it is, after its backup,
     // so that its other names see the new text too.
-    if (makeBackup) CopyToBackup(target, backup, mode);
+    if (makeBackup && !CopyToBackup(target, backup, mode)) return CommitEnd::NoBackup;
     if (!WriteInPlace(ch.tempPath, target)) {
       int err = errno;
       DropSafeSave(ch);
       SetIoError(HostPathError(target, err, true));
-      return;
+      return CommitEnd::Failed;
     }
     DropSafeSave(ch);
-    return;
+    return CommitEnd::Done;
   }
   bool movedToBackup = false;
   if (makeBackup) {
-    // The old version becomes the backup; a backup that cannot be made is no
-    // reason to refuse the save (its failures are discarded).
-    unlink(backup.c_str());
-    if (link(target.c_str(), backup.c_str()) != 0)
-      movedToBackup = rename(target.c_str(), backup.c_str()) == 0;
+    const Backup made = MakeBackup(target, backup);
+    if (made == Backup::NotPossible) return CommitEnd::NoBackup;
+    movedToBackup = made == Backup::Moved;
   }
   if (rename(ch.tempPath.c_str(), target.c_str()) != 0) {
     int err = errno;
     if (movedToBackup) rename(backup.c_str(), target.c_str());
     DropSafeSave(ch);
     SetIoError(HostPathError(target, err, true));
-    return;
+    return CommitEnd::Failed;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
+  return CommitEnd::Done;
 }
 
 void RemoveStaleSaveFiles(const std::string& hostDir) {
@@ -406,9 +447,6 @@ void CommitSafeCopy(TextChannel& ch) {
     SetIoError(HostPathError(target, err, true));
     return;
   }
-  SyncDirectory(HostParentDir(target));
-  ch.tempPath.clear();
-  ch.targetPath.clear();
-  UnlockNewFile(ch);
+  FinishSafeSave(ch, target);
 }
 

@@ -19,17 +19,25 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
 // and group where the program may, of the file it replaces (0666 less the
 // umask for a new file), then, when the target exists
 // and backupDosName is not empty, makes the old file the backup (an older
-// backup is replaced; a backup that cannot be made is no error, as a rename
-// of the old file never was) and puts the new file in the target's place.
+// backup is replaced) and puts the new file in the target's place.
 // A failure at any step, or an earlier write failure on the channel, leaves
 // the user's file as it was, deletes the new file and leaves the error pending.
+// A backup that cannot be made (an entry of that name the user may not
+// replace, such as another user's link in a sticky directory; a directory;
+// a directory that takes no new name) stops the commit before anything is
+// replaced: nothing is left pending, the new file stays for another commit
+// without a backup (or AbortSafeSave), and the old backup is as it was.
 // What becomes of a target with more than one name (hard links): replaced
 // like any other (its other names keep the old text; right for a program
 // file), or written in place after its backup (a copy) is made, so that its
 // other names see the new text (right for a user's text).
 enum class LinkedTarget { Replace, WriteInPlace };
-void CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
-                    LinkedTarget linked = LinkedTarget::Replace);
+enum class CommitEnd { Done, Failed, NoBackup };
+CommitEnd CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
+                         LinkedTarget linked = LinkedTarget::Replace);
+// The same with the backup named by its host path ("" for none).
+CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName, const std::string& backupHostPath,
+                                     LinkedTarget linked = LinkedTarget::Replace);
 // Closes the channel and deletes the new file; errors are not reported.
 void AbortSafeSave(TextChannel& ch);
 

@@ -383,6 +383,22 @@ void WriteTextLine(TextChannel& ch, const char* text, size_t n) {
 
 void WriteTextLine(TextChannel& ch, const std::string& text) { WriteTextLine(ch, text.data(), text.size()); }
 
+void TakeBackText(TextChannel& ch, size_t n) {
+  if (!ReadyForOutput(ch)) return;
+  if (n <= ch.len) {
+    ch.len -= n;
+    return;
+  }
+  WriteBuffer(ch);
+  const uint64_t end = ch.base - std::min<uint64_t>(n, ch.base);
+  if (ftruncate(ch.fd, static_cast<off_t>(end)) != 0 || lseek(ch.fd, static_cast<off_t>(end), SEEK_SET) < 0) {
+    ch.failed = true;
+    SetIoError(DosErrorFromErrno(errno, true));
+    return;
+  }
+  ch.base = end;
+}
+
 void FlushText(TextChannel& ch, bool toDisk) {
   if (ch.fd < 0) {
     SetIoError(ErrNotOpen);

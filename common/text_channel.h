@@ -111,6 +111,9 @@ void WriteTextThrough(TextChannel& ch, const char* data, size_t n);
 void WriteTextRaw(TextChannel& ch, const std::string& text);
 void WriteTextLine(TextChannel& ch, const std::string& text);
 void WriteTextLine(TextChannel& ch, const char* text, size_t n);
+// Writing: takes back the last n bytes written (at most what was written
+// since the open), from the buffer or from the end of the file.
+void TakeBackText(TextChannel& ch, size_t n);
 // Writes out what is buffered and, when toDisk, asks the disk to keep it.
 void FlushText(TextChannel& ch, bool toDisk = false);
 // Flushes (writing) and closes.

@@ -1,7 +1,6 @@
 #include "customizer/exe_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "common/dosfile.h"
@@ -131,13 +130,8 @@ void PutWord(uint8_t* at, int16_t value) {
 
 std::string ExeOpenName(const std::string& dosName) {
   if (DosFileExists(dosName) || DosIsDirectory(dosName)) return dosName;
-  const std::string ext = ".EXE";
-  if (dosName.size() > ext.size()) {
-    std::string tail = dosName.substr(dosName.size() - ext.size());
-    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (tail == ext && !HostProgram(dosName).empty()) return dosName.substr(0, dosName.size() - ext.size());
-  }
-  return dosName;
+  const std::string program = ProgramDosName(dosName, IsRunnableProgram);
+  return program.empty() ? dosName : program;
 }
 
 ExeResult ReadParameterWords(const std::string& dosName, uint32_t skip, int16_t words[ParamCount]) {

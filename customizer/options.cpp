@@ -1,9 +1,9 @@
 #include "customizer/options.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/letter_case.h"
 #include "common/platform.h"
 #include "config/param_file.h"
 #include "customizer/console.h"
@@ -75,7 +75,7 @@ bool AskChoice(const std::vector<std::string>& status, const std::string& prompt
                const std::string& retry) {
   for (;;) {
     ShowQuestion(status, prompt);
-    char a = static_cast<char>(std::toupper(static_cast<unsigned char>(ReadCharAnswer())));
+    char a = static_cast<char>(UpperAscii(static_cast<unsigned char>(ReadCharAnswer())));
     bool ok = a == yes || a == no;
     if (!ok) Pause(retry);
     ConLineEnd();

@@ -2,13 +2,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/dosfile.h"
+#include "common/safe_save.h"
 #include "common/testing/file_faults.h"
 #include "common/ioresult.h"
 #include "common/tests/fresh_output.h"
+#include "common/tests/other_user.h"
 #include "temp_dir.h"
 
 namespace {
@@ -410,6 +413,42 @@ TEST_F(TextFileTest, SafeSaveThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
   EXPECT_EQ(Get("real/doc.txt"), "new\r\n");
   EXPECT_EQ(Get("real/doc.bck"), "old\r\n");
+}
+
+// A backup the user cannot make (the planting user's link where the
+// backup goes, in a shared sticky directory) stops the commit before
+// anything is replaced: the user's file, the link and the file it names stay
+// as they were, and no new file is left; a second commit without a backup
+// then saves.
+TEST_F(TextFileTest, ABackupThatCannotBeMadeStopsTheCommit) {
+  if (!CanActAsOtherUsers()) GTEST_SKIP() << "only root can run a part of a test as another user";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeSharedDir("shared"));
+  Put("shared/notes.txt", "old\r\n");
+  ASSERT_TRUE(GiveTo("shared/notes.txt", VictimUser));
+  Put("precious", "keep me\n");
+  ASSERT_TRUE(GiveTo("precious", VictimUser));
+  ASSERT_EQ(symlink((dir + "/precious").c_str(), "shared/notes.bck"), 0);
+  ASSERT_TRUE(GiveTo("shared/notes.bck", PlantingUser));
+  const int r = RunAsUser(VictimUser, [] {
+    auto out = std::make_unique<TextChannel>();
+    BeginSafeSave(*out, "SHARED\\NOTES.TXT");
+    if (IoResult() != 0) return 1;
+    WriteTextLine(*out, "new");
+    if (CommitSafeSave(*out, "SHARED\\NOTES.TXT", "SHARED\\NOTES.BCK") != CommitEnd::NoBackup) return 2;
+    if (IoResult() != 0) return 3;
+    if (Get("shared/notes.txt") != "old\r\n") return 4;
+    if (CommitSafeSave(*out, "SHARED\\NOTES.TXT", "") != CommitEnd::Done || IoResult() != 0) return 5;
+    return 0;
+  });
+  EXPECT_EQ(r, 0) << "2: the commit went on without the backup, 4: the file was replaced";
+  EXPECT_EQ(Get("shared/notes.txt"), "new\r\n");
+  EXPECT_EQ(Get("precious"), "keep me\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("shared/notes.bck"));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("shared")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.bck", "notes.txt"}));
 }
 
 TEST_F(TextFileTest, ByteReadingTakesEveryBytePastCtrlZ) {

@@ -259,6 +259,7 @@ struct Terminal {
   const char* label;
   const char* entry;
   std::vector<std::string> without;
+  int cols = ScreenCols, rows = ScreenRows;
 };
 
 const Terminal Terminals[] = {
@@ -272,6 +273,9 @@ const Terminal Terminals[] = {
     {"cursor addressing alone", "xterm-256color",
      {"ich", "ich1", "dch", "dch1", "csr", "il", "il1", "dl", "dl1", "ech", "rep", "hpa", "vpa", "indn", "rin", "cuf",
       "cub", "cuu", "cud"}},
+    // A larger terminal shows the screen at its top left; the rest stays blank.
+    {"xterm-256color, 100 x 30", "xterm-256color", {}, 100, 30},
+    {"linux, 100 x 30", "linux", {}, 100, 30},
 };
 
 TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
@@ -282,9 +286,9 @@ TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(std::string(t.label) + ", seed " + std::to_string(seed));
       Session session(seed);
-      VtModel model(e.caps, ScreenCols, ScreenRows);
+      VtModel model(e.caps, t.cols, t.rows);
       ScreenWriter w;
-      StartWriter(w, e.caps, form, ScreenCols, ScreenRows);
+      StartWriter(w, e.caps, form, t.cols, t.rows);
       std::string out;
       WriteClear(w, out);
       static ShownCell want[ScreenCells];
@@ -296,6 +300,10 @@ TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
         model.Feed(out);
         ASSERT_TRUE(ModelShows(model, want, session.s.row, session.s.col))
             << "after flush " << flush << ": " << Escaped(out);
+        for (int r = 0; r < t.rows; ++r)
+          for (int c = r < ScreenRows ? ScreenCols : 0; c < t.cols; ++c)
+            ASSERT_TRUE(model.Cell(r, c).cp == U' ' && model.Cell(r, c).bg == -1)
+                << "row " << r + 1 << " column " << c + 1 << " outside the screen, after flush " << flush;
         out.clear();
       }
     }
@@ -394,6 +402,47 @@ TEST(ScreenWriterExact, SmallChangesAreSentAsTheCheapestSequences) {
     EXPECT_EQ(Escaped(out), c.bytes);
     model.Feed(out);
     EXPECT_TRUE(ModelShows(model, want, c.row, c.col));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute changes of the three colour forms: 16 colours, 8 colours
+// with bold for bright, and none (bold and reverse video); from the state
+// after a reset (from = -1) or from another attribute.
+struct LookCase {
+  const char* entry;
+  int from;
+  uint8_t to;
+  const char* bytes;
+};
+const LookCase LookCases[] = {
+    {"xterm-256color", -1, 0x1F, "\\E(B\\E[0;97;44m"},
+    {"xterm-256color", 0x1F, 0x70, "\\E[30;47m"},
+    {"xterm-256color", 0x1F, 0x9E, "\\E[93;5m"},
+    {"xterm", -1, 0x1F, "\\E(B\\E[0;37;44;1m"},
+    {"xterm", 0x1F, 0x17, "\\E(B\\E[0;37;44m"},
+    {"xterm", 0x17, 0x1F, "\\E[1m"},
+    {"vt100", -1, 0x1F, "^O\\E[0;1;7m"},
+    {"vt100", -1, 0x07, "\\E[m^O"},
+    {"vt100", 0x07, 0x87, "\\E[5m"},
+};
+
+TEST(ScreenWriterExact, AttributesChangeOnlyWhatDiffers) {
+  for (const LookCase& c : LookCases) {
+    SCOPED_TRACE(std::string(c.entry) + " to " + std::to_string(c.to));
+    Entry e;
+    ASSERT_TRUE(e.Load(c.entry));
+    const ColourForm form = ColourFormOf(e.caps);
+    ScreenWriter w;
+    StartWriter(w, e.caps, form, ScreenCols, ScreenRows);
+    std::string out;
+    if (c.from >= 0) WriteLook(w, LookOfAttr(static_cast<uint8_t>(c.from), form), out);
+    out.clear();
+    WriteLook(w, LookOfAttr(c.to, form), out);
+    EXPECT_EQ(Escaped(out), c.bytes);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "editor/core/state.h"
 #include "editor/core/undo.h"
 #include "editor/files/byte_editor.h"
+#include "editor/files/journal.h"
 #include "editor/files/save.h"
 #include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"
@@ -26,8 +27,9 @@ namespace {
 void TypeCharCommand(uint16_t code) { TypeChar(static_cast<uint8_t>(code)); }
 void Nothing(uint16_t) {}
 
-// A table entry for a procedure that does not need the command code.
-template <void (*Procedure)()>
+// A table entry for a procedure that does not need the command code (nor
+// gives the loop anything back).
+template <auto Procedure>
 void Plain(uint16_t) {
   Procedure();
 }
@@ -140,6 +142,7 @@ void WaitWithClock() {
 }  // namespace
 
 void MainLoopStep() {
+  ShowJournalTrouble();
   ShowPosition(Ed.Active);
   WaitWithClock();
   KeyCode k = GetKey();

@@ -7,12 +7,13 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/text_chars.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -379,9 +380,7 @@ void ConvertCase(bool upper) {
     std::string t = LineText(l);
     for (char& ch : t) {
       const uint8_t c = static_cast<uint8_t>(ch);
-      if (upper && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
-      if (!upper && c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 32);
-      if (c >= 128) ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
+      ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
     }
     SetText(Ed.Active, l, t);
   }

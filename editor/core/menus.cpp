@@ -3,15 +3,16 @@
 // case), the action, and the standing text written back.
 #include <string>
 
+#include "common/letter_case.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/screen_modes.h"
 #include "editor/files/second_file.h"
 #include "editor/core/editing.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/files/blocks.h"
 #include "editor/files/find.h"
 #include "editor/screen/help.h"
@@ -29,7 +30,7 @@ KeyCode MenuKey(const std::string& prompt, HelpPage helpTopic) {
     WriteField(1, MessageRow, 1, Settings.ControlColor, prompt);
     k = GetKey();
   }
-  if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 32);
+  if (k <= 0xFF) k = UpperAscii(static_cast<unsigned char>(k));
   return k;
 }
 

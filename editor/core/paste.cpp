@@ -9,13 +9,15 @@
 #include "common/keyboard.h"
 #include "config/settings.h"
 #include "editor/core/editing.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
+#include "editor/text/line_tabs.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/text_chars.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -101,7 +103,9 @@ void PasteCommand() {
   if (col <= first->len) {
     if (!OpenLineAfter()) return;
     rest = f.CurLine;
+    const bool tabsInStep = TabsInStep(first);
     SetText(f, rest, LineText(first).substr(static_cast<size_t>(col - 1)));
+    TabsCopied(first, tabsInStep, static_cast<size_t>(col - 1), rest->len, rest, true, 0);
     CutLine(f, first, col - 1);
     MoveBlockEnds(first, col, rest, -(col - 1));
     f.CurLine = first;
@@ -112,9 +116,14 @@ void PasteCommand() {
   // The characters for CurLine gather in `run` and go in as one change before
   // the paste moves on to a new line (making room may write CurLine out).
   std::string run;
+  std::string runTabs;  // for each character of run: not 0 for the blanks of a pasted tab
   auto putRun = [&] {
+    const size_t at = f.CurLine->len;
     InsertChars(f, f.CurLine, f.CurLine->len + 1, run);
+    // A pasted tab's blanks are saved as the tab while they stay untouched.
+    TabsPasted(f.CurLine, at, runTabs);
     run.clear();
+    runTabs.clear();
   };
   auto newLine = [&] {
     putRun();
@@ -140,6 +149,7 @@ void PasteCommand() {
         if (b == '\t') break;  // a tab's blanks end at the line's end
       }
       run += ch;
+      runTabs += static_cast<char>(b == '\t');
     }
     if (stopped) break;
   }

@@ -12,13 +12,21 @@
 #include "common/filestamp.h"
 #include "common/journal_file.h"
 #include "common/utf8.h"
-#include "editor/core/line_rec.h"
+#include "editor/text/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
 
-// How the lines of a text file end: CR LF (files of the PC, and new files) or
-// LF alone (files of the host). A text is saved in the form its file had.
+// How the lines of a text file end: CR LF (files of the PC: a DOS text) or
+// LF alone (files of the host, and new texts unless RIX_NEW_LINE_ENDS=crlf).
+// A text is saved in the form its file had.
 enum class LineEnds : uint8_t { CrLf, Lf };
+// Whether the last line of a text gets a line end when it is written: the
+// file's last line had one (and a text that fills lines from nothing gets
+// them), it had none (the text's last line, whichever it comes to be, stays
+// without one), or the file had no lines at all (a new text, an empty
+// file: it stays empty while the text is one empty line, and its last line
+// gets a line end once it holds text).
+enum class FinalEnd : uint8_t { Ended, Unended, NoLines };
 
 // What a text's bytes are: code page 437 (a PC text), or one byte a
 // character of a UTF-8 file, its characters past ASCII given the bytes
@@ -74,6 +82,9 @@ struct FileState {
                                 // bytes after a Ctrl-Z were not read): a save over the file itself would
                                 // lose what was not loaded
   LineEnds Ends = LineEnds::CrLf;  // the line ends its file had, used by every save and overflow file
+  FinalEnd Final = FinalEnd::Ended;  // how its last line ended in the file (saves keep it so)
+  bool TabsAtLoad = false;      // the file held a tab when it was loaded: blank compression applies to
+                                // its edited lines (a DOS text's apply always, as the Parts say)
   FileStamp DiskStamp;          // the file as it was on disk when loaded or last saved: a save over it
                                 // asks first when it has changed since
   // Crash journal (files/journal.h).

@@ -1,6 +1,7 @@
 #include "editor/core/text_chars.h"
 
 #include "common/cp437.h"
+#include "common/letter_case.h"
 #include "common/video.h"
 
 char32_t TextCodePoint(const FileState& f, uint8_t b) {
@@ -105,9 +106,7 @@ namespace {
 
 uint8_t OtherCase(FileState& f, uint8_t b, bool upper) {
   if (b < 128 || f.Form == TextForm::Pc) {
-    if (upper && b >= 'a' && b <= 'z') return static_cast<uint8_t>(b - 32);
-    if (!upper && b >= 'A' && b <= 'Z') return static_cast<uint8_t>(b + 32);
-    return b;
+    return upper ? UpperAscii(b) : LowerAscii(b);
   }
   const char32_t cp = TextCodePoint(f, b);
   const char32_t other = upper ? UpperCodePoint(cp) : LowerCodePoint(cp);
@@ -122,7 +121,7 @@ uint8_t TextUpper(FileState& f, uint8_t b) { return OtherCase(f, b, true); }
 uint8_t TextLower(FileState& f, uint8_t b) { return OtherCase(f, b, false); }
 
 void CaseFolding(const FileState& f, uint8_t fold[256]) {
-  for (int b = 0; b < 256; ++b) fold[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  for (int b = 0; b < 256; ++b) fold[b] = UpperAscii(static_cast<unsigned char>(b));
   if (f.Form == TextForm::Pc) return;
   // Each of the table's characters folds onto the first byte whose character
   // has the same upper case.

@@ -7,40 +7,42 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/free_name.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/state.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 
 namespace {
 
 constexpr uint8_t ConsoleAttr = 0x07;
-constexpr int MaxAttempts = 100;
 
 // Writes f whole into a new SAV file; its DOS name, or "" when none could
 // be made or written.
 std::string SaveOne(FileState& f) {
   if (f.Host.path.empty()) f.Host = TakeHostFile(f.FileName);
-  for (int attempt = 0; attempt < MaxAttempts && !f.Host.path.empty(); ++attempt) {
+  if (f.Host.path.empty()) return "";
+  std::string saved;
+  CreateUnderFreeName([&](int attempt) {
     const std::string path = EmergencyName(f.Host.path, attempt);
     HeldFile out;
     if (!CreateHeldHostFile(out, path)) {
       const int r = IoResult();
-      if (r == 5 && HostNameTaken(path)) continue;  // taken: the next name
-      return "";
+      return r == 5 && HostNameTaken(path) ? NameTry::Taken : NameTry::Failed;
     }
     const std::string dosName = DosFromHostPath(out.path);
     if (WriteTextQuietly(f, dosName, out)) {
       ReleaseHeldFile(out);  // kept for the user
-      return dosName;
+      saved = dosName;
+      return NameTry::Made;
     }
     DeleteHeldFile(out);
     DiscardIoResult();
-    return "";
-  }
-  return "";
+    return NameTry::Failed;
+  });
+  return saved;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The rules for the names the editor accepts and derives: which names are
 // valid file names (any the host can hold, with the drive rule of DOS), the backup name of a file, and the directory mask the
 // file-name dialog proposes to the directory window.
-#include <cctype>
 #include <string>
 
 #include "common/dosname.h"
+#include "common/letter_case.h"
 #include "config/config_block.h"
 #include "editor/files/file_name.h"
 
@@ -17,11 +17,7 @@ constexpr size_t HostComponentMax = 255;
 
 }  // namespace
 
-std::string UpperCaseName(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string UpperCaseName(std::string s) { return UpperAscii(std::move(s)); }
 
 bool ValidFileName(const std::string& name) {
   const std::string s = UpperCaseName(name);
@@ -50,7 +46,8 @@ bool ValidFileName(const std::string& name) {
   return true;
 }
 
-std::string MakeBackupName(const std::string& fileName) {
+std::string MakeBackupName(const std::string& fileName, LineEnds ends) {
+  if (ends != LineEnds::CrLf) return ShortestDosName(fileName + "." + BackupExtension());
   // Only the last component gives the stem, so that the backup lies beside
   // the file and a dot in a directory name cannot make it another file's
   // backup; dots that begin the name (".profile") belong to the stem.
@@ -62,6 +59,12 @@ std::string MakeBackupName(const std::string& fileName) {
   // A name too long for the 64 characters is given relative to the current
   // directory, never cut.
   return ShortestDosName(stem + "." + BackupExtension());
+}
+
+std::string HostBackupPath(const std::string& hostPath) {
+  std::string ext = BackupExtension();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return hostPath + "." + ext;
 }
 
 void TakeDirMask(std::string& fileName, std::string& dirMask) {

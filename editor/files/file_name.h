@@ -3,11 +3,20 @@
 #pragma once
 #include <string>
 
+#include "editor/core/state.h"
+
 // True when the host can hold the name (the drive rule kept).
 bool ValidFileName(const std::string& name);
-// The backup name for a file name: beside the file, after its last
-// component up to the first ".", never cut.
-std::string MakeBackupName(const std::string& fileName);
+// The backup name for a file name, never cut, beside the file: for a DOS
+// text (CR LF) its last component up to the first "." and the backup
+// extension (NOTES.DOC gives NOTES.BCK); for any other text the whole name
+// and the extension (FOO.C gives FOO.C.BCK), so that foo.c and foo.h keep
+// backups of their own.
+std::string MakeBackupName(const std::string& fileName, LineEnds ends);
+// The host path of the backup of a host file of a text that is no DOS text:
+// its whole name and the backup extension in lower case ("README" gives
+// "README.bck"), in the same directory.
+std::string HostBackupPath(const std::string& hostPath);
 // The dialog's reading of an answer: a drive gets its root ("a:x" becomes
 // "a:\x"), and dirMask becomes the drive or directory part, upper case.
 void TakeDirMask(std::string& fileName, std::string& dirMask);

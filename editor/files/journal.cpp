@@ -10,14 +10,14 @@
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/core/text_change.h"
+#include "editor/text/line_store.h"
+#include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/screen/screen.h"
 
 namespace {
 
-constexpr uint32_t StateVersion = 1;
+constexpr uint32_t StateVersion = 2;
 // At most one write a second while the text keeps changing.
 constexpr uint32_t WriteIntervalMs = 1000;
 // While keys are waiting a write waits too, but a change is on disk within
@@ -27,6 +27,7 @@ constexpr uint32_t LatestWriteMs = 1500;
 struct JournalRun {
   bool on = false;
   bool failureShown = false;  // a journal that could not be written says so once
+  std::string trouble;        // that message, until the main loop shows it
 };
 JournalRun Run;
 
@@ -92,6 +93,7 @@ void PutText(Writer& w, const FileState& f) {
   w.Str(f.Host.takenAs);
   w.Str(f.Host.path);
   w.Str(f.Host.dir);
+  w.Str(f.Host.entry);
   w.U64(f.Host.dev);
   w.U64(f.Host.ino);
   w.U8(f.Host.present);
@@ -100,7 +102,10 @@ void PutText(Writer& w, const FileState& f) {
   w.U64(f.DiskStamp.inode);
   w.U64(f.DiskStamp.size);
   w.U64(static_cast<uint64_t>(f.DiskStamp.changedNs));
+  w.U64(static_cast<uint64_t>(f.DiskStamp.statusNs));
   w.U8(static_cast<uint32_t>(f.Ends));
+  w.U8(static_cast<uint32_t>(f.Final));
+  w.U8(f.TabsAtLoad);
   // A UTF-8 text's characters: the table gives its bytes out in order, so
   // adding them again in order gives every byte its character back.
   w.U8(static_cast<uint32_t>(f.Form));
@@ -128,7 +133,8 @@ void PutText(Writer& w, const FileState& f) {
     w.U8(l->len);
     w.out.append(reinterpret_cast<const char*>(l->text), l->len);
     w.U32(l->readHash);
-    if (l->readHash) w.out.append(reinterpret_cast<const char*>(l->readTabs), sizeof l->readTabs);
+    w.U32(l->tabsHash);
+    if (l->readHash || l->tabsHash) w.out.append(reinterpret_cast<const char*>(l->readTabs), sizeof l->readTabs);
   }
 }
 
@@ -150,11 +156,12 @@ uint64_t Hash(const std::string& s, size_t n) {
   return h ? h : 1;
 }
 
-// Says once that journals cannot be written.
+// Says once that journals cannot be written: the main loop shows it
+// (the write runs in any key wait, a prompt's too, whose row it must not take).
 void SayJournalFailed(const std::string& what) {
   if (Run.failureShown) return;
   Run.failureShown = true;
-  ShowMessage(Settings.ControlColor, what, MessageEnd::StandingText, MessageSound::Beep);
+  Run.trouble = what;
 }
 
 bool Pending(const FileState& f) { return f.TopLine && (f.Modified || f.OverflowChanged); }
@@ -172,9 +179,10 @@ bool WriteState(FileState& f, bool active) {
   }
   PutView(w, f, active);
   if (!IsJournalOpen(f.Journal) && !CreateJournal(f.Journal, f.Host.path)) {
-    std::string dir;
-    if (JournalDirectory(&dir).empty())
-      SayJournalFailed("Journal directory " + dir + " not usable -- no crash journal!");
+    // The message row has no room for the directory's name: README and
+    // rix24(1) say where it is.
+    if (JournalDirectory().empty())
+      SayJournalFailed("Journal directory not usable -- no crash journal!");
     else
       SayJournalFailed("Journal not written -- no crash journal!");
     return false;
@@ -250,6 +258,12 @@ void StopJournals() {
 }
 
 bool JournalsOn() { return Run.on; }
+
+void ShowJournalTrouble() {
+  if (Run.trouble.empty()) return;
+  ShowMessage(Settings.ControlColor, Run.trouble, MessageEnd::StandingText, MessageSound::Beep);
+  Run.trouble.clear();
+}
 
 int JournalTick(bool keyWaiting) {
   if (!Run.on) return -1;
@@ -341,6 +355,7 @@ JournalSummary SummarizeJournalState(const std::string& state) {
   r.Str();  // taken as
   s.hostPath = r.Str();
   r.Str();  // directory
+  r.Str();  // entry
   r.U64();
   r.U64();
   r.U8();
@@ -349,53 +364,61 @@ JournalSummary SummarizeJournalState(const std::string& state) {
   s.loaded.inode = r.U64();
   s.loaded.size = r.U64();
   s.loaded.changedNs = static_cast<int64_t>(r.U64());
+  s.loaded.statusNs = static_cast<int64_t>(r.U64());
   s.ok = r.ok;
   return s;
 }
 
 bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept) {
+  // Built apart, so that a state that fails halfway leaves f as it was.
+  FileState g;
+  g.Win = f.Win;
   Reader r{state};
   if (r.U32() != StateVersion) return false;
-  f.FileName = r.Str();
-  f.BackupName = r.Str();
-  f.Host.takenAs = r.Str();
-  f.Host.path = r.Str();
-  f.Host.dir = r.Str();
-  f.Host.dev = r.U64();
-  f.Host.ino = r.U64();
-  f.Host.present = r.U8();
-  f.DiskStamp.exists = r.U8();
-  f.DiskStamp.device = r.U64();
-  f.DiskStamp.inode = r.U64();
-  f.DiskStamp.size = r.U64();
-  f.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
-  f.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
-  f.Form = static_cast<TextForm>(r.U8());
-  f.Chars = CharTable{};
+  g.FileName = r.Str();
+  g.BackupName = r.Str();
+  g.Host.takenAs = r.Str();
+  g.Host.path = r.Str();
+  g.Host.dir = r.Str();
+  g.Host.entry = r.Str();
+  g.Host.dev = r.U64();
+  g.Host.ino = r.U64();
+  g.Host.present = r.U8();
+  g.DiskStamp.exists = r.U8();
+  g.DiskStamp.device = r.U64();
+  g.DiskStamp.inode = r.U64();
+  g.DiskStamp.size = r.U64();
+  g.DiskStamp.changedNs = static_cast<int64_t>(r.U64());
+  g.DiskStamp.statusNs = static_cast<int64_t>(r.U64());
+  g.Ends = r.U8() ? LineEnds::Lf : LineEnds::CrLf;
+  const uint32_t final = r.U8();
+  if (final > static_cast<uint32_t>(FinalEnd::NoLines)) return false;
+  g.Final = static_cast<FinalEnd>(final);
+  g.TabsAtLoad = r.U8();
+  g.Form = static_cast<TextForm>(r.U8());
+  g.Chars = CharTable{};
   const uint32_t chars = r.U32();
   for (uint32_t i = 0; i < chars && r.ok; ++i)
-    if (AddToTable(f.Chars, static_cast<char32_t>(r.U32())) != static_cast<int>(128 + i)) return false;
-  f.Partial = r.U8();
-  f.Modified = r.U8();
-  f.OverflowChanged = r.U8();
-  f.OutOfStep = r.U8();
-  f.OverflowDamaged = r.U8();
+    if (AddToTable(g.Chars, static_cast<char32_t>(r.U32())) != static_cast<int>(128 + i)) return false;
+  g.Partial = r.U8();
+  g.Modified = r.U8();
+  g.OverflowChanged = r.U8();
+  g.OutOfStep = r.U8();
+  g.OverflowDamaged = r.U8();
   const bool overflow = r.U8();
   if (overflow) {
     if (!IsHeld(kept)) return false;  // the lines outside memory are gone
-    f.OverflowBytes = static_cast<int64_t>(r.U64());
-    f.LinesBefore = r.I32();
-    f.NextFileLine = r.I32();
-    f.TotalLines = r.I32();
+    g.OverflowBytes = static_cast<int64_t>(r.U64());
+    g.LinesBefore = r.I32();
+    g.NextFileLine = r.I32();
+    g.TotalLines = r.I32();
     const uint32_t n = r.U32();
     if (!r.Has(static_cast<size_t>(n) * 8)) return false;
-    f.LineIndex.clear();
-    for (uint32_t i = 0; i < n; ++i) f.LineIndex.push_back(r.U64());
-    f.Overflow = kept;
-    kept = HeldFile{};
-    f.OverflowName = DosFromHostPath(f.Overflow.path);
+    g.LineIndex.clear();
+    for (uint32_t i = 0; i < n; ++i) g.LineIndex.push_back(r.U64());
   }
   const uint32_t count = r.U32();
+  bool cut = false;
   LineRec* last = nullptr;
   LineRec* first = nullptr;
   for (uint32_t i = 0; i < count && r.ok; ++i) {
@@ -408,9 +431,11 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     }
     const std::string text = state.substr(r.at, len);
     r.at += len;
+    if (len > static_cast<uint32_t>(Ed.MaxLineLen)) cut = true;  // a run with a longer line length
     StoreLineText(l, text);
     l->readHash = r.U32();
-    if (l->readHash) r.Bytes(l->readTabs, sizeof l->readTabs);
+    l->tabsHash = r.U32();
+    if (l->readHash || l->tabsHash) r.Bytes(l->readTabs, sizeof l->readTabs);
     l->prev = last;
     if (last) last->next = l; else first = l;
     last = l;
@@ -421,37 +446,48 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   }
   if (!r.ok || !first) {
     if (first) FreeLines(first, last, ChainFrom::Here);
-    f.TopLine = f.CurLine = f.LastLine = nullptr;
+    g.TopLine = g.CurLine = g.LastLine = nullptr;
     return false;
   }
   first->prev = nullptr;
   last->next = nullptr;
   Renumber(first, ChainFrom::Here);
-  f.TopLine = f.CurLine = first;
-  f.LastLine = last;
+  if (overflow) {
+    // The overflow file becomes the text's only now: a failure above leaves
+    // it the journal's.
+    g.Overflow = kept;
+    kept = HeldFile{};
+    g.OverflowName = DosFromHostPath(g.Overflow.path);
+  }
+  // Lines cut to this run's line length: the text is not whole, and never
+  // saved over its file.
+  if (cut) g.Partial = true;
+  g.TopLine = g.CurLine = first;
+  g.LastLine = last;
   // The view, as it was: a line number beyond the lines keeps the first.
   const int32_t top = r.I32(), cur = r.I32(), leftCol = r.I32();
   const bool insert = r.U8();
   const int32_t col = r.I32(), row = r.I32();
   if (r.ok) {
     for (LineRec* l = first; l; l = l->next) {
-      if (l->number == top) f.TopLine = l;
-      if (l->number == cur) f.CurLine = l;
+      if (l->number == top) g.TopLine = l;
+      if (l->number == cur) g.CurLine = l;
     }
-    if (f.CurLine->number < f.TopLine->number) f.TopLine = f.CurLine;
-    f.InsertMode = insert;
-    f.InsertStatus = insert ? "Isrt" : "OvrW";
-    SetLeftCol(f, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
-    const int width = f.Win.Right - f.Win.Left, height = f.Win.Bottom - f.Win.Top + 1;
-    f.CursorX = f.Win.Left + (col >= 1 && col <= width ? col : 1);
+    if (g.CurLine->number < g.TopLine->number) g.TopLine = g.CurLine;
+    g.InsertMode = insert;
+    g.InsertStatus = insert ? "Isrt" : "OvrW";
+    SetLeftCol(g, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
+    const int width = g.Win.Right - g.Win.Left, height = g.Win.Bottom - g.Win.Top + 1;
+    g.CursorX = g.Win.Left + (col >= 1 && col <= width ? col : 1);
     // The cursor's row is the current line's row below the top line (the
     // window may have another height now).
-    int32_t rowOfLine = f.CurLine->number - f.TopLine->number + 1;
+    int32_t rowOfLine = g.CurLine->number - g.TopLine->number + 1;
     if (rowOfLine > height || rowOfLine != row) {
-      if (rowOfLine > height) f.TopLine = f.CurLine;
+      if (rowOfLine > height) g.TopLine = g.CurLine;
       if (rowOfLine > height) rowOfLine = 1;
     }
-    f.CursorY = f.Win.Top - 1 + rowOfLine;
+    g.CursorY = g.Win.Top - 1 + rowOfLine;
   }
+  f = std::move(g);
   return true;
 }

@@ -21,6 +21,9 @@ void StartJournals();
 void StopJournals();
 bool JournalsOn();
 
+// The main loop, between commands: says once that the journal cannot be
+// written (its directory cannot be made, the disk refused a write).
+void ShowJournalTrouble();
 // The idle work of the key wait (common/keyboard.h SetIdleWork): writes the
 // state of each text that changed since its last write when that write is a
 // second old (with keys waiting, once the change is 1.5 s old: typing ahead
@@ -55,6 +58,8 @@ struct JournalSummary {
 JournalSummary SummarizeJournalState(const std::string& state);
 // Rebuilds f (empty: no lines) from a state, with kept the overflow file
 // the state needs (held already when it names one): the lines in memory,
-// the overflow store, the names and the view as they were. False when the
-// state cannot be read or memory does not hold its lines (f is then empty).
+// the overflow store, the names and the view as they were (lines longer
+// than this run's line length are cut, and the text is then partial). False
+// when the state cannot be read or memory does not hold its lines (f is then
+// empty, and kept still held).
 bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept);

@@ -14,15 +14,15 @@
 #include "common/video.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/files/directory.h"
 #include "editor/files/journal.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/recovery.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
@@ -134,7 +134,9 @@ void LoadFile() {
   WriteNameField(1, 24, attr, f.FileName);
   FASTDISPLAY(20, 25, attr, "Loading file...             ");
 
-  f.Ends = LineEnds::CrLf;  // a new file's
+  f.Ends = NewTextEnds();  // a new file's
+  f.Final = FinalEnd::NoLines;
+  f.TabsAtLoad = false;
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
@@ -197,6 +199,10 @@ void LoadFile() {
     CloseText(IoChannel);
     CheckIO(IoCheck::EndOnError);
     f.Ends = MajorityEnds(tally);
+    // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
+    if (tally.crLf + tally.lf > 0 || tally.lastUnended)
+      f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
+    f.TabsAtLoad = tally.tabs;
     f.DiskStamp = HostFileStamp(f.Host.path);
     // Read as UTF-8: a UTF-8 text when it held a character past ASCII;
     // ASCII alone is either, the line ends telling a host's file from a PC's.
@@ -209,7 +215,7 @@ void LoadFile() {
   // What the text does not hold of the file must never be saved over it.
   if (Truncated || tally.cut || restNotRead) f.Partial = true;
 
-  if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+  if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;
@@ -324,7 +330,6 @@ bool EnterFileName() {
   AssignText(IoChannel, f.FileName);
   const HostFileId previousHost = f.Host;
   f.Host = TakeHostFile(typed);
-  f.BackupName = MakeBackupName(f.FileName);
   f.LeftCol = 1;
   f.RightCol = Ed.Active.Win.Right - Ed.Active.Win.Left + 1;
   f.InsertMode = true;
@@ -351,6 +356,8 @@ bool EnterFileName() {
     return false;
   }
 
+  // The backup's name follows the text's form, known once it is loaded.
+  f.BackupName = MakeBackupName(f.FileName, f.Ends);
   if (recovered) {
     // The text and its view as they were.
     SetEditCursorShape(f.InsertMode);

@@ -12,14 +12,14 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/screen_modes.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 
@@ -193,7 +193,7 @@ bool RecoverText(RecoveryOffer& offer) {
   }
   f.Win = win;
   f.Modified = true;
-  if (Settings.UseOverflow && f.OverflowName.empty()) NewOverflowFile();
+  if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
   TextOpened(f);  // the rebuilt text is where its changes start
   // The old journal goes once this text's own holds the work.
   f.RecoveredFrom = offer.journal;

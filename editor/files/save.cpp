@@ -10,17 +10,15 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/file_name.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
 namespace {
-
-SaveOutcome Last = SaveOutcome::Cancelled;
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
@@ -33,14 +31,14 @@ std::string OwnFilePath(const FileState& f, const std::string& target) {
   return f.Host.path.empty() ? TakeHostFile(target).path : f.Host.path;
 }
 
-bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
-  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
-  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
-  // The cursor waits on the question and goes back to the text after it,
-  // so that what is typed next lands where it did before.
+// A question of the save on the message row, answered by Y or N (Esc is
+// N); another key beeps. True for Y. The cursor waits on the question and
+// goes back to the text after it, so that what is typed next lands where it
+// did before.
+bool AskOnMessageRow(const std::string& question) {
   const int x = WhereX(), y = WhereY();
-  FASTDISPLAY(1, MessageRow, Settings.ControlColor, "File changed on disk - overwrite (y/n): ");
-  GotoXY(41, MessageRow);
+  FASTDISPLAY(1, MessageRow, Settings.ControlColor, question);
+  GotoXY(static_cast<int>(question.size()) + 1, MessageRow);
   for (;;) {
     const KeyCode k = GetKey();
     const bool yes = k == 'Y' || k == 'y';
@@ -52,6 +50,23 @@ bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
   }
 }
 
+bool MayReplaceChangedFile(const FileState& f, const std::string& target) {
+  const FileStamp now = HostFileStamp(OwnFilePath(f, target));
+  if (!now.exists || SameStamp(now, f.DiskStamp)) return true;
+  return AskOnMessageRow("File changed on disk - overwrite (y/n): ");
+}
+
+// The previous version cannot be kept as the backup (an entry of its name
+// that the user may not replace, a directory, a full directory): the save
+// goes on only when the user says so.
+bool MaySaveWithoutBackup() { return AskOnMessageRow("Backup not possible - save anyway (y/n): "); }
+
+// The end of a save by SaveTextAs as the outcome of the command.
+SaveOutcome OutcomeOf(TextSave end, SaveOutcome saved) {
+  if (end == TextSave::Saved) return saved;
+  return end == TextSave::GivenUp ? SaveOutcome::Cancelled : SaveOutcome::Failed;
+}
+
 // A save of a text with codes that end or split lines in its lines says so:
 // the file holds every byte, but reads back as other lines.
 void SayWhenLinesReadBackOtherwise() {
@@ -60,10 +75,9 @@ void SayWhenLinesReadBackOtherwise() {
 
 }  // namespace
 
-SaveOutcome LastSaveOutcome() { return Last; }
-
-void SaveFile(const std::string& name, const std::string& backupName) {
+SaveOutcome SaveFile(const std::string& name, const std::string& backupName) {
   FileState& f = Ed.Active;
+  SaveOutcome outcome = SaveOutcome::Cancelled;
   const uint8_t attr = Settings.ControlColor;
   std::string answer;
   bool cancelled = false;
@@ -76,27 +90,28 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
   }
   if (cancelled) {
-    Last = SaveOutcome::Cancelled;
+    outcome = SaveOutcome::Cancelled;
   } else if (f.WindowLost) {
     // Memory holds a stand-in for lines the overflow file could not give:
     // any save would put it in their place.
     Alert("Overflow file not readable -- save refused!");
-    Last = SaveOutcome::Refused;
+    outcome = SaveOutcome::Refused;
   } else if (SameName(answer, name)) {
     if (Settings.UseOverflow && !OverflowIntact(f)) {
       // The overflow file no longer holds what the store wrote into it: the
       // text is not whole, and the user's file keeps what it has.
       Alert("Overflow file not readable -- save refused!");
-      Last = SaveOutcome::Refused;
+      outcome = SaveOutcome::Refused;
     } else if (f.Partial) {
       // The text is only part of the file: writing it over the file would
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
-      Last = SaveOutcome::Refused;
+      outcome = SaveOutcome::Refused;
     } else if (!MayReplaceChangedFile(f, answer)) {
-      Last = SaveOutcome::Cancelled;
-    } else if (!SaveTextAs(f, answer, backupName)) {
-      Last = SaveOutcome::Failed;
+      outcome = SaveOutcome::Cancelled;
+    } else if (const TextSave end = SaveTextAs(f, answer, backupName, MaySaveWithoutBackup);
+               end != TextSave::Saved) {
+      outcome = OutcomeOf(end, SaveOutcome::Saved);
     } else {
       // The overflow file still lacks the changes just saved: memory stays
       // out of step with it until the next update.
@@ -106,7 +121,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       f.OverflowChanged = false;
       f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
       TellText(f, TextOp::Saved);
-      Last = SaveOutcome::Saved;
+      outcome = SaveOutcome::Saved;
       SayWhenLinesReadBackOtherwise();
     }
   } else {
@@ -114,19 +129,18 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     // unsaved changes. A file of that name keeps its previous version as
     // its backup, by the rule of a save under the file's own name, so that
     // no save destroys a file's only copy.
-    if (SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer)))) {
-      Last = SaveOutcome::Copied;
-      SayWhenLinesReadBackOtherwise();
-    } else {
-      Last = SaveOutcome::Failed;
-    }
+    outcome = OutcomeOf(SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer), f.Ends), MaySaveWithoutBackup),
+                        SaveOutcome::Copied);
+    if (outcome == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
   }
   WriteNameField(1, MessageRow, attr, f.FileName);
+  return outcome;
 }
 
-void SaveCommand() {
-  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+SaveOutcome SaveCommand() {
+  const SaveOutcome outcome = SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
   PaintActiveWindow();
+  return outcome;
 }
 
 SaveChanges SaveChangesPrompt() {

@@ -15,15 +15,16 @@
 #include "common/video.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/text_chars.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
-#include "editor/files/text_io.h"
-#include "editor/files/text_walk.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
+#include "editor/text/text_io.h"
+#include "editor/text/text_walk.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -122,11 +123,10 @@ TextChannel CompareChannels[2];
 constexpr size_t CompareBufferSize = 128 * 1024;
 uint8_t CompareBuffers[2][CompareBufferSize];
 
+// Gives each compare channel its large buffer (a channel that is open keeps
+// the one it has).
 void PrepareChannels() {
-  static bool done = false;
-  if (done) return;
   for (int i = 0; i < 2; ++i) SetTextBuffer(CompareChannels[i], CompareBuffers[i], CompareBufferSize);
-  done = true;
 }
 
 // A line of a walk as the editor holds it in memory: tabs expanded, cut to
@@ -204,26 +204,35 @@ bool ShowAtTop(int32_t n) {
   return true;
 }
 
-}  // namespace
-
-void CompareFilesCommand() {
-  const uint8_t attr = Settings.ControlColor;
-  FileState& a = Ed.Active;
-  FileState& o = Ed.Other;
-  if (!o.TopLine) {
-    ShowMessage(attr, "Secondary file not loaded!  ", MessageEnd::StandingText, MessageSound::Beep);
-    return;
+// The message when the walks end: a read error ends a walk like the end of
+// the text would, and must not pass for one.
+std::string WalksEndMessage(bool moreA, bool moreB) {
+  if (PeekIoResult() != 0) {
+    DiscardIoResult();
+    return "Error reading overflow file!";
   }
+  return moreA == moreB ? "Files equal!" : "EOF reached - not equal";
+}
+
+// What a compare found: its message and, for lines that differ, their
+// numbers in the two texts (0 when none differ).
+struct CompareOutcome {
+  std::string message;
+  int32_t diffA = 0, diffB = 0;
+};
+
+// Compares the lines after the cursors' lines of the two texts, in memory
+// and in their overflow files.
+CompareOutcome CompareTexts(FileState& a, FileState& o) {
+  const uint8_t attr = Settings.ControlColor;
+  CompareOutcome out;
   PrepareChannels();
   TextWalk wa, wb;
-  // From the lines after the cursors' lines.
   BeginWalk(wa, a, a.CurLine->next, CompareChannels[0]);
   BeginWalk(wb, o, o.CurLine->next, CompareChannels[1]);
   const bool hasA = WalkHasLine(wa), hasB = WalkHasLine(wb);
-  std::string message;
-  int32_t diffA = 0, diffB = 0;
   if (!hasA || !hasB) {
-    message = hasA == hasB ? "Files equal!" : "EOF reached";
+    out.message = hasA == hasB ? "Files equal!" : "EOF reached";
   } else {
     const bool longWork = WalkFileBytes(a) + WalkFileBytes(o) > 0;
     if (longWork) WorkBeginBytes(WalkFileBytes(a) + WalkFileBytes(o), WorkBytes::Read, ComparePercentCol, 24, attr);
@@ -234,29 +243,15 @@ void CompareFilesCommand() {
       const LineRec *ra, *rb;
       const bool gotA = WalkNext(wa, ra), gotB = WalkNext(wb, rb);
       if (!gotA || !gotB) {
-        // A read error ends the walk like the end of the text would; it must
-        // not pass for one.
-        if (PeekIoResult() != 0) {
-          DiscardIoResult();
-          message = "Error reading overflow file!";
-        } else {
-          message = gotA == gotB ? "Files equal!" : "EOF reached - not equal";
-        }
+        out.message = WalksEndMessage(gotA, gotB);
         break;
       }
       if (!SameLine(a, ra, wa.line, o, rb, wb.line)) {
-        diffA = na;
-        diffB = nb;
-        message = "Record not equal";
+        out = {"Record not equal", na, nb};
         break;
       }
       if (!WalkHasLine(wa) || !WalkHasLine(wb)) {
-        if (PeekIoResult() != 0) {
-          DiscardIoResult();
-          message = "Error reading overflow file!";
-        } else {
-          message = WalkHasLine(wa) == WalkHasLine(wb) ? "Files equal!" : "EOF reached - not equal";
-        }
+        out.message = WalksEndMessage(WalkHasLine(wa), WalkHasLine(wb));
         break;
       }
     }
@@ -264,29 +259,45 @@ void CompareFilesCommand() {
   }
   EndWalk(wa);
   EndWalk(wb);
-  if (diffA > 0) {
-    // The pair that differs goes to the tops of both windows (read in from
-    // the overflow files when it lies beyond memory). A file whose line
-    // cannot be brought in (the user kept a marked block) stays as it was,
-    // and the message says where the difference is.
-    const bool shownA = ShowAtTop(diffA);
-    bool shownB = false;
-    if (shownA) {
-      // The other file's store works as the active one for a moment; nothing
-      // of the screen changes meanwhile.
-      std::swap(Ed.Active, Ed.Other);
-      shownB = ShowAtTop(diffB);
-      std::swap(Ed.Active, Ed.Other);
-      SetStandingText(Ed.Active.FileName);
-      GotoXY(a.Win.Left + 1, a.Win.Top);
-    }
-    if (shownB) {
-      o.CursorX = o.Win.Left + 1;
-      o.CursorY = o.Win.Top;
-    }
-    if (!shownA || !shownB) message = "Record not equal at line " + std::to_string(diffA) + "!";
-    PaintActiveWindow();
-    if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+  return out;
+}
+
+// The pair that differs goes to the tops of both windows (read in from the
+// overflow files when it lies beyond memory). A file whose line cannot be
+// brought in (the user kept a marked block) stays as it was, and the message
+// then says where the difference is.
+void ShowDifference(FileState& a, FileState& o, CompareOutcome& out) {
+  const bool shownA = ShowAtTop(out.diffA);
+  bool shownB = false;
+  if (shownA) {
+    // The other file's store works as the active one for a moment; nothing
+    // of the screen changes meanwhile.
+    std::swap(Ed.Active, Ed.Other);
+    shownB = ShowAtTop(out.diffB);
+    std::swap(Ed.Active, Ed.Other);
+    SetStandingText(Ed.Active.FileName);
+    GotoXY(a.Win.Left + 1, a.Win.Top);
   }
-  ShowMessage(attr, message, MessageEnd::StandingText, MessageSound::Beep);
+  if (shownB) {
+    o.CursorX = o.Win.Left + 1;
+    o.CursorY = o.Win.Top;
+  }
+  if (!shownA || !shownB) out.message = "Record not equal at line " + std::to_string(out.diffA) + "!";
+  PaintActiveWindow();
+  if (Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+}
+
+}  // namespace
+
+void CompareFilesCommand() {
+  const uint8_t attr = Settings.ControlColor;
+  FileState& a = Ed.Active;
+  FileState& o = Ed.Other;
+  if (!o.TopLine) {
+    ShowMessage(attr, "Secondary file not loaded!  ", MessageEnd::StandingText, MessageSound::Beep);
+    return;
+  }
+  CompareOutcome out = CompareTexts(a, o);
+  if (out.diffA > 0) ShowDifference(a, o, out);
+  ShowMessage(attr, out.message, MessageEnd::StandingText, MessageSound::Beep);
 }

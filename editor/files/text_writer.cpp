@@ -8,13 +8,14 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/filestamp.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/files/file_name.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
 
@@ -108,20 +109,38 @@ bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter*
   return false;
 }
 
+// True when the text's file, written in its own form, ends without the line
+// end of its last line: the file's last line had none, or the file had no
+// lines and the text is still one empty line (an empty file stays empty).
+// A DOS text's last line always ends in CR LF, one empty line too.
+bool EndsWithoutLineEnd(const FileState& f) {
+  if (f.Ends == LineEnds::CrLf) return false;
+  if (f.Final == FinalEnd::Unended) return true;
+  if (f.Final != FinalEnd::NoLines) return false;
+  const LineRec* first = FirstLine(f.TopLine);
+  return f.LinesBefore == 0 && f.NextFileLine == 0 && first == f.LastLine && first->len == 0;
+}
+
+// Whether a write gives the text its file's own form, or the overflow
+// file's, whose every line has its line end.
+enum class WrittenFor { File, Overflow };
+
 // Writes every line of the text through the opened output; true when it
 // failed (the alert was shown and the output discarded). The new line count
 // goes to count.
-bool WriteText(FileState& f, int32_t& count, const LinesAfterWriter* after = nullptr) {
+bool WriteText(FileState& f, int32_t& count, WrittenFor form, const LinesAfterWriter* after = nullptr) {
   Run.unsound = 0;
   if (WriteLinesBefore(f)) return true;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
     if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
-    WriteMemoryLine(IoChannel, l, f.Ends);
+    WriteMemoryLine(IoChannel, l, RulesOf(f));
     if (CheckWrite('3')) return true;
     if (l == f.LastLine) break;
   }
   count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
   if (WriteLinesAfter(f, count, after)) return true;
+  // The last line was written with its line end, whichever way it came.
+  if (form == WrittenFor::File && EndsWithoutLineEnd(f)) TakeBackText(IoChannel, LineEndBytes(f.Ends));
   FlushText(IoChannel);
   if (CheckWrite('7')) return true;
   if (Run.output == OutputKind::Plain) {
@@ -169,9 +188,20 @@ std::string BackupBesideOwnFile(const FileState& f, const std::string& backup) {
   return HostParentDir(HostPath(beside)) == f.Host.dir ? beside : backup;
 }
 
+// The host path of the backup of target (host: its host file), "" for none.
+// A DOS text's backup follows the DOS rule (backup); any other text's takes
+// the file's whole name as the host spells it, plus the extension.
+std::string BackupPath(const FileState& f, bool ownName, const std::string& host, const std::string& backup) {
+  if (backup.empty()) return "";
+  if (f.Ends == LineEnds::CrLf) return HostPath(ownName ? BackupBesideOwnFile(f, backup) : backup);
+  if (ownName && !f.Host.dir.empty() && !f.Host.entry.empty()) return HostBackupPath(f.Host.dir + "/" + f.Host.entry);
+  return HostBackupPath(host);
+}
+
 }  // namespace
 
-bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup) {
+TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
+                    bool (*mayGoOnWithoutBackup)()) {
   DiscardIoResult();
   // Under the text's own name the save goes to the file it was loaded
   // from, whatever the name may name by now; another name is looked up now.
@@ -180,12 +210,12 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
   const HostKind kind = HostKindOf(host);
   if (kind == HostKind::Directory) {
     Alert("Cannot create file: " + IoErrorText(5));
-    return false;
+    return TextSave::Failed;
   }
   if (kind == HostKind::Special) {
     // A device or a pipe is never replaced by a plain file.
     Alert("Not a regular file -- save refused!");
-    return false;
+    return TextSave::Failed;
   }
   BeginSafeSaveAt(IoChannel, target, host);
   const std::string reason = PendingReasonText();
@@ -196,20 +226,37 @@ bool SaveTextAs(FileState& f, const std::string& target, const std::string& back
     AbortSafeSave(IoChannel);
     DiscardIoResult();
     Alert("Cannot create file: " + IoErrorText(r) + reason);
-    return false;
+    return TextSave::Failed;
   }
   Run.output = OutputKind::Safe;
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count);
+  bool failed = WriteText(f, count, WrittenFor::File);
   WorkEnd();
   if (!failed) {
-    CommitSafeSave(IoChannel, target, ownName ? BackupBesideOwnFile(f, backup) : backup, LinkedTarget::WriteInPlace);
+    const FileStamp before = HostFileStamp(host);
+    CommitEnd end = CommitSafeSaveWithBackupAt(IoChannel, target, BackupPath(f, ownName, host, backup),
+                                               LinkedTarget::WriteInPlace);
+    if (end == CommitEnd::NoBackup) {
+      // The old version cannot be kept: nothing is replaced unless the
+      // user says so.
+      if (!mayGoOnWithoutBackup()) {
+        AbortSafeSave(IoChannel);
+        CheckIO(IoCheck::Drop);
+        Run.output = OutputKind::None;
+        // The try at the backup changed the file's status time (a second
+        // name came and went): no change of the file's own.
+        if (UpperCaseName(target) == UpperCaseName(f.FileName) && SameStamp(before, f.DiskStamp))
+          f.DiskStamp = HostFileStamp(host);
+        return TextSave::GivenUp;
+      }
+      CommitSafeSaveWithBackupAt(IoChannel, target, "", LinkedTarget::WriteInPlace);
+    }
     failed = CheckWrite('8');
   }
   Run.output = OutputKind::None;
-  return !failed;
+  return failed ? TextSave::Failed : TextSave::Saved;
 }
 
 bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFile& next,
@@ -228,7 +275,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   StartLineIndex(IoChannel);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count, after);
+  bool failed = WriteText(f, count, WrittenFor::Overflow, after);
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
@@ -251,7 +298,7 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   Run.quiet = true;
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
-  const bool failed = WriteText(f, count);
+  const bool failed = WriteText(f, count, WrittenFor::File);
   Run.output = OutputKind::None;
   Run.quiet = false;
   DiscardIoResult();

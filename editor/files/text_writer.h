@@ -12,13 +12,19 @@
 
 // Under the text's own name the file written is the one the text was loaded
 // from (f.Host). A directory, a device or a pipe is never replaced.
-// Writes the whole text of f into target without ever writing over the file
-// it replaces: the text goes to a new file beside it, flushed to disk, and
-// only then does the old file become backup (none when backup is "") and the
-// new one take its place. False when it failed (after an alert), the files on
-// disk as they were. TotalLines is not changed: it counts the overflow
-// file's lines.
-bool SaveTextAs(FileState& f, const std::string& target, const std::string& backup);
+// Writes the whole text of f into target, in the form of its file (its line
+// ends, its last line with or without one), without ever writing over the
+// file it replaces: the text goes to a new file beside it, flushed to disk,
+// and only then does the old file become the backup and the new one take
+// its place. backup is the backup's name by the DOS rule (MakeBackupName
+// for a DOS text), "" for none; any other text's backup is named after its
+// host file (HostBackupPath). When the backup cannot be made,
+// mayGoOnWithoutBackup asks: yes saves without one, no gives the save up.
+// Failed after an alert, and given up, leave the files on disk as they were.
+// TotalLines is not changed: it counts the overflow file's lines.
+enum class TextSave { Saved, Failed, GivenUp };
+TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
+                    bool (*mayGoOnWithoutBackup)());
 // Writes the lines that follow the lines in memory from in (the old overflow
 // file, standing at the first of them) to out, changing them on the way;
 // count grows by the lines written. True when it failed or gave up (after
@@ -32,8 +38,8 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
                          const LinesAfterWriter* after = nullptr);
 
 // Writes the whole text of f into the held file out (just created, named
-// name) without a word on the screen: the emergency save on the way out.
-// False when it failed.
+// name), in the form of its file, without a word on the screen: the
+// emergency save on the way out. False when it failed.
 bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out);
 
 // Lines of the last write that will not read back as they were written (a

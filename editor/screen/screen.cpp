@@ -62,24 +62,8 @@ KeyCode GetKey() { return ReadKey(); }
 
 namespace {
 constexpr uint32_t ScreenReserveBytes = 5500;
-constexpr int MaxSaveDepth = 3;
 
-// The stack of saved rectangles and the reserve that keeps room for the
-// first of them. The reserve is held exactly while the depth is 0 and the
-// heap could give it; when the heap could not give it back at depth 0, the
-// next return to depth 0 (a restore or a failed save) asks again, and a save
-// from depth 0 then has nothing to release. It is never released twice.
-struct ScreenStack {
-  int depth = 0;
-  void* slot[MaxSaveDepth + 1] = {};  // slots 1..3
-  uint32_t slotBytes[MaxSaveDepth + 1] = {};
-  // The characters of each saved rectangle's cells (video memory's
-  // character plane), kept beside the heap: the heap holds the 2 bytes a cell
-  // that saved screens have always cost.
-  char32_t points[MaxSaveDepth + 1][ScreenCells] = {};
-  void* reserve = nullptr;
-};
-ScreenStack Screens;
+SavedScreens& Screens = ScreenLayer.Saved;
 
 void TakeReserve() {
   if (!Screens.reserve) Screens.reserve = HeapGet(ScreenReserveBytes);
@@ -91,8 +75,9 @@ void ReleaseReserve() {
 }
 }  // namespace
 
-void InitScreenStack() {
-  // Blocks of an earlier run of the stack (a test's) are given back first.
+namespace {
+// Gives the stack's heap blocks back: its slots and its reserve.
+void ReleaseScreenBlocks() {
   for (int k = 1; k <= MaxSaveDepth; ++k) {
     if (Screens.slot[k]) HeapRelease(Screens.slot[k], Screens.slotBytes[k]);
     Screens.slot[k] = nullptr;
@@ -100,12 +85,18 @@ void InitScreenStack() {
   }
   ReleaseReserve();
   Screens.depth = 0;
+}
+}  // namespace
+
+void InitScreenStack() {
+  ReleaseScreenBlocks();  // blocks of an earlier run of the stack (a test's) first
   TakeReserve();
 }
 
 void ResetScreenLayer() {
+  ReleaseScreenBlocks();  // before the record that holds them is cleared
   ScreenLayer = ScreenLayerState{};
-  InitScreenStack();
+  TakeReserve();
 }
 
 int SaveDepth() { return Screens.depth; }

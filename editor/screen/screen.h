@@ -13,6 +13,24 @@ constexpr int MessageRow = 24;
 // The cursor's shapes: hidden, the thin insert cursor, the overwrite block.
 enum class CursorShape { Hidden, Insert, Overwrite };
 
+// The stack of saved rectangles (at most 3 deep) and the reserve that keeps
+// room for the first of them. The reserve is held exactly while the depth is
+// 0 and the heap could give it; when the heap could not give it back at depth
+// 0, the next return to depth 0 (a restore or a failed save) asks again, and
+// a save from depth 0 then has nothing to release. It is never released
+// twice.
+constexpr int MaxSaveDepth = 3;
+struct SavedScreens {
+  int depth = 0;
+  void* slot[MaxSaveDepth + 1] = {};  // slots 1..3, heap blocks
+  uint32_t slotBytes[MaxSaveDepth + 1] = {};
+  // The characters of each saved rectangle's cells (video memory's
+  // character plane), kept beside the heap: the heap holds the 2 bytes a cell
+  // that saved screens have always cost.
+  char32_t points[MaxSaveDepth + 1][ScreenCells] = {};
+  void* reserve = nullptr;
+};
+
 // What the screen layer keeps between commands. The editor tells it the
 // standing text; it never reads the editor's state.
 struct ScreenLayerState {
@@ -23,6 +41,7 @@ struct ScreenLayerState {
   int LastIoResult = 0;       // the result the last CheckIO read
   int AsciiPage = 1;          // page 1..18 of the ASCII table
   uint8_t ChooserColour = 1;  // the attribute the colour chooser shows
+  SavedScreens Saved;         // the saved-screen stack and its reserve
 };
 extern ScreenLayerState ScreenLayer;
 // Back to the start-up values, with the saved-screen stack emptied and its

@@ -169,16 +169,24 @@ ProgramCall ProgramFor(const std::string& name, const std::string& tail) {
     call.error = DosInvalidDriveError;
     return call;
   }
-  call.path = HostPath(name);
-  if (HostKindOf(call.path) == HostKind::Missing && name.size() > 4) {
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    std::string bare = HostPath(name.substr(0, name.size() - 4));
-    if (ext == ".EXE" && HostKindOf(bare) != HostKind::Missing) call.path = bare;
-  }
+  // Any entry will do: one that cannot run gets the host's own error.
+  const std::string found = ProgramDosName(
+      name, [](const std::string& dosName) { return HostKindOf(HostPath(dosName)) != HostKind::Missing; });
+  call.path = HostPath(found.empty() ? name : found);
   if (call.path.empty()) call.error = 2;
   return call;
 }
+
+namespace {
+// A hang-up or SIGTERM while the child ran (its memory is back by now): the
+// editor takes the terminal back and ends as in every other state, so that
+// its emergency copies are made and their closing text is seen.
+void EndIfTerminatedMeanwhile() {
+  if (!TerminationSignal) return;
+  TerminalResume();
+  EndIfTerminated();
+}
+}  // namespace
 
 uint16_t RunProgram(const ProgramCall& call) {
   if (call.error) return static_cast<uint16_t>(call.error);
@@ -186,6 +194,7 @@ uint16_t RunProgram(const ProgramCall& call) {
     FlushScreen();
     TerminalSuspend();
     int code = RunChild(call.path, call.args);
+    EndIfTerminatedMeanwhile();
     DropTypedKeys();
     return static_cast<uint16_t>(code);
   }
@@ -194,6 +203,7 @@ uint16_t RunProgram(const ProgramCall& call) {
   FlushScreen();
   TerminalSuspend();
   int code = SwapExec(call.path, call.args);
+  EndIfTerminatedMeanwhile();
   EndLine();
   WriteAtCursor("Memory restored...", Settings.TextColor);
   EndLine();

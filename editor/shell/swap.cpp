@@ -8,6 +8,7 @@
 #include "common/dosfile.h"
 #include "common/ems.h"
 #include "common/file_identity.h"
+#include "common/free_name.h"
 #include "common/heap.h"
 #include "common/platform.h"
 #include "common/dosname.h"
@@ -97,8 +98,6 @@ std::string Numbered(const std::string& name, int n) {
   return name.substr(0, dot) + std::to_string(n) + name.substr(dot);
 }
 
-constexpr int OtherNames = 99;
-
 // Creates the swap file under the name or, when that is taken, the next
 // free NAMEn.EXT; in the temporary directory when the current one cannot
 // take files. False when none can be made.
@@ -110,11 +109,10 @@ bool CreateSwapFile(const std::string& name) {
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     base = dir + name;
   }
-  for (int n = 0; n <= OtherNames; ++n) {
-    if (CreateHeldFile(Swap.SwapFile, Numbered(base, n))) return true;
-    if (IoResult() != 5) return false;  // anything but a taken name: no other name helps
-  }
-  return false;
+  return CreateUnderFreeName([&](int n) {
+    if (CreateHeldFile(Swap.SwapFile, Numbered(base, n))) return NameTry::Made;
+    return IoResult() == 5 ? NameTry::Taken : NameTry::Failed;
+  });
 }
 
 void DeleteSwapFile() {

@@ -48,9 +48,10 @@ class DirectoryAndPrintInTerminal(unittest.TestCase):
         first = listed("A.TXT") + listed("B.TXT") + listed("C.TXT")
         s.wait_until(lambda: s.row(5)[18:63] == first and "12" in s.row(4), "the listing")
         rows = s.screen()
-        # Then NOTES.DOC and the editor's own overflow file (T*.TMP).
+        # Then NOTES.DOC, and nothing of the editor's own: a text that fits
+        # in memory has no overflow file.
         self.assertEqual(rows[5][18:33], listed("NOTES.DOC"))
-        self.assertRegex(rows[5][33:63], r"^T\d+\.TMP +$")
+        self.assertEqual(rows[5][33:63].strip(), "")
         self.assertTrue(rows[24].startswith("Cursor control: \u2190 \u2191 \u2193 \u2192 PgUp PgDn      Drive C:  Free space: "),
                         rows[24])
         self.assertTrue(rows[24][61:].strip().isdigit(), rows[24])
@@ -64,7 +65,7 @@ class DirectoryAndPrintInTerminal(unittest.TestCase):
         s.wait_until(lambda: s.row(5)[18:63] == listed("A.TXT") + listed("C.TXT") + listed("NOTES.DOC"),
                      "the entry to leave the list")
         self.assertFalse(os.path.exists(os.path.join(self.dir, "b.txt")))
-        self.assertRegex(s.row(6)[18:63], r"^T\d+\.TMP +$")
+        self.assertEqual(s.row(6)[18:63].strip(), "")
 
         # Any other key closes the window; the screen is back as it was.
         s.escape()

@@ -159,9 +159,10 @@ class EditorInTmux(unittest.TestCase):
         s.wait_until(lambda: s.row(24).startswith("P.TXT "), "the save to end")
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
-        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\r\n")
-        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving
-        # (parameter 12), so the saved lines are the lines pasted.
+        # An empty file is saved as a new text is, with LF line ends.
+        saved = rixtmux.read(os.path.join(self.dir, "p.txt")).decode("latin-1").split("\n")
+        # Tabs expanded to stops of 8 as on loading, and back to tabs on saving,
+        # so the saved lines are the lines pasted.
         expanded = [l.expandtabs(8) for l in lines]
         self.assertEqual([l.expandtabs(8) for l in saved[:50]], expanded)
         self.assertEqual(saved[50:], ["", ""])
@@ -243,9 +244,8 @@ class EditorInTmux(unittest.TestCase):
             with self.subTest(signal=sig.name):
                 s = self.start("a.txt")
                 s.wait_for(KEY_BAR, row=25)
-                # With overflow files on, every loaded text has one.
-                self.assertTrue(any(re.fullmatch(r"T\d{6}\.TMP|t\d{6}\.tmp", n, re.I)
-                                    for n in os.listdir(self.dir)), os.listdir(self.dir))
+                # A text that fits in memory makes no overflow file.
+                self.assertEqual(os.listdir(self.dir), ["a.txt"])
                 s.signal(sig)
                 self.assertEqual(s.wait_exit(), 128 + sig)
                 modes = s.terminal_modes().split()
@@ -258,10 +258,13 @@ class EditorInTmux(unittest.TestCase):
     @unittest.skipUnless(os.path.isdir("/sys/kernel"), "needs a directory where no file can be made")
     def test_fatal_file_error_text_stays_and_is_the_exit_code(self):
         # In /sys no overflow file can be created, neither in the current
-        # directory nor in the temporary one: the editor cannot go on, ends
-        # with the error's text on a cleared screen, the name of the file it
-        # could not make under it, and the error's number.
-        s = rixtmux.start(self, [RIX, "x.txt"], cwd="/sys/kernel", env={"TMPDIR": "/sys/kernel"})
+        # directory nor in the temporary one: a text larger than memory (300
+        # lines of it fit) cannot be loaded, and the editor ends with the
+        # error's text on a cleared screen, the name of the file it could not
+        # make under it, and the error's number.
+        big = os.path.join(self.dir, "big.txt")
+        self.write("big.txt", b"".join(b"line %d\r\n" % i for i in range(3000)))
+        s = rixtmux.start(self, [RIX, big, "120", "300"], cwd="/sys/kernel", env={"TMPDIR": "/sys/kernel"})
         code = s.wait_exit(timeout=10)
         self.assertIn(code, (5, 2, 3))
         texts = {5: "File access denied", 2: "File not found", 3: "Path not found"}

@@ -87,6 +87,26 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
 
+    def test_a_second_command_starts_on_a_line_of_its_own(self):
+        # The children run on the normal screen one after another: the second
+        # banner goes below the first pause, never after it on its row.
+        s = self.start()
+        self.command(s, "%echo one")
+        s.wait_for(PAUSE)
+        s.type("x")
+        self.assertEditorScreen(s)
+        self.command(s, "%echo two")
+        s.wait_until(lambda: s.screen().count(PAUSE) == 2, "the second pause")
+        rows = [r.rstrip() for r in s.screen()]
+        first = rows.index(PAUSE)
+        self.assertEqual(rows[first + 1], "Type exit to return to RIX!", rows)
+        self.assertEqual(rows[first + 2], "Releasing memory...", rows)
+        self.assertEqual(rows[first + 3], "two", rows)
+        s.type("x")
+        self.assertEditorScreen(s)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
     def test_the_shell_takes_the_terminal_and_gives_it_back(self):
         s = self.start()
         s.keys("F10")
@@ -140,6 +160,46 @@ class ShellInTmux(unittest.TestCase):
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(self.swap_files(), [])
+
+    def test_a_signal_while_the_shell_or_a_command_runs_saves_the_work_and_ends(self):
+        # As a user runs it: from an interactive shell, which makes the editor
+        # a job of its own; the shell of F10 (bash, from SHELL) takes the
+        # terminal for its own jobs, and bash ignores SIGTERM.
+        cases = [(signal.SIGHUP, ""), (signal.SIGTERM, ""), (signal.SIGHUP, "%sleep 20"),
+                 (signal.SIGTERM, "%sleep 20")]
+        for sig, command in cases:
+            with self.subTest(signal=sig.name, command=command):
+                for n in os.listdir(self.dir):
+                    os.remove(self.path(n))
+                rixtmux.write(self.path("a.txt"), TEXT)
+                env = {"PS1": "$ ", "SHELL": "/bin/bash", "HOME": self.dir}
+                s = rixtmux.start(self, ["bash", "--norc", "--noprofile", "-i"], cwd=self.dir, env=env)
+                s.wait_for("$ ", row=1)
+                s.type(RIX + " a.txt; echo status $?")
+                s.keys("Enter")
+                s.wait_for(KEY_BAR, row=25)
+                s.type("EDITED ")
+                s.wait_until(lambda: s.row(1).startswith("EDITED "), "the edit shown")
+                self.command(s, command)
+                name = "sleep" if command else "bash"
+                editor = self.wait_for_child(s, name)
+                kid = s.wait_for_process(name, below=editor)
+                if not command:
+                    # The shell has the terminal: its prompt (the system's bashrc may set it).
+                    s.wait_until(lambda: s.row(4).rstrip().endswith(("$", "#")), "the shell's prompt")
+                os.kill(editor, sig)
+                rows = s.wait_for("status %d" % (128 + sig), timeout=10)
+                screen = "\n".join(rows)
+                self.assertNotIn("Stopped", screen)
+                self.assertIn("Changes to A.TXT saved in ", screen)
+                saved = [n for n in os.listdir(self.dir) if n.lower().endswith(".sav")]
+                self.assertEqual(len(saved), 1, os.listdir(self.dir))
+                self.assertTrue(rixtmux.read(self.path(saved[0])).startswith(b"EDITED first line"))
+                self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
+                self.assertEqual(self.swap_files(), [])
+                self.assertEqual([n for n in os.listdir(self.dir) if re.fullmatch(r"T\d{6}\.TMP", n, re.I)], [])
+                s.wait_until(lambda: not os.path.exists("/proc/%d" % kid), "the child gone too")
+                s.kill()
 
     def test_a_hang_up_while_the_child_runs_cleans_up(self):
         s = self.start()

@@ -233,6 +233,31 @@ class SizeAndSignals(unittest.TestCase):
                     self.assertEqual(s.row(1).rstrip(), "RIX terminal probe")
                     self.assertEqual(s.cursor(), (1, 19, True))
 
+    def test_a_stop_gives_the_terminal_back_and_fg_takes_it_again(self):
+        # Under a shell with job control (a stop signal to a program without
+        # one is discarded by the system).
+        with rixtmux.Session(["bash", "--norc", "--noprofile", "-i"], env={"PS1": "$ "}) as s:
+            s.wait_for("$ ")
+            s.type("echo the line before; %s" % PROBE)
+            s.keys("Enter")
+            s.wait_for("RIX terminal probe", row=1)
+            s.wait_until(lambda: s.cursor() == (11, 23, True), "the probe drawn")
+            shell = s.program_pid()
+            with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+                probe = int(f.read().split()[0])
+            os.kill(probe, signal.SIGTSTP)
+            # Stopped: the shell's screen is back, with its line from before.
+            s.wait_for("Stopped")
+            self.assertIn("the line before", "\n".join(s.screen()))
+            self.assertNotIn("RIX terminal probe", "\n".join(s.screen()))
+            s.type("fg")
+            s.keys("Enter")
+            s.wait_for("RIX terminal probe", row=1)
+            self.assertEqual(s.row(2)[:32], "".join(glyph(c) for c in range(32)))
+            self.assertNotIn("icanon", s.terminal_modes().split())
+            s.keys("C-s")
+            s.wait_until(lambda: s.row(20).split()[:4] == ["keys:", "1", "last:", "19"], "C-s decoded after fg")
+
     def test_crash_gives_terminal_back(self):
         with ProbeSession() as s:
             s.signal(signal.SIGSEGV)
@@ -337,6 +362,55 @@ class CursorShapeBytes(unittest.TestCase):
                 self.assertIn(b"\x1b[?1049l", ended)
         started, _, _ = self.run_probe("--cursor=hidden", b"\x1b[?25l")
         self.assertGreater(started.rfind(b"\x1b[?25l"), started.rfind(b"\x1b[?25h"))
+
+
+class SynchronizedOutput(unittest.TestCase):
+    """A terminal that answers the question for mode 2026 gets each update
+    between its begin and end; one that does not answer never gets them."""
+
+    def run_probe(self, answer):
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
+            os.execv(PROBE, [PROBE])
+        out = b""
+
+        def read_until(marker, timeout=5):
+            nonlocal out
+            deadline = time.monotonic() + timeout
+            while marker not in out and time.monotonic() < deadline:
+                if select.select([fd], [], [], 0.05)[0]:
+                    try:
+                        out += os.read(fd, 65536)
+                    except OSError:
+                        break
+            return marker in out
+
+        self.assertTrue(read_until(b"\x1b[?2026$p"), out[:200])
+        self.assertTrue(read_until(b"probe"), out[-200:])
+        if answer:
+            os.write(fd, answer)
+        time.sleep(0.2)
+        before = len(out)
+        os.write(fd, b"k")
+        read_until(b"107")
+        update = out[before:]
+        os.write(fd, b"\x11\x11")
+        read_until(b"probe ended")
+        os.waitpid(pid, 0)
+        os.close(fd)
+        return update
+
+    def test_begin_and_end_around_an_update_only_after_the_answer(self):
+        update = self.run_probe(b"\x1b[?2026;2$y")
+        self.assertTrue(update.startswith(b"\x1b[?2026h"), update)
+        self.assertTrue(update.endswith(b"\x1b[?2026l"), update)
+        for answer in (None, b"\x1b[?2026;0$y"):
+            with self.subTest(answer=answer):
+                update = self.run_probe(answer)
+                self.assertIn(b"107", update)
+                self.assertNotIn(b"\x1b[?2026h", update)
 
 
 RIX24 = None

@@ -44,7 +44,7 @@ class TwoFilesInTerminal(unittest.TestCase):
         s.keys("Enter")
         s.wait_for("BRAVO", row=2)
         self.assertTrue(s.row(24).startswith("TWO.TXT"))
-        self.assertEqual(len(self.overflow_files()), 2)  # one for each text
+        self.assertEqual(len(self.overflow_files()), 0)  # texts that fit make none
 
         # One above the other: the cursor on row 1 puts the ruler on row 12,
         # its marks turned into up arrows towards the active window.
@@ -100,7 +100,7 @@ class TwoFilesInTerminal(unittest.TestCase):
         s.escape()
         s.wait_until(lambda: s.row(24).startswith("ONE.TXT") and s.row(1)[:6] == "Ybravo", "one.txt alone")
         self.assertNotIn("\u2551", s.row(1))
-        self.assertEqual(len(self.overflow_files()), 1)
+        self.assertEqual(len(self.overflow_files()), 0)
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(self.overflow_files(), [])

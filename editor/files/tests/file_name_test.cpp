@@ -7,7 +7,7 @@
 #include "common/dosname.h"
 #include "editor/core/state.h"
 #include "editor/core/tests/editor_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/load.h"
 
 namespace {
@@ -63,9 +63,9 @@ TEST(ValidFileName, AcceptsAndRefusesByTheRules) {
 
 class BackupName : public EditorTest {};
 
-// The backup lies beside the file, named after the last component's part
-// before its first dot; a dot in a directory, "..", and long paths cannot
-// make it another file's backup.
+// A DOS text's backup lies beside the file, named after the last
+// component's part before its first dot; a dot in a directory, "..", and
+// long paths cannot make it another file's backup.
 TEST_F(BackupName, ComesFromTheLastComponentOnly) {
   const struct {
     const char* name;
@@ -83,7 +83,37 @@ TEST_F(BackupName, ComesFromTheLastComponentOnly) {
       {"C:\\HOME\\.CONFIG\\.RC.OLD", "C:\\HOME\\.CONFIG\\.RC.BCK"},
       {"C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.TXT", "C:\\ABCDEFGH\\IJKLMNOP\\QRSTUV.BCK"},  // not cut at 26
   };
-  for (const auto& c : cases) EXPECT_EQ(MakeBackupName(c.name), c.backup) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(MakeBackupName(c.name, LineEnds::CrLf), c.backup) << c.name;
+}
+
+// Any other text keeps its whole name and adds the extension, so that files
+// that differ only after their first dot keep backups of their own; on the
+// host the name keeps its own spelling.
+TEST_F(BackupName, OfATextThatIsNoDosTextKeepsTheWholeName) {
+  const struct {
+    const char* name;
+    const char* backup;
+  } cases[] = {
+      {"FOO.C", "FOO.C.BCK"},
+      {"FOO.H", "FOO.H.BCK"},
+      {"README", "README.BCK"},
+      {"C:\\V1.0\\A.TXT", "C:\\V1.0\\A.TXT.BCK"},
+      {"ARCHIVE.TAR.GZ", "ARCHIVE.TAR.GZ.BCK"},
+      {".PROFILE", ".PROFILE.BCK"},
+      {"MY NOTES.TXT", "MY NOTES.TXT.BCK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeBackupName(c.name, LineEnds::Lf), c.backup) << c.name;
+
+  const struct {
+    const char* path;
+    const char* backup;
+  } hostCases[] = {
+      {"/src/foo.c", "/src/foo.c.bck"},
+      {"/src/README", "/src/README.bck"},
+      {"/home/ann/.bashrc", "/home/ann/.bashrc.bck"},
+      {"/v1.0/Notes.Final.txt", "/v1.0/Notes.Final.txt.bck"},
+  };
+  for (const auto& c : hostCases) EXPECT_EQ(HostBackupPath(c.path), c.backup) << c.path;
 }
 
 // A backup name longer than a name holds is taken relative to the current
@@ -93,7 +123,8 @@ TEST_F(BackupName, TooLongForANameIsRelativeNotCut) {
   const std::string cwd = DosCurrentDir();
   std::string name = cwd + "\\" + std::string(60 - cwd.size(), 'N');  // 61 characters, no extension
   ASSERT_LE(name.size(), 64u);
-  EXPECT_EQ(MakeBackupName(name), std::string(60 - cwd.size(), 'N') + ".BCK");
+  EXPECT_EQ(MakeBackupName(name, LineEnds::CrLf), std::string(60 - cwd.size(), 'N') + ".BCK");
+  EXPECT_EQ(MakeBackupName(name, LineEnds::Lf), std::string(60 - cwd.size(), 'N') + ".BCK");
 }
 
 TEST(DirMask, TakesTheDriveOrDirectoryAndGivesTheDriveItsRoot) {

@@ -14,7 +14,7 @@
 
 #include "common/dosname.h"
 #include "common/heap.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/load.h"
 
@@ -23,6 +23,18 @@ class FilesTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(EnterTempDir());
+  }
+
+  // A text larger than memory left with its first two lines in memory, in
+  // step with its overflow file and with room for many more (the memory a
+  // page with little room, or a partner text that took the rest, leaves).
+  static void KeepTwoLinesInMemory(FileState& f) {
+    LineRec* second = f.TopLine->next;
+    FreeLines(second->next, f.LastLine, ChainFrom::Here);
+    second->next = nullptr;
+    f.LastLine = second;
+    f.NextFileLine = f.LinesBefore + 3;
+    if (f.CurLine->number > 2) f.CurLine = f.TopLine;
   }
 
   // Writes a file of the temporary directory, byte for byte.

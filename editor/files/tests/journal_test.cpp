@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/journal_file.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/files/recovery.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
@@ -245,8 +245,7 @@ TEST_F(JournalTest, AChangedFileStillRecoversAndIsNotWrittenOverUnasked) {
   const std::string screen = ScreenWhileWaiting([] { SaveFile(Ed.Active.FileName, Ed.Active.BackupName); });
   EXPECT_NE(screen.find("File changed on disk - overwrite (y/n): "), std::string::npos) << screen;
   HeadlessKeys({Key::Enter, 'n'});
-  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveFile(Ed.Active.FileName, Ed.Active.BackupName), SaveOutcome::Cancelled);
   std::ifstream in(dir_ / "notes.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined({"someone", "else", "wrote", "this", "file"}));
   EXPECT_TRUE(Ed.Active.Modified);
@@ -276,6 +275,38 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   FreeActiveText();
+  // D, Y deletes a newer copy; the file is loaded as it is.
+  WriteFile("notes.sav", Joined(Disk));
+  std::filesystem::last_write_time(dir_ / "notes.sav",
+                                   std::filesystem::last_write_time(dir_ / "notes.txt") + std::chrono::seconds(5));
+  HeadlessKeys({'d', 'y'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Lines(), Changed);
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "notes.sav"));
+  FreeActiveText();
+}
+
+// Work of a run with a longer line length: the lines come back cut to this
+// run's, and the text is partial, never saved over its file.
+TEST_F(JournalTest, LinesLongerThanThisRunsLineLengthMakeAPartialText) {
+  WriteFile("notes.txt", Joined(Disk));
+  const std::string longLine(100, 'x');
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", [&] {
+    SetText(Ed.Active, Ed.Active.TopLine, longLine);
+    Ed.Active.Modified = true;
+  }));
+  Ed.MaxLineLen = 80;
+  Ed.LineRecSize = 91;
+  HeadlessKeys({'r'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(LineText(Ed.Active.TopLine), longLine.substr(0, 80));
+  EXPECT_TRUE(Ed.Active.Partial);
+  HeadlessKeys({Key::Enter});
+  const std::string screen = ScreenWhileWaiting([] { SaveFile(Ed.Active.FileName, Ed.Active.BackupName); });
+  EXPECT_NE(screen.find("Partial file: save under another name!"), std::string::npos) << screen;
+  DropJournal(Ed.Active);
+  FreeActiveText();
 }
 
 TEST_F(JournalTest, ADirectoryThatCannotBeMadeSaysSoOnceAndEditingGoesOn) {
@@ -286,8 +317,10 @@ TEST_F(JournalTest, ADirectoryThatCannotBeMadeSaysSoOnceAndEditingGoesOn) {
   SetPresenter(&capture);
   PerformCommand('x');
   JournalTick();
+  ShowJournalTrouble();  // the main loop, before its next wait
   PerformCommand('y');
   TickAfter(1500);
+  ShowJournalTrouble();
   SetPresenter(&HeadlessPresenter());
   int said = 0;
   for (const std::string& row : RowsAtDelay)

@@ -14,10 +14,10 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/files/text_io.h"
+#include "editor/text/line_store.h"
+#include "editor/text/text_io.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -67,8 +67,9 @@ TEST_F(LoadTest, ReadsTheBytesOfTextFilesIntoTheChain) {
   const std::string chars255(255, 'w');
 
   const std::vector<FileCase> cases = {
-      {"zero bytes", "", 120, {""}, 0, false, CrLf},
-      {"Ctrl-Z first, more after it", "\x1a" "after\r\n", 120, {""}, 1, true, CrLf},
+      // A file without lines takes a new text's form.
+      {"zero bytes", "", 120, {""}, 0, false, Lf},
+      {"Ctrl-Z first, more after it", "\x1a" "after\r\n", 120, {""}, 1, true, Lf},
       {"NUL and control bytes", std::string("a\0b\x01\x1b\x7f\r\nnext\r\n", 14), 120,
        {std::string("a\0b\x01\x1b\x7f", 6), "next"}, 0, false, CrLf},
       {"bytes 128..255", high1 + "\r\n" + high2 + "\r\n", 120, {high1, high2}, 0, false, CrLf},
@@ -365,7 +366,7 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   Settings.UseOverflow = true;
   const uint32_t freshFree = HeapFreeBytes();
   MakeText({"1", "2", "3", "4", "5"}, "OLD.TXT");
-  NewOverflowFile();
+  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
   const std::string oldOverflow = Ed.Active.OverflowName;
   ASSERT_TRUE(HostExists(oldOverflow));
   Ed.BlockStart = Ed.Active.TopLine;
@@ -381,9 +382,9 @@ TEST_F(LoadTest, LoadingReplacesTheOldTextItsBlockAndItsOverflowFile) {
   EXPECT_FALSE(Ed.Active.BlockMarked);
   EXPECT_EQ(Ed.BlockStart, nullptr);
   EXPECT_FALSE(HostExists(oldOverflow));
-  ASSERT_FALSE(Ed.Active.OverflowName.empty());
-  EXPECT_NE(Ed.Active.OverflowName, oldOverflow);
-  EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
+  // The new text fits: it has no overflow file until it needs one.
+  EXPECT_EQ(Ed.Active.OverflowName, "");
+  EXPECT_FALSE(IsHeld(Ed.Active.Overflow));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/view.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 
@@ -162,8 +163,7 @@ class ReplaceWholeTextTest : public FilesTest {
     o.x = WhereX();
     o.y = WhereY();
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     o.saved = Bytes("big.txt");
     return o;
   }

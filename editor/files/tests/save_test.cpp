@@ -4,6 +4,7 @@
 // the overflow store's lines around memory, and the "Save changes" question.
 #include "editor/files/save.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,10 @@
 #include "common/ioresult.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ class SaveTest : public FilesTest {
   void ChangedText(const std::vector<std::string>& lines, const std::string& name = "TEST.TXT") {
     FreeText();
     MakeText(lines, name);
-    Ed.Active.BackupName = MakeBackupName(name);
+    Ed.Active.BackupName = MakeBackupName(name, Ed.Active.Ends);
     Ed.Active.DiskStamp = DosFileStamp(name);
     Ed.Active.Modified = true;
   }
@@ -97,8 +98,7 @@ class SaveTest : public FilesTest {
     std::string row = AlertWhenStuck([] { SaveCommand(); });
     EXPECT_NE(row.find(alert), std::string::npos) << row;
     HeadlessKeys({Key::Enter, Key::Esc});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Failed);
     EXPECT_TRUE(Ed.Active.Modified);
   }
 
@@ -159,10 +159,9 @@ TEST_F(SaveTest, SavedBytesWithAndWithoutCompression) {
     Settings.Compression = c.compression;
     ChangedText(lines);
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), c.bytes);
     EXPECT_FALSE(Ed.Active.Modified);
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
   }
 }
@@ -184,7 +183,6 @@ TEST_F(SaveTest, CtrlSSavesLikeF3) {
     ChangedText({"new"});
     HeadlessKeys({Key::Enter});  // at "Save file: "
     PerformCommand(key);
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), "new\r\n");
     EXPECT_FALSE(Ed.Active.Modified);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
@@ -225,8 +223,7 @@ TEST_F(SaveTest, CopyUnderAnotherName) {
   ChangedText({"edited", "text"});
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(ReadBytes("copy.txt"), "edited\r\ntext\r\n");
   EXPECT_EQ(ReadBytes("copy.bck"), "old copy\r\n");  // the file written over keeps its backup
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
@@ -242,8 +239,7 @@ TEST_F(SaveTest, SameNameInOtherCaseIsASaveNotACopy) {
   ChangedText({"edited"});
   HeadlessType("Test.Txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
   EXPECT_FALSE(Ed.Active.Modified);
 }
@@ -252,8 +248,7 @@ TEST_F(SaveTest, EscAtTheDialogWritesNothing) {
   WriteBytes("test.txt", "original\r\n");
   ChangedText({"edited"});
   HeadlessKeys({Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"test.txt"});
   EXPECT_TRUE(Ed.Active.Modified);
@@ -276,10 +271,9 @@ TEST_F(SaveTest, InvalidNameAsksAgain) {
   HeadlessKeys({Key::Enter});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(HeadlessBeeps(), 1);
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"good.txt"});
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
 }
 
 // A failed write shows the alert with the step that failed and the error,
@@ -321,9 +315,8 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     ClearFileFaults();
     InjectFileFault(c.fault, c.after);
     HeadlessKeys({Key::Enter, Key::Esc});
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Failed);
     ClearFileFaults();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
     EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
     EXPECT_EQ(ReadBytes("test.bck"), "older\r\n");
     EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"}));
@@ -387,13 +380,13 @@ TEST_F(SaveTest, ReadOnlyTargetFile) {
   fs::permissions("test.txt", fs::perms(0444), fs::perm_options::replace);
   ChangedText({"edited"});
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
+  const SaveOutcome outcome = SaveCommand();
   if (geteuid() == 0) {
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(outcome, SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
     EXPECT_EQ(fs::status("test.txt").permissions() & fs::perms::all, fs::perms(0444));
   } else {
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(outcome, SaveOutcome::Failed);
     EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
     EXPECT_TRUE(Ed.Active.Modified);
   }
@@ -432,8 +425,7 @@ TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
   EXPECT_NE(row.find("Partial file: save under another name!"), std::string::npos) << row;
 
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(ReadBytes("test.txt"), "line 1\r\nline 2\r\nline 3\r\n");
   EXPECT_TRUE(Ed.Active.Modified);
 
@@ -581,7 +573,8 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       {"mixed, most LF", "one\r\ntwo\nsix\n", 1, "one\ntwo\nsix\n", "Xone\ntwo\nsix\n", "Xone\ntwo\nsix\n"},
       {"mixed, most CR LF", "one\ntwo\r\nsix\r\n", 1, "one\r\ntwo\r\nsix\r\n", "Xone\r\ntwo\r\nsix\r\n",
        "Xone\r\ntwo\r\nsix\r\n"},
-      {"no final line end", "one\ntwo", 0, "one\ntwo\n", "Xone\ntwo\n", "Xone\ntwo\n"},
+      {"no final line end", "one\ntwo", 0, "one\ntwo", "Xone\ntwo", "Xone\ntwo"},
+      {"no final line end, CR LF", "one\r\ntwo", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z at the end", "one\r\ntwo\r\n\x1a", 0, "one\r\ntwo\r\n", "Xone\r\ntwo\r\n", "Xone\r\ntwo\r\n"},
       {"Ctrl-Z in the middle", "one\nt\x1awo\n", 1, "", "", "Xone\nt\n"},
       {"a 1000-character line", "one\n" + k1000 + "\n", 1, "", "", "Xone\n" + k1000.substr(0, 120) + "\n"},
@@ -613,16 +606,14 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       const std::string want = edit ? c.savedEdited : c.saved;
       HeadlessKeys({Key::Enter});
       if (want.empty()) HeadlessKeys({Key::Esc});  // "Partial file: save under another name!"
-      SaveCommand();
+      EXPECT_EQ(SaveCommand(), want.empty() ? SaveOutcome::Refused : SaveOutcome::Saved);
       EXPECT_EQ(HeadlessKeysLeft(), 0);
-      EXPECT_EQ(LastSaveOutcome(), want.empty() ? SaveOutcome::Refused : SaveOutcome::Saved);
       EXPECT_EQ(ReadBytes("test.txt"), want.empty() ? c.bytes : want);
       if (!edit) continue;
       fs::remove("copy.txt");
       HeadlessType("copy.txt");
       HeadlessKeys({Key::Enter});
-      SaveCommand();
-      EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+      EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
       EXPECT_EQ(ReadBytes("copy.txt"), c.copy);
     }
   }
@@ -655,19 +646,17 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
     HeadlessStart();
     GotoXY(5, 1);  // on the text's line: the answer puts the cursor back there
     HeadlessKeys({Key::Enter, 'x', c.answer});  // another key only beeps
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
     EXPECT_EQ(WhereX(), 5);
     EXPECT_EQ(WhereY(), 1);
     EXPECT_EQ(HeadlessBeeps(), 1);
-    EXPECT_EQ(LastSaveOutcome(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
     EXPECT_EQ(ReadBytes("test.txt"), c.saved ? "edited\r\n" : "ORIGINAL\r\n");
     EXPECT_EQ(Ed.Active.Modified, !c.saved);
     if (!c.saved) continue;
     // Saved: the next save asks nothing.
     Ed.Active.Modified = true;
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
   }
   // A new text whose file appeared since it was begun asks too.
@@ -677,9 +666,76 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
   Ed.Active.BackupName = "NEW.BCK";
   WriteBytes("new.txt", "theirs\n");
   HeadlessKeys({Key::Enter, 'n'});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("new.txt"), "theirs\n");
+}
+
+// A change that keeps the size, the inode and the time of the contents
+// (rewritten in place, then touch -r): the status time still tells, and F3
+// asks before replacing it.
+TEST_F(SaveTest, AChangeHiddenByTouchDashRIsStillSeen) {
+  WriteBytes("test.txt", "original\r\n");
+  ChangedText({"edited"});
+  struct stat before {};
+  ASSERT_EQ(stat("test.txt", &before), 0);
+  usleep(30000);  // past the file system's clock step
+  {
+    std::ofstream out("test.txt", std::ios::binary | std::ios::in | std::ios::out);
+    out << "ORIGINAL\r\n";
+  }
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, "test.txt", times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(stat("test.txt", &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  HeadlessKeys({Key::Enter, 'n'});
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
+  EXPECT_EQ(ReadBytes("test.txt"), "ORIGINAL\r\n");
+  EXPECT_TRUE(Ed.Active.Modified);
+}
+
+// A backup that cannot be made (here a directory holding a file takes the
+// backup's name, which no rename replaces) is never skipped in silence: the
+// save asks, N keeps the text changed and the file and the directory as
+// they were, Y saves without a backup.
+TEST_F(SaveTest, ABackupThatCannotBeMadeAsksBeforeTheSave) {
+  for (KeyCode answer : {KeyCode('n'), KeyCode(Key::Esc), KeyCode('y')}) {
+    SCOPED_TRACE(answer);
+    HeadlessStart();
+    WriteBytes("test.txt", "original\r\n");
+    fs::remove_all("test.bck");
+    fs::create_directory("test.bck");
+    WriteBytes("test.bck/inside", "kept\n");
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter});
+    HeadlessKeys({});
+    EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
+    EXPECT_EQ(ScreenText(24, 1, 41), "Backup not possible - save anyway (y/n): ");
+    EXPECT_EQ(ReadBytes("test.txt"), "original\r\n") << "nothing is replaced while the question waits";
+    // The question never answered: the save is given up as N gives it up
+    // (the try at the backup touched the file's status time).
+    AbortSafeSave(IoChannel);
+    Ed.Active.DiskStamp = DosFileStamp("TEST.TXT");
+
+    HeadlessStart();
+    HeadlessKeys({Key::Enter, 'x', answer});  // another key only beeps
+    const bool saved = answer == 'y';
+    EXPECT_EQ(SaveCommand(), saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
+    EXPECT_EQ(HeadlessBeeps(), 1);
+    EXPECT_EQ(ReadBytes("test.txt"), saved ? "edited\r\n" : "original\r\n");
+    EXPECT_EQ(Ed.Active.Modified, !saved);
+    EXPECT_EQ(ReadBytes("test.bck/inside"), "kept\n");
+    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"})) << "no new file left behind";
+    if (saved) continue;
+    // The try at the backup is no change on disk: the next save asks only
+    // about the backup.
+    HeadlessKeys({Key::Enter, 'y'});
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
+  }
 }
 
 // Codes that end or split lines, put into a line, are saved as they are,

@@ -260,7 +260,8 @@ TEST_F(SecondFileTest, ABlockAcrossBothFilesIsNotMarked) {
 #include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "editor/core/screen_modes.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -316,6 +317,7 @@ TEST_F(TwoFilesTest, EscAtTheSecondNamePromptPutsEverythingBack) {
   Settings.UseOverflow = true;
   WriteFile("first.txt", Joined(Numbered(40)));
   ASSERT_TRUE(LoadFromCommandLine("first.txt"));
+  UpdateOverflow(OverflowRewrite::Always);  // its overflow file, made as the text's first need makes it
   Run({Key::Down, Key::Down, Key::Right, Key::Ins, 'X'});
   Mark(1, 1, 2, 3);
   const std::string overflow = Ed.Active.OverflowName;
@@ -367,10 +369,10 @@ TEST_F(TwoFilesTest, F5LoadsASecondFileAndTwoSwitchesRestoreEverything) {
   EXPECT_FALSE(Ed.Active.BlockMarked);
   EXPECT_TRUE(Ed.Other.BlockMarked);
   EXPECT_EQ(Ed.ScreenMode, Mode::Full);
-  // Each text has an overflow file of its own.
-  EXPECT_FALSE(Ed.Active.OverflowName.empty());
-  EXPECT_NE(Ed.Active.OverflowName, Ed.Other.OverflowName);
-  EXPECT_EQ(TmpFiles().size(), 2u);
+  // Texts that fit in memory have no overflow file until they need one.
+  EXPECT_EQ(Ed.Active.OverflowName, "");
+  EXPECT_EQ(Ed.Other.OverflowName, "");
+  EXPECT_TRUE(TmpFiles().empty());
 
   Run({Key::Down, 'q'});
   Run({Key::F5});
@@ -414,8 +416,11 @@ TEST_F(TwoFilesTest, ClosingTheActiveFileOfTwoAsksAndLeavesTheOtherAlone) {
     PerformCommand(Key::F5);
     PerformCommand(Key::F5);
     const bool changed = c.answer != 0;
+    // The second text's overflow file, made as its first need makes it.
+    UpdateOverflow(OverflowRewrite::Always);
     if (changed) Run({Key::Home, 'Z'});
     const std::string closing = Ed.Active.OverflowName;
+    ASSERT_TRUE(HostExists(closing));
     HeadlessKeys({c.close});
     if (c.answer) HeadlessKeys({c.answer});
     if (c.answer == 'y') HeadlessKeys({Key::Enter});  // "Save file: SECOND.TXT"
@@ -428,7 +433,7 @@ TEST_F(TwoFilesTest, ClosingTheActiveFileOfTwoAsksAndLeavesTheOtherAlone) {
       EXPECT_EQ(ScreenText(1, 1, 3), "f 1");
       EXPECT_EQ(ScreenText(13, 1, 3), "   ");  // no second window, no ruler
       EXPECT_FALSE(HostExists(closing));
-      EXPECT_EQ(TmpFiles().size(), 1u);
+      EXPECT_TRUE(TmpFiles().empty());  // the first text fits: it has none
       EXPECT_FALSE(Ed.QuitRequested);
     } else {
       EXPECT_EQ(Ed.Active.FileName, "SECOND.TXT");
@@ -850,12 +855,7 @@ class StarvedTextTest : public TwoBigFilesTest {
  protected:
   void Starve(int blockEnd) {
     LoadBig(a, b, 400);
-    FileState& f = Ed.Active;
-    LineRec* second = f.TopLine->next;
-    FreeLines(second->next, f.LastLine, ChainFrom::Here);
-    second->next = nullptr;
-    f.LastLine = second;
-    f.NextFileLine = 3;
+    KeepTwoLinesInMemory(Ed.Active);
     PerformCommand(Key::F5);
     PageForward();  // with the cursor on the top row: memory fills
     Mark(3, 1, blockEnd ? blockEnd : Ed.Active.LastLine->number, 2);

@@ -12,7 +12,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/text_chars.h"
 #include "editor/core/view.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
@@ -52,8 +52,7 @@ class Utf8TextTest : public FilesTest {
 
   std::string Save() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     return Bytes("test.txt");
   }
 };
@@ -102,8 +101,11 @@ TEST_F(Utf8TextTest, TheFormALoadDecides) {
     ASSERT_GE(saved.size(), c.bytes.size());
     EXPECT_EQ(saved.substr(0, c.bytes.size()), c.bytes);
     const std::string end = c.bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    // A last line without a line end gets one when a line follows it.
-    EXPECT_EQ(saved.substr(c.bytes.size()), (c.bytes.back() == '\n' ? "" : end) + "x" + end);
+    // A last line without a line end gets one when a line follows it; the
+    // new last line keeps the file's form (a text that is no DOS text ends
+    // without a line end, as its file did).
+    const bool unended = c.bytes.back() != '\n';
+    EXPECT_EQ(saved.substr(c.bytes.size()), (unended ? end : "") + "x" + (unended && end == "\n" ? "" : end));
   }
 }
 

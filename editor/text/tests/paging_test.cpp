@@ -20,11 +20,12 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/editing.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/movement.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/save.h"
 #include "editor/files/text_writer.h"
 #include "editor/core/paint.h"
@@ -101,11 +102,10 @@ class PagingTest : public FilesTest {
   std::string CpField() { return ScreenText(25, 61, 64); }
 
   // F3 under the file's own name.
-  void SaveUnderOwnName() {
+  SaveOutcome SaveUnderOwnName() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    return SaveCommand();
   }
-
 };
 
 TEST_F(PagingTest, ALoadThatDoesNotFitSpillsAndPagesBothWaysOnTheSameText) {
@@ -152,14 +152,9 @@ TEST_F(PagingTest, AMemoryLeftWithTwoLinesFillsAgainOnDown) {
   const std::vector<std::string> text = Numbered(900);
   LoadBig(text, 200);
   FileState& f = Ed.Active;
-  // Memory holds lines 1 and 2 only, in step with the overflow file, with
-  // room for many more: the cursor stands on the last of them.
-  LineRec* second = f.TopLine->next;
-  FreeLines(second->next, f.LastLine, ChainFrom::Here);
-  second->next = nullptr;
-  f.LastLine = second;
-  f.NextFileLine = 3;
-  PlaceCursor(f, second, 1);
+  // Memory holds lines 1 and 2 only: the cursor stands on the last of them.
+  KeepTwoLinesInMemory(f);
+  PlaceCursor(f, f.LastLine, 1);
   Press({Key::Down});
   EXPECT_EQ(f.LinesBefore + f.CurLine->number, 3) << "Down reaches the next line of the text";
   EXPECT_EQ(LineText(f.CurLine), text[2]);
@@ -214,8 +209,7 @@ TEST_F(PagingTest, EditsOnBothEndsReachTheSavedFileExactly) {
   LineHome();
   TypeChar('Z');
   text.back() = "Z" + text.back();
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
   EXPECT_EQ(Bytes("BIG.BCK"), Joined(Numbered(800)));
   EXPECT_FALSE(f.Modified);
@@ -432,13 +426,11 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   std::vector<std::string> expanded = text;
   expanded[461] = "a       b       c";
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Bytes("BIG.TXT"), bytes);
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(Bytes("COPY.TXT"), Joined(text));  // lines never in memory are copied as they were read
 
   // Paged into memory: the long line is cut to 80, the tabs expanded.
@@ -572,15 +564,13 @@ TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouch
   FileState& f = Ed.Active;
   EXPECT_TRUE(f.Partial);
   EXPECT_EQ(f.TotalLines, 0);
-  ASSERT_FALSE(f.OverflowName.empty());
-  EXPECT_EQ(Bytes(f.OverflowName), "");  // the empty overflow file of a text in memory
-  EXPECT_EQ(TmpFiles().size(), 1u);
+  EXPECT_EQ(f.OverflowName, "");  // the text in memory has none until it needs one
+  EXPECT_TRUE(TmpFiles().empty());
   std::vector<std::string> front(text.begin(), text.begin() + f.LastLine->number);
   EXPECT_EQ(Texts(), front);
   // The file itself is never written over with the part.
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
@@ -596,19 +586,19 @@ TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothing) {
   EXPECT_GT(f.LinesBefore, 0);
   ExpectWindowOf(text);
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
-// The empty overflow file of a text that fits, removed behind the editor:
-// the first update has nothing to delete, which is no reason to end the
-// editor and lose the changes in memory.
-TEST_F(PagingTest, AnEmptyOverflowFileDeletedBehindTheEditorIsReplacedAtTheFirstUpdate) {
+// A text that fits has no overflow file (nothing appears in the directory
+// at the load); the first drop of lines makes one holding the whole text,
+// changes in memory included.
+TEST_F(PagingTest, ATextThatFitsGetsItsOverflowFileAtTheFirstDrop) {
   std::vector<std::string> text = Numbered(150);
   LoadBig(text, 400);
   FileState& f = Ed.Active;
-  std::filesystem::remove(HostPath(f.OverflowName));
+  EXPECT_EQ(f.OverflowName, "");
+  EXPECT_TRUE(TmpFiles().empty());
   TypeChar('K');
   text[0] = "K" + text[0];
   for (int i = 0; i < 80; ++i) LineDown();
@@ -623,9 +613,9 @@ TEST_F(PagingTest, TwoUpdatesInOneSecondGetTwoNamesAndLeaveOneFile) {
   LoadBig(text, 200);
   FileState& f = Ed.Active;
   const std::string first = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   const std::string second = f.OverflowName;
-  UpdateOverflow(true);
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(first, second);
   EXPECT_NE(second, f.OverflowName);
   EXPECT_EQ(TmpFiles().size(), 1u);
@@ -718,8 +708,7 @@ TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
   FileState& f = Ed.Active;
   ASSERT_GT(f.NextFileLine, 0);
   EXPECT_EQ(f.Ends, LineEnds::Lf);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), bytes);
 
   // One line edited, then paged past (the overflow file is rewritten), and
@@ -731,8 +720,7 @@ TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
     CursorDown();
   }
   ASSERT_GT(f.LinesBefore, 0);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   std::string want = bytes;
   want.replace(0, text[0].size(), "edited\t line");  // compressed: it was edited
   EXPECT_EQ(Bytes("BIG.TXT"), want);
@@ -762,7 +750,6 @@ TEST_F(PagingTest, AMixedTextLargerThanMemorySavesInTheFormOfMostOfItsLines) {
   EXPECT_NE(alerts[0].find("Mixed line ends -- saving with LF!"), std::string::npos) << alerts[0];
   ASSERT_GT(Ed.Active.NextFileLine, 0);
   EXPECT_EQ(Ed.Active.Ends, LineEnds::Lf);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), want);
 }

@@ -1,13 +1,15 @@
 // The editor's text I/O over the platform's text channels.
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/ioresult.h"
+#include "common/platform.h"
 #include "common/tabs.h"
 #include "config/settings.h"
-#include "editor/files/text_scan.h"
+#include "editor/text/line_tabs.h"
+#include "editor/text/text_scan.h"
 
 TextChannel IoChannel;
 TextChannel OverflowChannel;
@@ -48,8 +50,9 @@ int64_t LinesBeforeIndexEntry(const TextChannel& ch) {
 }
 
 void Count(TextReadTally* tally, LineEnds ends, int64_t n) {
-  if (!tally) return;
+  if (!tally || n == 0) return;
   (ends == LineEnds::CrLf ? tally->crLf : tally->lf) += n;
+  tally->lastUnended = false;
 }
 
 // Blank compression of s[0..n) into out (room for n characters); returns the
@@ -80,26 +83,6 @@ size_t CompressBlanks(const char* s, size_t n, char* out) {
   }
   if (w > 0) std::memmove(out, out + w, n - w);
   return n - w;
-}
-
-// A hash of a line's text, never 0 (0 marks a line without a record). It
-// takes 8 bytes a step: it is computed for every line read into memory and
-// every line of memory written.
-uint32_t TextHash(const uint8_t* s, size_t n) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  uint64_t w = 0;
-  std::memcpy(&w, s + i, n - i);
-  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 32;
-  const uint32_t r = static_cast<uint32_t>(h);
-  return r ? r : 1;
 }
 
 bool Marked(const uint8_t* marks, size_t i) { return (marks[i / 8] >> (i % 8)) & 1; }
@@ -135,7 +118,12 @@ void WriteWithEnd(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
 
 }  // namespace
 
-LineEnds MajorityEnds(const TextReadTally& t) { return t.lf > t.crLf ? LineEnds::Lf : LineEnds::CrLf; }
+LineEnds NewTextEnds() { return NewTextsUseCrLf() ? LineEnds::CrLf : LineEnds::Lf; }
+
+LineEnds MajorityEnds(const TextReadTally& t) {
+  if (t.lf == 0 && t.crLf == 0) return NewTextEnds();
+  return t.lf > t.crLf ? LineEnds::Lf : LineEnds::CrLf;
+}
 
 bool MixedEnds(const TextReadTally& t) { return t.lf > 0 && t.crLf > 0; }
 
@@ -148,7 +136,11 @@ void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally) {
   for (;;) {
     const uint8_t* data;
     const size_t n = TextBuffered(ch, &data);
-    if (n == 0) break;  // the end of the text (or a read error, left pending)
+    if (n == 0) {
+      // The end of the text (or a read error, left pending) before a line end.
+      if (tally && total > 0) tally->lastUnended = true;
+      break;
+    }
     const void* lfp = std::memchr(data, LF, n);
     const size_t k = lfp ? static_cast<size_t>(static_cast<const uint8_t*>(lfp) - data) : n;
     const size_t room = TextLineMax + 1 - std::min(line.size(), TextLineMax + 1);
@@ -172,6 +164,7 @@ void ReadLine(TextChannel& ch, std::string& line, TextReadTally* tally) {
     line.resize(TextLineMax);
     if (tally) tally->cut = true;
   }
+  if (tally && !tally->tabs && line.find('\t') != std::string::npos) tally->tabs = true;
 }
 
 int ExpandTabs() {
@@ -191,34 +184,67 @@ bool StoreReadLine(LineRec* l) {
   if (ExpandMarking(Ed.LineBuffer, Ed.MaxLineLen, marks)) Ed.TabsLeft = true;
   const bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
   StoreLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  for (size_t i = l->len; i < sizeof marks * 8; ++i) marks[i / 8] &= static_cast<uint8_t>(~(1u << (i % 8)));
   std::memcpy(l->readTabs, marks, sizeof marks);
-  l->readHash = TextHash(l->text, l->len);
+  l->readHash = l->tabsHash = LineHash(l->text, l->len);
   return cut;
 }
 
-void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineEnds ends) {
-  const char* text = reinterpret_cast<const char*>(l->text);
-  if (!l->readHash || l->readHash != TextHash(l->text, l->len)) {
-    WriteLine(ch, text, l->len, ends);
-    return;
-  }
-  // Unedited: each run of blanks that a tab became, up to its tab stop, is
-  // the tab again.
-  char line[TextLineMax + 1];
-  size_t n = 0;
-  for (size_t i = 0; i < l->len;) {
-    const size_t stop = (i / 8 + 1) * 8;
-    size_t j = i;
-    while (j < stop && j < l->len && text[j] == ' ' && Marked(l->readTabs, j)) ++j;
-    if (j == stop && j > i) {
-      line[n++] = '\t';
-      i = j;
-    } else {
-      line[n++] = text[i++];
+LineRules RulesOf(const FileState& f) {
+  return LineRules{f.Ends, Settings.Compression && (f.Ends == LineEnds::CrLf || f.TabsAtLoad)};
+}
+
+size_t LayOutBlanks(const char* s, size_t n, const uint8_t* marks, bool compress, char* out) {
+  const auto tabBlank = [&](size_t i) { return marks && s[i] == ' ' && Marked(marks, i); };
+  // Trailing blanks go with compression, the blanks of a tab excepted.
+  if (compress)
+    while (n > 0 && s[n - 1] == ' ' && !tabBlank(n - 1)) --n;
+  // Quoted stretches, inside which compression makes no tab, are counted
+  // from the end of the line.
+  bool outside[TextLineMax + 1];
+  if (compress) {
+    bool state = true;
+    for (size_t i = n; i-- > 0;) {
+      if (s[i] == '\'' || s[i] == 22) state = !state;
+      outside[i] = state;
     }
   }
+  size_t w = 0;
+  for (size_t cell = 0; cell < n; cell += 8) {
+    const size_t stop = cell + 8;
+    size_t from = stop;  // where the cell's tab begins; stop: no tab
+    if (stop <= n) {
+      size_t blanks = stop, tab = stop;
+      while (blanks > cell && s[blanks - 1] == ' ') --blanks;
+      while (tab > blanks && tabBlank(tab - 1)) --tab;
+      if (compress && stop - blanks >= 2 && outside[stop - 1])
+        from = blanks;
+      else
+        from = tab;
+    }
+    const size_t end = std::min(from, n);
+    std::memcpy(out + w, s + cell, end - cell);
+    w += end - cell;
+    if (from < stop) out[w++] = '\t';
+  }
+  return w;
+}
+
+void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules) {
+  const char* text = reinterpret_cast<const char*>(l->text);
+  const bool edited = !l->readHash || l->readHash != LineHash(l->text, l->len);
+  if (edited && rules.ends == LineEnds::CrLf) {
+    // A DOS text's edited line: as the Parts say.
+    WriteLine(ch, text, l->len, rules);
+    return;
+  }
+  // An unedited line has its tabs again; an edited one of any other text
+  // keeps those still untouched, and is compressed only by its text's rule.
+  char line[TextLineMax + 1];
+  const uint8_t* marks = edited && !TabsInStep(l) ? nullptr : l->readTabs;
+  const size_t n = LayOutBlanks(text, l->len, marks, edited && rules.compress, line);
   NoteLine(ch);
-  WriteWithEnd(ch, line, n, ends);
+  WriteWithEnd(ch, line, n, rules.ends);
 }
 
 void WriteLineAsRead(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
@@ -226,10 +252,10 @@ void WriteLineAsRead(TextChannel& ch, const char* text, size_t n, LineEnds ends)
   WriteWithEnd(ch, text, n, ends);
 }
 
-void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
+void WriteLine(TextChannel& ch, const char* text, size_t n, LineRules rules) {
   NoteLine(ch);
-  if (!Settings.Compression || !HasBlanksToCompress(text, n)) {
-    WriteWithEnd(ch, text, n, ends);
+  if (!rules.compress || !HasBlanksToCompress(text, n)) {
+    WriteWithEnd(ch, text, n, rules.ends);
     return;
   }
   char small[TextLineMax + 1];
@@ -239,7 +265,7 @@ void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends) {
     large.resize(n);
     out = large.data();
   }
-  WriteWithEnd(ch, out, CompressBlanks(text, n, out), ends);
+  WriteWithEnd(ch, out, CompressBlanks(text, n, out), rules.ends);
 }
 
 bool LineReadsBackAlike(const char* s, size_t n, LineEnds ends) {

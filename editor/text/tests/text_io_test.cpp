@@ -13,8 +13,8 @@
 #include "common/tests/fresh_output.h"
 #include "config/settings.h"
 #include "editor/files/tests/files_fixture.h"
-#include "editor/files/text_io.h"
-#include "editor/files/text_scan.h"
+#include "editor/text/text_io.h"
+#include "editor/text/text_scan.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST_F(TextIoTest, TheWriterEndsEachLineInTheFormOfItsText) {
     Settings.Compression = c.compression;
     AssignText(IoChannel, "OUT.TXT");
     RewriteFresh(IoChannel);
-    WriteLine(IoChannel, c.text.data(), c.text.size(), c.ends);
+    WriteLine(IoChannel, c.text.data(), c.text.size(), LineRules{c.ends, c.compression});
     CloseText(IoChannel);
     ASSERT_EQ(IoResult(), 0);
     EXPECT_EQ(ReadBytes(dir_ / "out.txt"), c.bytes);

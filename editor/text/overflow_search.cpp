@@ -1,4 +1,4 @@
-#include "editor/files/overflow_search.h"
+#include "editor/text/overflow_search.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,13 +7,14 @@
 #include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
+#include "common/letter_case.h"
 #include "common/tabs.h"
 #include "common/text_channel.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/files/overflow.h"
-#include "editor/core/text_change.h"
-#include "editor/files/text_io.h"
+#include "editor/text/overflow.h"
+#include "editor/text/text_change.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
 
@@ -29,7 +30,7 @@ constexpr int SearchPercentCol = 58;
 
 uint8_t UpperByte(uint8_t c, const uint8_t* fold) {
   if (fold) return fold[c];
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+  return UpperAscii(c);
 }
 
 // Upper case of n bytes into out (letters a..z, as the search does), then
@@ -266,13 +267,14 @@ struct ReplacePass {
   OverflowReplace& r;
   const std::string needle;
   const LineEnds ends;
+  const LineRules rules;  // how a changed line is written
   std::vector<uint8_t> upper;     // the upper case of the input's whole lines, from file offset upperFrom
   uint64_t upperFrom = 0, upperTo = 0;
   uint64_t keysLookedAt = 0;      // the input offset where the keyboard was last looked at
   std::vector<PassLine> lines;    // the lines one line read becomes
 
   ReplacePass(const LinePattern& pattern, const std::string& replacement, int w, OverflowReplace& result)
-      : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends) {
+      : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends), rules(RulesOf(Ed.Active)) {
     if (!p.exact) upper.resize(TextIoBufferSize);
   }
 
@@ -326,7 +328,7 @@ struct ReplacePass {
       WriteLineAsRead(out, raw.data(), raw.size(), ends);
       return true;
     }
-    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), ends);
+    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), rules);
     TellLineChanged(Ed.Active, line, unchanged, lines[0].text);
     for (size_t i = 1; i < lines.size(); ++i) {
       TextChange c;

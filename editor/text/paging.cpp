@@ -10,10 +10,11 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 
@@ -54,7 +55,7 @@ struct PagePlan {
 bool BringInStep() {
   FileState& f = Ed.Active;
   if (f.WindowLost || InStep(f)) return true;
-  UpdateOverflow(false);
+  UpdateOverflow(OverflowRewrite::WhenOutOfStep);
   return InStep(f);
 }
 
@@ -106,8 +107,9 @@ void FinishPage(const PagePlan& p) {
 // cannot be brought there.
 bool InStepForDrop() {
   FileState& f = Ed.Active;
-  if (InStep(f) && !(f.TotalLines == 0 && !f.OverflowName.empty())) return true;
-  UpdateOverflow(true);
+  // A text that fitted in memory has no overflow file yet: its first drop makes it.
+  if (InStep(f) && f.TotalLines != 0) return true;
+  UpdateOverflow(OverflowRewrite::Always);
   return InStep(f) && f.TotalLines != 0;
 }
 
@@ -363,7 +365,7 @@ bool DropLines(int32_t n) {
 }
 
 void MakeRoom(int32_t count, WhichFile from) {
-  if (!Settings.UseOverflow || Ed.Active.OverflowName.empty()) return;
+  if (!Settings.UseOverflow) return;
   if (from == WhichFile::Active) {
     DropLines(count);
     return;

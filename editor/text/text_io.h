@@ -23,11 +23,19 @@ constexpr size_t TextIoBufferSize = size_t{1} << 16;
 struct TextReadTally {
   int64_t crLf = 0, lf = 0;  // lines that ended in CR LF, in LF alone
   bool cut = false;          // a line longer than 255 characters was cut
+  bool lastUnended = false;  // the last line read had no line end (the file's end or a Ctrl-Z came first)
+  bool tabs = false;         // a line read held a tab
 };
-// The form a text is saved in: the one most of its lines had; CR LF when
-// none ended (a text of one line, an empty file) or as many ended either way.
+// The form of a new text: LF, or CR LF when the environment asks for it
+// (RIX_NEW_LINE_ENDS=crlf).
+LineEnds NewTextEnds();
+// The form a text is saved in: the one most of its lines had; CR LF when as
+// many ended either way; a new text's when none ended (a text of one line,
+// an empty file).
 LineEnds MajorityEnds(const TextReadTally& t);
 bool MixedEnds(const TextReadTally& t);
+// The number of bytes of a line end in the form given.
+inline size_t LineEndBytes(LineEnds ends) { return ends == LineEnds::CrLf ? 2 : 1; }
 
 // Reads one line: an LF ends it, a CR right before that LF belongs to the
 // line end, a CR elsewhere is a character; at most 255 characters are kept
@@ -52,12 +60,33 @@ bool StoreReadLine(LineRec* l);
 // (columns 8, 16, ...) into tabs, leaving quoted stretches alone.
 std::string CompressTabs(const std::string& text);
 
+// How a text's lines are written: in its line ends, and an edited line
+// through blank compression or with its blanks as they are. Compression
+// (FILE_COMPRESSION) applies to a DOS text (CR LF) as the Parts say, and to
+// any other text only when its file held a tab at load: a text loaded
+// without tabs, and a new text, keep blanks as typed.
+struct LineRules {
+  LineEnds ends;
+  bool compress;
+};
+LineRules RulesOf(const FileState& f);
+
 // Writes one line and its line end in the given form, through blank
-// compression when FILE_COMPRESSION is on.
-void WriteLine(TextChannel& ch, const char* text, size_t n, LineEnds ends);
-// Writes a line of memory: an unedited line with the bytes it was read with,
-// an edited one through WriteLine.
-void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineEnds ends);
+// compression when the rules say so.
+void WriteLine(TextChannel& ch, const char* text, size_t n, LineRules rules);
+// Writes a line of memory: an unedited line with the bytes it was read with
+// (its tabs again); an edited line of a DOS text through WriteLine; an
+// edited line of any other text with the tabs that came in with it (read or
+// pasted) as tabs while their blanks are untouched, compressed as its rules
+// say.
+void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules);
+// Lays s[0..n) out for writing into out (room for n characters): each run
+// of blanks at the end of an 8-column cell that marks (one bit per column,
+// nullptr for none) hold as a tab's becomes a tab again; with compress,
+// trailing blanks other than a tab's go and every run of two or more blanks
+// that ends a cell outside a quoted stretch becomes a tab, as CompressTabs
+// does. Returns the length written.
+size_t LayOutBlanks(const char* s, size_t n, const uint8_t* marks, bool compress, char* out);
 // Writes a line as it is, and its line end: a line read from a file that
 // never came into memory, and so was not changed.
 void WriteLineAsRead(TextChannel& ch, const char* text, size_t n, LineEnds ends);

@@ -6,7 +6,7 @@
 // Each overflow file carries a sparse index of line offsets, taken while the
 // file is written, so that a read seeks close to its first line instead of
 // reading the file from its start: a page costs the same wherever it lies.
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@
 #include "common/dosfile.h"
 #include "common/dosname.h"
 #include "common/file_identity.h"
+#include "common/free_name.h"
 #include "common/host_file.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
@@ -23,10 +24,10 @@
 #include "common/video.h"
 #include "common/numbers.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/state.h"
 #include "editor/files/journal.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
@@ -98,24 +99,26 @@ std::string NameIn(const std::string& dir, const std::string& stem) {
 std::string CreateOverflowFile(HeldFile& held) {
   bool temporary = !DosCurrentDirWritable();
   std::string name;
-  for (int attempt = 0;; ++attempt) {
+  int lastRefusal = 0;  // the error of the last name refused, reported when every name was
+  const bool made = CreateUnderFreeName([&](int attempt) {
     const std::string dir = OverflowDir(temporary);
     name = attempt < 4 ? TempFileNameIn(dir) : "";
     if (name.empty()) name = NameIn(dir, UnpredictableStem());
-    if (CreateHeldFile(held, name)) break;
+    if (CreateHeldFile(held, name)) return NameTry::Made;
     const bool taken = DosFileExists(name) || DosIsDirectory(name) || DosIsLink(name);
-    if (attempt < 16 && PeekIoResult() == 5 && taken) {
-      DiscardIoResult();
+    if (PeekIoResult() == 5 && taken) {
+      lastRefusal = IoResult();
       Refused.push_back(name);
-      continue;
+      return NameTry::Taken;
     }
-    if (!temporary && !taken && attempt < 16) {
-      DiscardIoResult();
+    if (!temporary && !taken) {
+      lastRefusal = IoResult();
       temporary = true;  // the current directory cannot take it
-      continue;
+      return NameTry::Taken;
     }
-    break;
-  }
+    return NameTry::Failed;
+  });
+  if (!made && PeekIoResult() == 0) SetIoError(lastRefusal);
   Refused.clear();
   CheckIONaming(name);
   return name;
@@ -157,11 +160,9 @@ std::string TempFileNameIn(const std::string& dir) {
   return "";  // every name of this second is taken
 }
 
-void NewOverflowFile() {
+void EmptyOverflowStore() {
   FileState& f = Ed.Active;
-  CreateActiveOverflowFile(OverflowChannel);
-  CloseText(OverflowChannel);
-  CheckIO(IoCheck::EndOnError);
+  f.OverflowName.clear();
   f.OverflowBytes = 0;
   f.OverflowDamaged = false;
   f.LinesBefore = 0;
@@ -187,7 +188,7 @@ void SpillAtLoad(TextReadTally& tally) {
   StartLineIndex(OverflowChannel);
   int error = 0;
   for (LineRec* l = FirstLine(f.TopLine); l && error == 0; l = l->next) {
-    WriteMemoryLine(OverflowChannel, l, ends);
+    WriteMemoryLine(OverflowChannel, l, LineRules{ends, false});  // lines just read: as read
     error = IoResult();
   }
   // The rest of the input goes to the overflow file only, whole: lines are
@@ -296,10 +297,10 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
 
 }  // namespace
 
-void UpdateOverflow(bool force) {
+void UpdateOverflow(OverflowRewrite when) {
   FileState& f = Ed.Active;
   WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
-  if (!InStep(f) || force) RewriteOverflow(f, nullptr);
+  if (!InStep(f) || when == OverflowRewrite::Always) RewriteOverflow(f, nullptr);
   WriteNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 

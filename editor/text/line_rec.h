@@ -12,11 +12,13 @@ struct LineRec {
   LineRec* prev;       // preceding line, nullptr for the first line in memory
   uint8_t len;         // characters in text
   uint8_t text[240];   // the line's characters (MaxLineLen of them are used)
-  // How the line's file had it, kept while the text is the one read: the
-  // text's hash then (0: no record) and, one bit per column, the blanks that
-  // were tabs in the file. An unedited line is saved with the bytes it came
-  // with. (Not charged to the heap: LineRecSize is.)
+  // How the line's file had it: the text's hash when it was read (0: no
+  // record), so that an unedited line is saved with the bytes it came with;
+  // one bit per column for the blanks that were tabs in the file or in a
+  // paste, and the hash of the text those bits describe (line_tabs.h). (Not
+  // charged to the heap: LineRecSize is.)
   uint32_t readHash;
+  uint32_t tabsHash;
   uint8_t readTabs[32];
 };
 

@@ -1,10 +1,11 @@
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
+#include "editor/text/line_tabs.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view
   char removed[256];
   const bool told = TextListened();
   if (told && count > 0) std::memcpy(removed, l->text + col - 1, static_cast<size_t>(count));
+  const bool tabsInStep = TabsInStep(l);
   if (n != count)
     std::memmove(l->text + col - 1 + n, l->text + col - 1 + count, static_cast<size_t>(len - (col - 1) - count));
   if (n > 0) std::memcpy(l->text + col - 1, with.data(), static_cast<size_t>(n));
   l->len = static_cast<uint8_t>(len - count + n);
+  TabsSpliced(l, tabsInStep, static_cast<size_t>(col - 1), static_cast<size_t>(count), static_cast<size_t>(n));
   if (told) Tell(f, TextOp::Replace, TextLineOf(f, l), col, std::string_view(removed, static_cast<size_t>(count)), with);
 }
 
@@ -112,6 +115,7 @@ LineRec* InsertLine(FileState& f, LineRec* after, std::string_view text) {
   const size_t n = std::min(text.size(), static_cast<size_t>(Ed.MaxLineLen));
   if (n > 0) std::memcpy(l->text, text.data(), n);
   l->len = static_cast<uint8_t>(n);
+  TabsSpliced(l, false, 0, 0, n);
   l->prev = after;
   l->next = after->next;
   if (after->next) after->next->prev = l;
@@ -126,9 +130,12 @@ LineRec* SplitAt(FileState& f, LineRec* l, int col) {
   LineRec* n = NewLineRec();
   if (!n) return nullptr;
   col = std::min(col, l->len + 1);
+  const bool tabsInStep = TabsInStep(l);
   n->len = static_cast<uint8_t>(l->len - (col - 1));
   std::memcpy(n->text, l->text + col - 1, n->len);
+  TabsCopied(l, tabsInStep, static_cast<size_t>(col - 1), n->len, n, false, 0);
   l->len = static_cast<uint8_t>(col - 1);
+  TabsSpliced(l, tabsInStep, l->len, n->len, 0);
   n->prev = l;
   n->next = l->next;
   if (l->next) l->next->prev = n;
@@ -142,8 +149,10 @@ LineRec* SplitAt(FileState& f, LineRec* l, int col) {
 void JoinNext(FileState& f, LineRec* l) {
   LineRec* n = l->next;
   const int col = l->len + 1;
+  const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
   std::memcpy(l->text + l->len, n->text, n->len);
   l->len = static_cast<uint8_t>(l->len + n->len);
+  TabsCopied(n, nInStep, 0, n->len, l, lInStep, static_cast<size_t>(col - 1));
   l->next = n->next;
   if (n->next) n->next->prev = l;
   if (f.LastLine == n) f.LastLine = l;

@@ -11,8 +11,9 @@
 #include "common/testing/headless.h"
 #include "common/heap.h"
 #include "common/ioresult.h"
-#include "editor/files/text_io.h"
-#include "editor/files/overflow.h"
+#include "config/settings.h"
+#include "editor/text/text_io.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -106,19 +107,23 @@ TEST_F(OverflowTest, TempFileNameInADeepDirectoryIsRelativeRatherThanCut) {
   EXPECT_EQ(TempFileName(), "T091505.TMP");
 }
 
-TEST_F(OverflowTest, NewOverflowFileCreatesAnEmptyPrivateFile) {
-  Ed.Active.LinesBefore = 5;
-  Ed.Active.NextFileLine = 9;
-  Ed.Active.TotalLines = 7;
-  NewOverflowFile();
+// A text that fits in memory has no overflow file; the first drop of
+// lines writes it whole into one, private to its owner.
+TEST_F(OverflowTest, TheOverflowFileIsMadeWhenTheTextFirstNeedsIt) {
+  Settings.UseOverflow = true;
+  MakeText({"one", "two"}, "A.TXT");
+  EmptyOverflowStore();
   const FileState& f = Ed.Active;
+  EXPECT_EQ(f.OverflowName, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_EQ(f.OverflowName, Dir() + "T091505.TMP");
   EXPECT_EQ(f.LinesBefore, 0);
   EXPECT_EQ(f.NextFileLine, 0);
-  EXPECT_EQ(f.TotalLines, 7);  // counts the lines of a written file only
+  EXPECT_EQ(f.TotalLines, 2);
   std::string host = HostPath(f.OverflowName);
   ASSERT_TRUE(std::filesystem::exists(host));
-  EXPECT_EQ(std::filesystem::file_size(host), 0u);
+  EXPECT_EQ(std::filesystem::file_size(host), 10u);  // "one\r\ntwo\r\n"
   struct stat st {};
   ASSERT_EQ(stat(host.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
@@ -126,25 +131,31 @@ TEST_F(OverflowTest, NewOverflowFileCreatesAnEmptyPrivateFile) {
 
   // The other file, in the same second, gets its own file.
   std::swap(Ed.Active, Ed.Other);
-  NewOverflowFile();
+  MakeText({"three"}, "B.TXT");
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(Ed.Active.OverflowName, Ed.Other.OverflowName);
   EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
   EXPECT_TRUE(HostExists(Ed.Other.OverflowName));
 }
 
-TEST_F(OverflowTest, NewOverflowFileNeverFollowsALinkToAnotherFile) {
+TEST_F(OverflowTest, TheOverflowFileNeverFollowsALinkToAnotherFile) {
   // A link put where the next name points is not written through.
   std::filesystem::create_symlink(dir_ / "victim", dir_ / "t091505.tmp");
-  NewOverflowFile();
+  Settings.UseOverflow = true;
+  MakeText({"a"}, "A.TXT");
+  UpdateOverflow(OverflowRewrite::Always);
   EXPECT_NE(Ed.Active.OverflowName, Dir() + "T091505.TMP");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "victim"));
   EXPECT_TRUE(HostExists(Ed.Active.OverflowName));
 }
 
 TEST_F(OverflowTest, DeleteOverflowFilesRemovesBothAndLeavesNoErrorPending) {
-  NewOverflowFile();
+  Settings.UseOverflow = true;
+  MakeText({"a"}, "A.TXT");
+  UpdateOverflow(OverflowRewrite::Always);
   std::swap(Ed.Active, Ed.Other);
-  NewOverflowFile();
+  MakeText({"b"}, "B.TXT");
+  UpdateOverflow(OverflowRewrite::Always);
   const std::string a = Ed.Active.OverflowName, b = Ed.Other.OverflowName;
   ASSERT_TRUE(HostExists(a) && HostExists(b));
   DeleteOverflowFiles();

@@ -1,0 +1,80 @@
+#include "editor/text/line_tabs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t Bits = sizeof LineRec{}.readTabs * 8;
+
+bool Bit(const uint8_t* marks, size_t i) { return i < Bits && ((marks[i / 8] >> (i % 8)) & 1); }
+
+void SetBit(uint8_t* marks, size_t i, bool on) {
+  if (i >= Bits) return;
+  const auto mask = static_cast<uint8_t>(1u << (i % 8));
+  marks[i / 8] = static_cast<uint8_t>(on ? marks[i / 8] | mask : marks[i / 8] & ~mask);
+}
+
+// Bits out of step describe another text: they are dropped.
+void Begin(LineRec* l, bool inStep) {
+  if (!inStep) std::memset(l->readTabs, 0, sizeof l->readTabs);
+}
+
+// The bits describe the text as it now stands; none lies past its end.
+void Stamp(LineRec* l) {
+  for (size_t i = l->len; i < Bits; ++i) SetBit(l->readTabs, i, false);
+  l->tabsHash = LineHash(l->text, l->len);
+}
+
+}  // namespace
+
+uint32_t LineHash(const uint8_t* s, size_t n) {
+  // 8 bytes a step: it is computed for every line read into memory and every
+  // line of memory written.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, s + i, n - i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  const uint32_t r = static_cast<uint32_t>(h);
+  return r ? r : 1;
+}
+
+bool TabsInStep(const LineRec* l) { return l->tabsHash == LineHash(l->text, l->len); }
+
+bool CameAsTab(const LineRec* l, size_t i) {
+  return i < l->len && l->text[i] == ' ' && Bit(l->readTabs, i) && TabsInStep(l);
+}
+
+void TabsSpliced(LineRec* l, bool inStep, size_t at, size_t removed, size_t inserted) {
+  Begin(l, inStep);
+  uint8_t old[sizeof l->readTabs];
+  std::memcpy(old, l->readTabs, sizeof old);
+  for (size_t i = at; i < Bits; ++i) {
+    const size_t from = i - at < inserted ? Bits : i - inserted + removed;
+    SetBit(l->readTabs, i, Bit(old, from));
+  }
+  Stamp(l);
+}
+
+void TabsCopied(const LineRec* from, bool fromInStep, size_t fromAt, size_t n, LineRec* to, bool toInStep,
+                size_t at) {
+  uint8_t source[sizeof from->readTabs];
+  std::memcpy(source, from->readTabs, sizeof source);
+  Begin(to, toInStep);
+  for (size_t i = 0; i < n; ++i) SetBit(to->readTabs, at + i, fromInStep && Bit(source, fromAt + i));
+  Stamp(to);
+}
+
+void TabsPasted(LineRec* l, size_t at, std::string_view tabs) {
+  if (tabs.empty()) return;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i]) SetBit(l->readTabs, at + i, true);
+  Stamp(l);
+}
