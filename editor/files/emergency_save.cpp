@@ -12,7 +12,7 @@
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/state.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 
 namespace {
