@@ -52,8 +52,7 @@ class Utf8TextTest : public FilesTest {
 
   std::string Save() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     return Bytes("test.txt");
   }
 };
