@@ -107,8 +107,6 @@ void ReadTermCaps(TermCaps& c) {
   c.xenl = tigetflag("xenl") > 0;
   c.bce = tigetflag("bce") > 0;
   c.colours = std::max(0, tigetnum("colors"));
-  // A cursor-down that is a line feed at the last row would scroll: only
-  // the line feed is used that way, and only where it cannot reach it.
 }
 
 ColourForm ColourFormOf(const TermCaps& c) {
@@ -535,6 +533,10 @@ void SetRegion(ScreenWriter& w, int top, int bottom, std::string& out) {
 void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
   const TermCaps& c = *w.caps;
   const int n = std::abs(k);
+  // On a larger terminal the rows it opens reach past the screen: there
+  // they must stay in the terminal's own colours.
+  if (c.bce && (w.termCols > ScreenCols || w.termRows > ScreenRows))
+    WriteLook(w, MakeLook(DefaultColour, DefaultColour, 0), out);
   std::string viaRegion, viaLines;
   if (!c.csr.empty() && ((k > 0 && (!c.ind.empty() || !c.indn.empty())) || (k < 0 && (!c.ri.empty() || !c.rin.empty())))) {
     ScreenWriter t = w;
@@ -825,6 +827,38 @@ void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool m
       c = j.endCol;
       look = j.lastLook;
       known = j.lastKnown;
+    }
+    // The nearest row next can leave a far row for the end: the rows top
+    // down, or bottom up, may cost less, the move to the cursor included.
+    auto price = [&](const std::vector<int>& o) {
+      int cost = 0, pr = w.row, pc = w.col;
+      Look pl = w.sgr;
+      bool pk = w.sgrKnown;
+      for (int i : o) {
+        const RowJob& j = jobs[static_cast<size_t>(i)];
+        cost += TransitionCost(w, pr, pc, pl, pk, j);
+        pr = j.endRow;
+        pc = j.endCol;
+        pl = j.lastLook;
+        pk = j.lastKnown;
+      }
+      ScreenWriter t = w;
+      t.row = pr;
+      t.col = pc;
+      return cost + (moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0);
+    };
+    std::vector<int> down(static_cast<size_t>(n)), up(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      down[static_cast<size_t>(i)] = i;
+      up[static_cast<size_t>(i)] = n - 1 - i;
+    }
+    int best = price(order);
+    for (const std::vector<int>* o : {&down, &up}) {
+      int cost = price(*o);
+      if (cost < best) {
+        best = cost;
+        order = *o;
+      }
     }
   }
   for (int i : order) {

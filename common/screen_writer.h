@@ -68,7 +68,6 @@ struct ScreenWriter {
   bool sgrKnown = false;
   int regionTop = 0, regionBottom = 0;  // the scroll region, 0-based rows
   bool regionFull = true;               // the region is the whole terminal
-  std::string sgrRepPrefix;             // `rep` with a count: what follows the repeated character
 };
 
 // Sets up a writer for caps and a terminal of cols x rows whose screen is in

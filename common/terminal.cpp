@@ -497,7 +497,12 @@ void Date(int& year, int& month, int& day) {
 void DelayMs(int ms) {
   if (T.quietStart && ms < ProgressFlushMs && MonoMs() - T.lastFlush < ProgressFlushMs) return;
   T.quietStart = false;
-  Flush();
+  // A pause long enough to be seen shows the screen even with keys waiting
+  // (a message stands for its time); a frame of an animation may wait for them.
+  if (ms >= ProgressFlushMs)
+    Draw();
+  else
+    Flush();
   Sleep(ms);
 }
 

@@ -259,6 +259,7 @@ struct Terminal {
   const char* label;
   const char* entry;
   std::vector<std::string> without;
+  int cols = ScreenCols, rows = ScreenRows;
 };
 
 const Terminal Terminals[] = {
@@ -272,6 +273,9 @@ const Terminal Terminals[] = {
     {"cursor addressing alone", "xterm-256color",
      {"ich", "ich1", "dch", "dch1", "csr", "il", "il1", "dl", "dl1", "ech", "rep", "hpa", "vpa", "indn", "rin", "cuf",
       "cub", "cuu", "cud"}},
+    // A larger terminal shows the screen at its top left; the rest stays blank.
+    {"xterm-256color, 100 x 30", "xterm-256color", {}, 100, 30},
+    {"linux, 100 x 30", "linux", {}, 100, 30},
 };
 
 TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
@@ -282,9 +286,9 @@ TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(std::string(t.label) + ", seed " + std::to_string(seed));
       Session session(seed);
-      VtModel model(e.caps, ScreenCols, ScreenRows);
+      VtModel model(e.caps, t.cols, t.rows);
       ScreenWriter w;
-      StartWriter(w, e.caps, form, ScreenCols, ScreenRows);
+      StartWriter(w, e.caps, form, t.cols, t.rows);
       std::string out;
       WriteClear(w, out);
       static ShownCell want[ScreenCells];
@@ -296,6 +300,10 @@ TEST(ScreenWriterModel, RandomSessionsShowVideoMemoryAfterEveryFlush) {
         model.Feed(out);
         ASSERT_TRUE(ModelShows(model, want, session.s.row, session.s.col))
             << "after flush " << flush << ": " << Escaped(out);
+        for (int r = 0; r < t.rows; ++r)
+          for (int c = r < ScreenRows ? ScreenCols : 0; c < t.cols; ++c)
+            ASSERT_TRUE(model.Cell(r, c).cp == U' ' && model.Cell(r, c).bg == -1)
+                << "row " << r + 1 << " column " << c + 1 << " outside the screen, after flush " << flush;
         out.clear();
       }
     }

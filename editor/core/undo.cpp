@@ -6,6 +6,8 @@
 
 #include "common/file_identity.h"
 #include "common/heap.h"
+#include "common/tabs.h"
+#include "common/text_channel.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "config/settings.h"
@@ -14,6 +16,8 @@
 #include "editor/core/text_change.h"
 #include "editor/core/view.h"
 #include "editor/files/overflow.h"
+#include "editor/files/text_io.h"
+#include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -47,6 +51,10 @@ struct Step {
   int32_t typingLine = 0;  // a typing step: the line it types in, so that the next key goes on it
   Change first, last;      // their places show where the step was (texts not kept)
   bool any = false;
+  // Only replacements and new lines, at lines that never go back: a replace,
+  // which can be taken back in one pass through the overflow file.
+  bool monotone = true;
+  bool pass = false;  // it holds a replace pass through the overflow file
 };
 
 // A text's history: steps[0 .. done) can be undone, steps[done ..) redone.
@@ -211,6 +219,7 @@ void Record(History& h, const TextChange& c) {
   place.line = c.line;
   place.col = c.col;
   if (!s.any) s.first = place;
+  if ((c.op != TextOp::Replace && c.op != TextOp::InsertLine) || (s.any && c.line < s.last.line)) s.monotone = false;
   s.last = place;
   s.any = true;
   if (Undo.inMemory > MemoryLimit) Spill();
@@ -246,6 +255,11 @@ void Hear(FileState& f, const TextChange& c) {
     case TextOp::Saved:
       h.saved = h.done;
       return;
+    default:
+      break;
+  }
+  if (Undo.applying) return;  // undo's own pass: nothing of it is history
+  switch (c.op) {
     case TextOp::Tentative:
       h.tentative = true;
       h.tentativeStep = h.steps.size();
@@ -254,6 +268,8 @@ void Hear(FileState& f, const TextChange& c) {
       return;
     case TextOp::Kept:
       h.tentative = false;
+      if (h.steps.size() > h.tentativeStep || (!h.steps.empty() && h.steps.back().chunks.size() > h.tentativeChunk))
+        h.steps.back().pass = true;
       return;
     case TextOp::Dropped:
       // The pass's changes never happened: its chunks go again.
@@ -271,7 +287,6 @@ void Hear(FileState& f, const TextChange& c) {
     default:
       break;
   }
-  if (Undo.applying) return;
   // A new change drops what was undone.
   if (h.done < h.steps.size()) {
     if (h.saved != History::Never && h.saved > h.done) h.saved = History::Never;
@@ -428,11 +443,230 @@ bool ChunkChanges(const Chunk& c, std::vector<Change>& out) {
   return Decode(b, out);
 }
 
+// The changes of a step in their order, chunk after chunk, read as needed.
+struct ChangeCursor {
+  const Step& step;
+  size_t chunk = 0, at = 0;
+  std::vector<Change> changes;
+  bool failed = false;  // the undo file could not give a chunk back
+  explicit ChangeCursor(const Step& s) : step(s) {}
+  // The next change, nullptr at the end (or after a failure).
+  const Change* Next() {
+    while (at == changes.size()) {
+      if (chunk == step.chunks.size()) return nullptr;
+      at = 0;
+      if (!ChunkChanges(step.chunks[chunk++], changes)) {
+        failed = true;
+        return nullptr;
+      }
+    }
+    return &changes[at++];
+  }
+  const Change* Peek() {
+    const Change* c = Next();
+    if (c) --at;
+    return c;
+  }
+};
+
+// A line as the overflow file holds it, as memory would: tabs expanded, cut.
+std::string AsInMemory(const std::string& raw) {
+  std::string t = raw;
+  ExpandTabStops(t, Ed.MaxLineLen);
+  if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) t.resize(static_cast<size_t>(Ed.MaxLineLen));
+  return t;
+}
+
+// The lines after memory on their way from the old overflow file (in) to
+// the new one (out), with changes of a replace step taken back or made
+// again, each told to the text layer's listeners. Lines are copied in bulk
+// up to the next change.
+struct StepPass {
+  ChangeCursor& changes;
+  const bool undo;
+  int32_t next;  // undo: the number, in the text the step made, of the next line of in
+  LineEnds ends = Ed.Active.Ends;
+  LineRules rules = RulesOf(Ed.Active);  // how a changed line is written
+
+  // Copies k lines as they are; false when that failed (after the alert).
+  bool Copy(TextChannel& in, TextChannel& out, int64_t k, int32_t& count) {
+    while (k > 0 && !EofText(in)) {
+      const int64_t copied = CopyPlainLines(in, out, k, ends);
+      count += static_cast<int32_t>(copied);
+      next += static_cast<int32_t>(copied);
+      k -= copied;
+      if (PeekIoResult() != 0) return !CheckWrite(out.failed ? '6' : '5');
+      if (k == 0 || EofText(in)) break;
+      ReadLine(in, Ed.LineBuffer);
+      if (CheckWrite('5')) return false;
+      WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+      if (CheckWrite('6')) return false;
+      ++count;
+      ++next;
+      --k;
+    }
+    return true;
+  }
+
+  bool Read(TextChannel& in, std::string& raw) {
+    if (EofText(in)) return false;
+    ReadLine(in, raw);
+    return !CheckWrite('5');
+  }
+
+  // Takes back the changes at line `next` (as the step left the text): its
+  // replacements undone, a line the step put in left out. False when the
+  // line is not as the step left it.
+  bool UndoLine(TextChannel& in, TextChannel& out, int32_t& count) {
+    std::string raw;
+    if (!Read(in, raw)) return false;
+    const std::string now = AsInMemory(raw);
+    // (Copies: reading on may load the next chunk.)
+    std::vector<Change> at;
+    while (const Change* c = changes.Peek()) {
+      if (c->line != next) break;
+      at.push_back(*changes.Next());
+    }
+    ++next;
+    std::string t = now;
+    const bool added = at.front().op == TextOp::InsertLine;
+    for (size_t i = at.size(); i > (added ? 1 : 0); --i) {
+      const Change& c = at[i - 1];
+      if (c.op != TextOp::Replace || static_cast<size_t>(c.col - 1) > t.size() ||
+          t.compare(static_cast<size_t>(c.col - 1), c.inserted.size(), c.inserted) != 0)
+        return false;
+      t.replace(static_cast<size_t>(c.col - 1), c.inserted.size(), c.removed);
+    }
+    if (added) {
+      if (t != at.front().inserted) return false;
+      TextChange d;
+      d.op = TextOp::DeleteLine;
+      d.line = count + 1;
+      d.removed = now;
+      TellChange(Ed.Active, d);
+      return true;
+    }
+    WriteLine(out, t.data(), t.size(), rules);
+    if (CheckWrite('6')) return false;
+    ++count;
+    TellLineChanged(Ed.Active, count, now, t);
+    return true;
+  }
+
+  // Makes the changes at the next change's line again (numbers as the text
+  // stands while they are made): its replacements, or a new line.
+  bool RedoLine(TextChannel& in, TextChannel& out, int32_t& count) {
+    Change c = *changes.Next();  // a copy: reading on may load the next chunk
+    if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
+    if (c.op == TextOp::InsertLine) {
+      WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
+      if (CheckWrite('6')) return false;
+      ++count;
+      TextChange d;
+      d.op = TextOp::InsertLine;
+      d.line = count;
+      d.inserted = c.inserted;
+      TellChange(Ed.Active, d);
+      return true;
+    }
+    std::string raw;
+    if (!Read(in, raw)) return false;
+    const std::string before = AsInMemory(raw);
+    std::string t = before;
+    for (;;) {
+      if (static_cast<size_t>(c.col - 1) > t.size() ||
+          t.compare(static_cast<size_t>(c.col - 1), c.removed.size(), c.removed) != 0)
+        return false;
+      t.replace(static_cast<size_t>(c.col - 1), c.removed.size(), c.inserted);
+      const Change* n = changes.Peek();
+      if (!n || n->op != TextOp::Replace || n->line != c.line) break;
+      c = *changes.Next();
+    }
+    if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
+    WriteLine(out, t.data(), t.size(), rules);
+    if (CheckWrite('6')) return false;
+    ++count;
+    TellLineChanged(Ed.Active, count, before, t);
+    return true;
+  }
+
+  // True when it failed (the output thrown away).
+  bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
+    bool ok = true;
+    while (ok && changes.Peek()) {
+      if (undo) {
+        const int32_t line = changes.Peek()->line;
+        ok = Copy(in, out, line - next, count) && line == next && UndoLine(in, out, count);
+      } else {
+        ok = RedoLine(in, out, count);
+      }
+    }
+    ok = ok && !changes.failed && Copy(in, out, INT64_MAX, count);
+    if (!ok) {
+      DiscardOutput();
+      return true;
+    }
+    return false;
+  }
+};
+
+// A replace step through the overflow file: the lines in memory changed
+// there, the lines after memory in one pass of the overflow file; false when
+// that cannot complete, the text then as it was.
+bool ApplyReplaceStep(const Step& s, bool undo) {
+  FileState& f = Ed.Active;
+  if (f.LinesBefore != 0 && !PageToTextLine(1)) return false;
+  if (f.LinesBefore != 0) return false;
+  const int32_t memoryLines = f.LastLine->number;
+  // The changes in memory: first (undo: its last first) or while they fall
+  // in memory (redo).
+  std::vector<Change> inMemory;
+  ChangeCursor all(s);
+  while (const Change* c = all.Peek()) {
+    const int32_t last = f.LinesBefore + f.LastLine->number;
+    if (undo ? c->line > memoryLines : c->line > (c->op == TextOp::InsertLine ? last + 1 : last)) break;
+    inMemory.push_back(*all.Next());
+    if (!undo && !Apply(inMemory.back(), true)) {
+      inMemory.pop_back();
+      break;
+    }
+    if (!undo) f.Modified = true;
+  }
+  bool ok = !all.failed;
+  size_t made = undo ? 0 : inMemory.size();
+  if (undo)
+    for (; ok && made < inMemory.size(); ++made) {
+      ok = Apply(inMemory[inMemory.size() - 1 - made], false);
+      if (ok) f.Modified = true;
+    }
+  // The rest after memory, in one pass.
+  if (ok && all.Peek()) {
+    ok = f.NextFileLine != 0;
+    if (ok) {
+      StepPass pass{all, undo, memoryLines + 1};
+      const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
+        return pass.Run(in, out, count);
+      };
+      TellText(f, TextOp::Tentative);
+      ok = UpdateOverflowChanging(after);
+      TellText(f, ok ? TextOp::Kept : TextOp::Dropped);
+    }
+  }
+  if (ok) return true;
+  // What was made in memory is taken back, the last first.
+  for (size_t i = made; i > 0; --i) {
+    Apply(undo ? inMemory[inMemory.size() - i] : inMemory[i - 1], undo);
+    f.Modified = true;
+  }
+  return false;
+}
+
 // Takes step s back (undo, from its last change to its first) or makes it
 // again; false when that cannot complete (the text not as the step needs, no
 // room, the undo file unreadable), the text then as it was.
 bool ApplyStep(const Step& s, bool undo) {
   FileState& f = Ed.Active;
+  if (s.pass && s.monotone && !f.OverflowName.empty()) return ApplyReplaceStep(s, undo);
   const size_t k = s.chunks.size();
   std::vector<Change> changes;
   size_t chunk = 0, made = 0;

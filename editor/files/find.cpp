@@ -275,6 +275,54 @@ bool FindText(Search search) { return FindMatch(search, Reach::WholeText); }
 
 namespace {
 
+// A new search's questions: the text to find and the options. False when
+// the text cannot be searched for (a character the text cannot hold).
+bool AskSearch() {
+  const std::string typed = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr(), true).AsText();
+  std::string text;
+  if (!TextBytesOfTyped(typed, text)) return false;
+  if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
+  Ed.SearchText = text;
+  Ed.LastSearch = typed;
+  std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr()).AsText();
+  if (options.size() > MaxOptionsLen) options.resize(MaxOptionsLen);
+  Ed.SearchOptions = UpperAscii(options);
+  PrepareFolding();  // the search string may have given the text new characters
+  if (!HasOption('C')) Ed.SearchText = Folded(Ed.SearchText);
+  return true;
+}
+
+// Shows the match of n characters at MatchPos in line found: its columns
+// inside the window's, its line on the window's second row (on its first
+// when it is the top line or the first line in memory), the cursor on its
+// last character.
+void ShowMatch(LineRec* found, int n, bool forward) {
+  FileState& f = Ed.Active;
+  const int s = Ed.MatchPos, e = s + n - 1;
+  if (forward) {
+    if (e < f.RightCol) {
+      if (s <= f.LeftCol) SetLeftCol(f, s);
+    } else {
+      SetLeftCol(f, e + 1 - WindowWidth());
+    }
+  } else {
+    if (e >= f.RightCol)  // (the view never shows past MaxLineLen)
+      SetLeftCol(f, std::min(e + 2, Ed.MaxLineLen + 1) - WindowWidth());
+    else if (s < f.LeftCol)
+      SetLeftCol(f, s);
+  }
+  int row;
+  if (found == f.TopLine || !found->prev) {
+    f.TopLine = found;
+    row = f.Win.Top;
+  } else {
+    f.TopLine = found->prev;
+    row = f.Win.Top + 1;
+  }
+  GotoXY(f.Win.Left + e - f.LeftCol + 1, row);
+  f.CurLine = found;
+}
+
 bool FindMatch(Search search, Reach reach) {
   FileState& f = Ed.Active;
   if (!f.CurLine) return false;
@@ -282,20 +330,10 @@ bool FindMatch(Search search, Reach reach) {
   LineRec* line = f.CurLine;
   PrepareFolding();
   if (search == Search::New) {
-    const std::string typed = InputLine("Find: ", Ed.LastSearch, 1, MessageRow, MaxSearchLen, Attr(), true).AsText();
-    std::string text;
-    if (!TextBytesOfTyped(typed, text)) {
+    if (!AskSearch()) {
       GotoXY(x0, y0);
       return false;
     }
-    if (text.size() > MaxSearchLen) text.resize(MaxSearchLen);
-    Ed.SearchText = text;
-    Ed.LastSearch = typed;
-    std::string options = InputLine("Option (C,A,P,G): ", Ed.SearchOptions, 1, MessageRow, MaxOptionsLen, Attr()).AsText();
-    if (options.size() > MaxOptionsLen) options.resize(MaxOptionsLen);
-    Ed.SearchOptions = UpperAscii(options);
-    PrepareFolding();  // the search string may have given the text new characters
-    if (!HasOption('C')) Ed.SearchText = Folded(Ed.SearchText);
     if (HasOption('G')) line = FirstLine(f.TopLine);
   }
   // G starts at the first line of the whole text, which may lie in the
@@ -338,33 +376,7 @@ bool FindMatch(Search search, Reach reach) {
     return false;
   }
   if (!HasOption('A')) WriteField(1, MessageRow, 1, Attr(), "Found!");
-
-  // The view: the match inside the visible columns.
-  const int s = Ed.MatchPos, e = s + n - 1;
-  if (forward) {
-    if (e < f.RightCol) {
-      if (s <= f.LeftCol) SetLeftCol(Ed.Active, s);
-    } else {
-      SetLeftCol(Ed.Active, e + 1 - WindowWidth());
-    }
-  } else {
-    if (e >= f.RightCol)  // (the view never shows past MaxLineLen)
-      SetLeftCol(Ed.Active, std::min(e + 2, Ed.MaxLineLen + 1) - WindowWidth());
-    else if (s < f.LeftCol)
-      SetLeftCol(Ed.Active, s);
-  }
-  // The rows: the match's line on the window's second row, or on its first
-  // when it is the top line or the first line in memory.
-  int row;
-  if (found == f.TopLine || !found->prev) {
-    f.TopLine = found;
-    row = Ed.Active.Win.Top;
-  } else {
-    f.TopLine = found->prev;
-    row = Ed.Active.Win.Top + 1;
-  }
-  GotoXY(Ed.Active.Win.Left + e - f.LeftCol + 1, row);
-  f.CurLine = found;
+  ShowMatch(found, n, forward);
   return true;
 }
 

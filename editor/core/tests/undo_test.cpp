@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "editor/core/state.h"
 #include "editor/core/text_change.h"
 #include "editor/core/undo.h"
+#include "editor/files/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -261,6 +264,46 @@ TEST_F(UndoTest, HistoryBeyondAMegabyteGoesToTheUndoFileAndComesBack) {
   const std::string host = HostPath(name);
   ResetUndo();
   EXPECT_FALSE(std::filesystem::exists(host));
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A replace-all through the overflow file is one step: undone in one pass of
+// the overflow file, the saved text is the loaded one byte for byte; redone,
+// it is the text the replace-all saved.
+TEST_F(UndoTest, AReplaceAllThroughTheOverflowFileIsUndoneAndRedoneWhole) {
+  Settings.UseOverflow = true;
+  Settings.Compression = false;
+  std::string original;
+  for (int i = 1; i <= 3000; ++i) original += "line " + std::to_string(i) + " of a text, a bit longer than memory\r\n";
+  WriteFile("big.txt", original);
+  LeaveFree(150 * static_cast<uint32_t>(Ed.LineRecSize));
+  HeadlessOnDry([] { return false; });
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  ASSERT_NE(Ed.Active.NextFileLine, 0) << "the text fits into memory";
+  Keys({Key::F8, 'R', 'a', Key::Enter, Key::Backspace, 'A', 'G', Key::Enter, 'b', 'b', Key::Enter});
+  ASSERT_EQ(UndoSteps(), 1);
+  Keys({Key::F3, Key::Enter});
+  const std::string replaced = FileBytes(HostPath("BIG.TXT"));
+  ASSERT_NE(replaced.find("of bb text, bb bit"), std::string::npos);
+  ASSERT_EQ(replaced.find("a"), std::string::npos);
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_TRUE(Ed.Active.Modified);  // the file holds the replace-all now
+  Keys({Key::F3, Key::Enter});
+  EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), original);
+  Keys({Key::CtrlR});
+  EXPECT_EQ(RedoSteps(), 0);
+  Keys({Key::F3, Key::Enter});
+  EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), replaced);
+  DeleteOverflowFiles();
 }
 
 }  // namespace
