@@ -15,6 +15,7 @@
 #include "editor/core/state.h"
 #include "editor/core/undo.h"
 #include "editor/files/byte_editor.h"
+#include "editor/files/journal.h"
 #include "editor/files/save.h"
 #include "editor/screen/ascii_table.h"
 #include "editor/screen/calculator.h"
@@ -140,6 +141,7 @@ void WaitWithClock() {
 }  // namespace
 
 void MainLoopStep() {
+  ShowJournalTrouble();
   ShowPosition(Ed.Active);
   WaitWithClock();
   KeyCode k = GetKey();

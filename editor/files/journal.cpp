@@ -27,6 +27,7 @@ constexpr uint32_t LatestWriteMs = 1500;
 struct JournalRun {
   bool on = false;
   bool failureShown = false;  // a journal that could not be written says so once
+  std::string trouble;        // that message, until the main loop shows it
 };
 JournalRun Run;
 
@@ -155,11 +156,12 @@ uint64_t Hash(const std::string& s, size_t n) {
   return h ? h : 1;
 }
 
-// Says once that journals cannot be written.
+// Says once that journals cannot be written: the main loop shows it
+// (the write runs in any key wait, a prompt's too, whose row it must not take).
 void SayJournalFailed(const std::string& what) {
   if (Run.failureShown) return;
   Run.failureShown = true;
-  ShowMessage(Settings.ControlColor, what, MessageEnd::StandingText, MessageSound::Beep);
+  Run.trouble = what;
 }
 
 bool Pending(const FileState& f) { return f.TopLine && (f.Modified || f.OverflowChanged); }
@@ -177,9 +179,10 @@ bool WriteState(FileState& f, bool active) {
   }
   PutView(w, f, active);
   if (!IsJournalOpen(f.Journal) && !CreateJournal(f.Journal, f.Host.path)) {
-    std::string dir;
-    if (JournalDirectory(&dir).empty())
-      SayJournalFailed("Journal directory " + dir + " not usable -- no crash journal!");
+    // The message row has no room for the directory's name: README and
+    // rix24(1) say where it is.
+    if (JournalDirectory().empty())
+      SayJournalFailed("Journal directory not usable -- no crash journal!");
     else
       SayJournalFailed("Journal not written -- no crash journal!");
     return false;
@@ -255,6 +258,12 @@ void StopJournals() {
 }
 
 bool JournalsOn() { return Run.on; }
+
+void ShowJournalTrouble() {
+  if (Run.trouble.empty()) return;
+  ShowMessage(Settings.ControlColor, Run.trouble, MessageEnd::StandingText, MessageSound::Beep);
+  Run.trouble.clear();
+}
 
 int JournalTick(bool keyWaiting) {
   if (!Run.on) return -1;

@@ -21,6 +21,9 @@ void StartJournals();
 void StopJournals();
 bool JournalsOn();
 
+// The main loop, between commands: says once that the journal cannot be
+// written (its directory cannot be made, the disk refused a write).
+void ShowJournalTrouble();
 // The idle work of the key wait (common/keyboard.h SetIdleWork): writes the
 // state of each text that changed since its last write when that write is a
 // second old (with keys waiting, once the change is 1.5 s old: typing ahead

@@ -213,6 +213,30 @@ class JournalInTerminal(unittest.TestCase):
         self.assertEqual(self.journals(), [])
         self.assertEqual([n for n in os.listdir(self.dir) if n.endswith(".tmp")], [])
 
+    def test_a_directory_that_cannot_be_made_says_so_once(self):
+        with open(os.path.join(self.dir, "notes.txt"), "wb") as f:
+            f.write(numbered(10))
+        plain = os.path.join(self.dir, "plain")
+        with open(plain, "wb") as f:
+            f.write(b"a file, not a directory\n")
+        s = start(self, [RIX24, "notes.txt"], cwd=self.dir, env={"XDG_STATE_HOME": plain})
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        s.type("x")
+        s.keys("Down")  # the next command shows it
+        s.wait_for("Journal directory not usable -- no crash journal!", row=24, timeout=10)
+        s.wait_for("NOTES.TXT", row=24, timeout=10)
+        for _ in range(3):
+            s.type("y")
+            time.sleep(1.2)
+            s.keys("Down")
+        time.sleep(0.5)
+        self.assertNotIn("no crash journal", s.row(24))
+        s.wait_for("xline 1 of the text", row=1, timeout=5)  # the editing went on
+        s.keys("F4")
+        s.wait_for("Save changes (y/n):", row=24, timeout=5)
+        s.type("n")
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+
     def test_two_files_come_back(self):
         for name in ("one.txt", "two.txt"):
             with open(os.path.join(self.dir, name), "wb") as f:

@@ -308,8 +308,10 @@ TEST_F(JournalTest, ADirectoryThatCannotBeMadeSaysSoOnceAndEditingGoesOn) {
   SetPresenter(&capture);
   PerformCommand('x');
   JournalTick();
+  ShowJournalTrouble();  // the main loop, before its next wait
   PerformCommand('y');
   TickAfter(1500);
+  ShowJournalTrouble();
   SetPresenter(&HeadlessPresenter());
   int said = 0;
   for (const std::string& row : RowsAtDelay)
