@@ -19,7 +19,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/tests/fresh_editor.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -23,7 +23,8 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 

@@ -27,7 +27,7 @@
 #include "editor/core/commands.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/recovery.h"
 
 namespace {

@@ -23,7 +23,8 @@
 #include "bench/bench_support.h"
 #include "common/keyboard.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/save.h"
 #include "editor/screen/screen.h"
 

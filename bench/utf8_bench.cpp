@@ -22,7 +22,7 @@
 #include "common/testing/headless.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 
 namespace {
 

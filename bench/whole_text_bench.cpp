@@ -28,7 +28,7 @@
 #include "common/keyboard.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 
 namespace {
 

@@ -37,22 +37,26 @@ rix_rule(customizer "common;config;customizer" "")
 # The editor's core: start-up, line store, main loop and commands, the view.
 # It calls the files, screen and shell layers (the text layer to come will
 # take the text model out of this loop).
-rix_rule(editor/core "common;config;editor/core;editor/files;editor/screen;editor/shell" "")
+rix_rule(editor/core "common;config;editor/core;editor/files;editor/screen;editor/shell;editor/text" "")
 # Files, the overflow store, blocks, find: back into the core's view, line
 # store and editing primitives. The CPU's vector intrinsics for the searches.
-rix_rule(editor/files "common;config;editor/core;editor/files;editor/screen" "emmintrin\\.h;immintrin\\.h")
+rix_rule(editor/files "common;config;editor/core;editor/files;editor/screen;editor/text" "")
+# The text: the line store, its change operations, the overflow store and its
+# paging, and the walks through the whole text. The CPU's vector intrinsics
+# for the scans and searches.
+rix_rule(editor/text "common;config;editor/core;editor/files;editor/screen;editor/text" "emmintrin\\.h;immintrin\\.h")
 # The screen layer reads no editor state: of the editor only its own headers
 # and the line record's type.
-rix_rule(editor/screen "common;config;editor/screen;editor/core/line_rec.h" "")
+rix_rule(editor/screen "common;config;editor/screen;editor/text/line_rec.h" "")
 # Commands, the shell, swapping, macros.
-rix_rule(editor/shell "common;config;editor/core;editor/screen;editor/shell" "")
+rix_rule(editor/shell "common;config;editor/core;editor/screen;editor/shell;editor/text" "")
 
 # Tests, benchmarks and fuzzers are harness code: they set up the host
 # (directories, links, signals, descriptors) around what they test, and
 # reach the layer they test, the layers below it, the test library and the
 # fixtures of other tests.
-set(editor_all "common;common/testing;config;editor/core;editor/files;editor/screen;editor/shell")
-set(editor_fixtures "common/tests;editor/core/tests;editor/files/tests;editor/screen/tests;editor/shell/tests")
+set(editor_all "common;common/testing;config;editor/core;editor/files;editor/screen;editor/shell;editor/text")
+set(editor_fixtures "common/tests;editor/core/tests;editor/files/tests;editor/screen/tests;editor/shell/tests;editor/text/tests")
 rix_rule(common/tests "common;common/testing;common/tests" "*")
 rix_rule(config/tests "common;common/testing;config;config/tests" "*")
 rix_rule(customizer/tests "common;common/testing;common/tests;config;customizer;customizer/tests" "*")
@@ -60,6 +64,7 @@ rix_rule(editor/core/tests "${editor_all};${editor_fixtures}" "*")
 rix_rule(editor/files/tests "${editor_all};${editor_fixtures}" "*")
 rix_rule(editor/screen/tests "${editor_all};${editor_fixtures}" "*")
 rix_rule(editor/shell/tests "${editor_all};${editor_fixtures}" "*")
+rix_rule(editor/text/tests "${editor_all};${editor_fixtures}" "*")
 rix_rule(bench "bench;${editor_all};${editor_fixtures}" "*")
 rix_rule(fuzz "fuzz;${editor_all};editor/core/tests" "*")
 

@@ -15,7 +15,7 @@ function(rix_case name expected)
   set(tree "${WORK_DIR}/case${n}")
   file(REMOVE_RECURSE "${tree}")
   # Headers the cases include, so that their includes resolve in the tree.
-  foreach(h common/b.h editor/core/state.h editor/core/line_rec.h common/testing/headless.h)
+  foreach(h common/b.h editor/core/state.h editor/text/line_rec.h common/testing/headless.h)
     file(WRITE "${tree}/${h}" "")
   endforeach()
   set(args ${ARGN})
@@ -46,8 +46,8 @@ endfunction()
 rix_case("a tree that keeps every rule" ""
   common/a.cpp "#include <unistd.h>\n#include <sys/stat.h>\n#include \"common/b.h\"\n#include \"b.h\""
   editor/core/v.cpp "#include <string>\n#include <cstdio>\n#include \"common/b.h\"\n#include \"state.h\""
-  editor/screen/s.cpp "#include \"editor/core/line_rec.h\""
-  editor/files/f.cpp "#include <emmintrin.h>"
+  editor/screen/s.cpp "#include \"editor/text/line_rec.h\""
+  editor/text/f.cpp "#include <emmintrin.h>"
   editor/core/tests/t.cpp "#include <unistd.h>\n#include \"common/testing/headless.h\""
   build/x.cpp "#include \"editor/core/state.h\"")
 rix_case("a relative include that climbs into the editor" "common/tabs.cpp: #include \"../editor/core/state.h\" (common may not include editor/core)"

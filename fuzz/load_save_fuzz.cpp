@@ -17,7 +17,7 @@
 #include "config/settings.h"
 #include "editor/core/tests/fresh_editor.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/save.h"
 #include "editor/files/text_writer.h"
 #include "fuzz/own_directory.h"

@@ -7,12 +7,13 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/text_chars.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/screen/screen.h"
 
 namespace {

@@ -10,10 +10,11 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/screen/screen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/screen_modes.h"
 #include "editor/core/state.h"
 #include "editor/core/view.h"

@@ -2,12 +2,13 @@
 
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/paint.h"
 #include "editor/core/text_chars.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
-#include "editor/files/overflow.h"
+#include "editor/text/text_change.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 

@@ -12,7 +12,7 @@
 #include "common/filestamp.h"
 #include "common/journal_file.h"
 #include "common/utf8.h"
-#include "editor/core/line_rec.h"
+#include "editor/text/line_rec.h"
 
 enum class Mode { Full, Horizontal, Vertical };
 

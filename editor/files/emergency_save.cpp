@@ -14,8 +14,8 @@
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/state.h"
-#include "editor/files/overflow.h"
-#include "editor/files/text_io.h"
+#include "editor/text/overflow.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "common/platform.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/core/text_change.h"
+#include "editor/text/line_store.h"
+#include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/screen/screen.h"
 

@@ -13,9 +13,9 @@
 #include "common/ioresult.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/files/file_name.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
 

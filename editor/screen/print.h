@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/utf8.h"
-#include "editor/core/line_rec.h"
+#include "editor/text/line_rec.h"
 
 // Asks for the lines per page, then prints the lines from first to last
 // (last is reached from first by the next links) under a heading with the

@@ -16,7 +16,7 @@
 #include "common/platform.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/state.h"
 #include "editor/core/tests/fresh_editor.h"

@@ -8,7 +8,7 @@
 #include "common/heap.h"
 #include "config/config_block.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/startup.h"
 #include "editor/core/state.h"
 #include "editor/screen/screen.h"

@@ -12,7 +12,7 @@
 #include "config/config_block.h"
 #include "editor/core/startup.h"
 #include "editor/core/tests/editor_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 namespace {
 

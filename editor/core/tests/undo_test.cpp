@@ -17,9 +17,9 @@
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/core/undo.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {

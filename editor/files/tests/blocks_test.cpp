@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/editing.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/movement.h"
 #include "editor/core/tests/editor_fixture.h"
 

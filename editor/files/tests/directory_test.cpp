@@ -25,7 +25,8 @@
 #include "editor/core/movement.h"
 #include "editor/files/directory.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "common/dosname.h"
 #include "editor/core/state.h"
 #include "editor/core/tests/editor_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/load.h"
 
 namespace {

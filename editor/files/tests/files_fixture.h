@@ -14,7 +14,7 @@
 
 #include "common/dosname.h"
 #include "common/heap.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/load.h"
 

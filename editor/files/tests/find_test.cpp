@@ -9,9 +9,9 @@
 #include "common/video.h"
 #include "editor/core/commands.h"
 #include "editor/core/tests/editor_fixture.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 namespace {
 

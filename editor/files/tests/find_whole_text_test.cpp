@@ -9,7 +9,8 @@
 #include "common/dosfile.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {

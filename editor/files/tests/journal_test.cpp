@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/journal_file.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 #include "editor/files/recovery.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"

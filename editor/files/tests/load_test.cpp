@@ -14,10 +14,10 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
-#include "editor/files/text_io.h"
+#include "editor/text/line_store.h"
+#include "editor/text/text_io.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {

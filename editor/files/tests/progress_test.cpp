@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/work_meter.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {

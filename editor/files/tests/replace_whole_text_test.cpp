@@ -15,7 +15,8 @@
 #include "config/settings.h"
 #include "editor/core/commands.h"
 #include "editor/core/view.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 

@@ -21,10 +21,10 @@
 #include "common/ioresult.h"
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 namespace fs = std::filesystem;
 

@@ -260,7 +260,8 @@ TEST_F(SecondFileTest, ABlockAcrossBothFilesIsNotMarked) {
 #include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "editor/core/screen_modes.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {

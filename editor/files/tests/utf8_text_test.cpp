@@ -12,7 +12,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/text_chars.h"
 #include "editor/core/view.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 #include "editor/files/byte_editor.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/core/line_rec.h"
+#include "editor/text/line_rec.h"
 
 // A hash of a line's text, never 0.
 uint32_t LineHash(const uint8_t* s, size_t n);

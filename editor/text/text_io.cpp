@@ -1,5 +1,5 @@
 // The editor's text I/O over the platform's text channels.
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "common/platform.h"
 #include "common/tabs.h"
 #include "config/settings.h"
-#include "editor/core/line_tabs.h"
-#include "editor/files/text_scan.h"
+#include "editor/text/line_tabs.h"
+#include "editor/text/text_scan.h"
 
 TextChannel IoChannel;
 TextChannel OverflowChannel;

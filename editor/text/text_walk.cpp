@@ -2,14 +2,14 @@
 // 1..LinesBefore, the lines in memory, and the overflow file's lines from
 // NextFileLine on (the same composition every save writes), whether or not
 // memory is in step with the overflow file.
-#include "editor/files/text_walk.h"
+#include "editor/text/text_walk.h"
 
 #include <algorithm>
 
 #include "common/file_identity.h"
 #include "common/ioresult.h"
 #include "config/settings.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 
 namespace {
 

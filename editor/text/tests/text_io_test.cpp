@@ -13,8 +13,8 @@
 #include "common/tests/fresh_output.h"
 #include "config/settings.h"
 #include "editor/files/tests/files_fixture.h"
-#include "editor/files/text_io.h"
-#include "editor/files/text_scan.h"
+#include "editor/text/text_io.h"
+#include "editor/text/text_scan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/files/overflow_search.h"
+#include "editor/text/overflow_search.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +12,9 @@
 #include "common/text_channel.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
-#include "editor/files/overflow.h"
-#include "editor/core/text_change.h"
-#include "editor/files/text_io.h"
+#include "editor/text/overflow.h"
+#include "editor/text/text_change.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/screen.h"
 

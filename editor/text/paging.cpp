@@ -10,10 +10,11 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 

@@ -1,5 +1,5 @@
 // The line scanners of the bulk copy and of blank compression.
-#include "editor/files/text_scan.h"
+#include "editor/text/text_scan.h"
 
 #include <algorithm>
 #include <cstring>

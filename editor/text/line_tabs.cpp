@@ -1,4 +1,4 @@
-#include "editor/core/line_tabs.h"
+#include "editor/text/line_tabs.h"
 
 #include <cstring>
 

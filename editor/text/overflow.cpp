@@ -6,7 +6,7 @@
 // Each overflow file carries a sparse index of line offsets, taken while the
 // file is written, so that a read seeks close to its first line instead of
 // reading the file from its start: a page costs the same wherever it lies.
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
 
 #include <cstdint>
 #include <string>
@@ -24,10 +24,10 @@
 #include "common/video.h"
 #include "common/numbers.h"
 #include "config/settings.h"
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 #include "editor/core/state.h"
 #include "editor/files/journal.h"
-#include "editor/files/text_io.h"
+#include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
 #include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"

@@ -1,11 +1,11 @@
-#include "editor/core/line_store.h"
+#include "editor/text/line_store.h"
 
 #include <cstring>
 
 #include "common/heap.h"
 #include "common/video.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 
 LineRec* NewLineRec() {
   auto* l = static_cast<LineRec*>(HeapGet(static_cast<uint32_t>(Ed.LineRecSize), sizeof(LineRec)));

@@ -1,11 +1,11 @@
-#include "editor/core/text_change.h"
+#include "editor/text/text_change.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "editor/core/line_store.h"
-#include "editor/core/line_tabs.h"
+#include "editor/text/line_store.h"
+#include "editor/text/line_tabs.h"
 
 namespace {
 

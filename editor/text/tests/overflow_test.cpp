@@ -12,8 +12,8 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "config/settings.h"
-#include "editor/files/text_io.h"
-#include "editor/files/overflow.h"
+#include "editor/text/text_io.h"
+#include "editor/text/overflow.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
