@@ -65,6 +65,10 @@ enum CursorShape { ShapeUnknown, ShapeHidden, ShapeUnderline, ShapeBlock };
 struct TerminalState {
   bool active = false;
   bool suspended = false;
+  // The lent normal screen's cursor is not at the start of a line: the
+  // program's own text ended there ("Press any key to continue..."), and the
+  // next lending starts on the line below instead of after it.
+  bool lentMidLine = false;
   TERMINAL* term = nullptr;  // the terminfo entry
   TermCaps caps;
   ColourForm form = ColourForm::None;
@@ -557,6 +561,8 @@ void LeaveScreen() {
   out += T.caps.rmkx;
   if (T.altScreen) {
     out += T.caps.rmcup;
+    if (T.lentMidLine) out += "\r\n";
+    T.lentMidLine = false;
     if (!T.tooSmall) out += ClosingText();
   } else if (T.tooSmall) {
     out += "\r\n";
@@ -733,10 +739,13 @@ void TerminalWriteLent(const std::string& text, uint8_t attr) {
   }
   out += T.caps.sgr0;
   WriteAll(out.data(), out.size());
+  T.lentMidLine = true;
 }
 
 void TerminalNewLineLent() {
-  if (TerminalLent()) WriteText("\r\n");
+  if (!TerminalLent()) return;
+  WriteText("\r\n");
+  T.lentMidLine = false;
 }
 
 void TerminalReturnLent() {

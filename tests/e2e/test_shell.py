@@ -87,6 +87,26 @@ class ShellInTmux(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
 
+    def test_a_second_command_starts_on_a_line_of_its_own(self):
+        # The children run on the normal screen one after another: the second
+        # banner goes below the first pause, never after it on its row.
+        s = self.start()
+        self.command(s, "%echo one")
+        s.wait_for(PAUSE)
+        s.type("x")
+        self.assertEditorScreen(s)
+        self.command(s, "%echo two")
+        s.wait_until(lambda: s.screen().count(PAUSE) == 2, "the second pause")
+        rows = [r.rstrip() for r in s.screen()]
+        first = rows.index(PAUSE)
+        self.assertEqual(rows[first + 1], "Type exit to return to RIX!", rows)
+        self.assertEqual(rows[first + 2], "Releasing memory...", rows)
+        self.assertEqual(rows[first + 3], "two", rows)
+        s.type("x")
+        self.assertEditorScreen(s)
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
     def test_the_shell_takes_the_terminal_and_gives_it_back(self):
         s = self.start()
         s.keys("F10")

@@ -276,6 +276,16 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   FreeActiveText();
+  // D, Y deletes a newer copy; the file is loaded as it is.
+  WriteFile("notes.sav", Joined(Disk));
+  std::filesystem::last_write_time(dir_ / "notes.sav",
+                                   std::filesystem::last_write_time(dir_ / "notes.txt") + std::chrono::seconds(5));
+  HeadlessKeys({'d', 'y'});
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  EXPECT_EQ(Lines(), Changed);
+  EXPECT_FALSE(Ed.Active.Modified);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "notes.sav"));
+  FreeActiveText();
 }
 
 // Work of a run with a longer line length: the lines come back cut to this
