@@ -237,6 +237,31 @@ class JournalInTerminal(unittest.TestCase):
         s.type("n")
         self.assertEqual(s.wait_exit(timeout=10), 0)
 
+    def test_the_copy_a_hang_up_wrote_is_offered_at_the_next_start(self):
+        with open(os.path.join(self.dir, "notes.txt"), "wb") as f:
+            f.write(numbered(10))
+        s = self.editor("notes.txt")
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        s.type("HUNG UP ")
+        s.wait_for("HUNG UP line 1", row=1, timeout=5)
+        before = self.text_rows(s)
+        s.signal(signal.SIGHUP)
+        self.assertEqual(s.wait_exit(timeout=10), 128 + signal.SIGHUP)
+        s.kill()
+        self.assertTrue(os.path.exists(os.path.join(self.dir, "notes.sav")))
+        self.assertEqual(self.journals(), [])  # the copy holds the work
+        s = self.editor("notes.txt")
+        self.recover(s, "NOTES.TXT")
+        s.wait_for("HUNG UP line 1", row=1, timeout=10)
+        self.assertEqual(self.text_rows(s), before)
+        s.keys("F4")
+        s.wait_for("Save changes (y/n):", row=24, timeout=5)  # marked modified
+        s.type("y")
+        s.wait_for("Save file:", row=24, timeout=5)
+        s.keys("Enter")
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        self.assertEqual(read(os.path.join(self.dir, "notes.txt")).split(b"\n")[0], b"HUNG UP line 1 of the text")
+
     def test_two_files_come_back(self):
         for name in ("one.txt", "two.txt"):
             with open(os.path.join(self.dir, name), "wb") as f:
