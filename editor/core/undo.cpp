@@ -1,5 +1,6 @@
 #include "editor/core/undo.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/text_channel.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
+#include "common/platform.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
 #include "editor/core/state.h"
@@ -79,6 +81,7 @@ struct UndoState {
   std::map<uint32_t, History> texts;
   uint16_t command = 0;   // the command running
   bool typing = false;    // it types a character
+  int lastTypedAt = -1;   // hundredths of a second of the day when the last character was typed
   bool applying = false;  // undo or redo is changing the text: not a new change
   size_t inMemory = 0;    // bytes of chunks in memory, all texts
   std::string fileName;   // the undo file, made when memory is full
@@ -191,17 +194,23 @@ void ForgetOldest(History& h) {
 }
 
 // Memory over its limit: the oldest chunks of every text go to the undo file
-// until half the limit is left.
+// until half the limit is left (the step still growing among them).
 void Spill() {
   for (auto& [id, h] : Undo.texts) {
-    for (; h.spilled < h.steps.size() && Undo.inMemory > MemoryLimit / 2; ++h.spilled) {
-      for (Chunk& c : h.steps[h.spilled].chunks) {
+    for (size_t i = h.spilled; i < h.steps.size() && Undo.inMemory > MemoryLimit / 2; ++i) {
+      for (Chunk& c : h.steps[i].chunks) {
         if (c.onDisk) continue;
         if (!SpillChunk(c)) {
           while (Undo.inMemory > MemoryLimit / 2 && h.steps.size() > 1) ForgetOldest(h);
           return;
         }
+        if (Undo.inMemory <= MemoryLimit / 2) break;
       }
+      // A step before the last takes no more changes: once it is all on
+      // disk, later spills start after it.
+      const bool allOut = std::all_of(h.steps[i].chunks.begin(), h.steps[i].chunks.end(),
+                                      [](const Chunk& c) { return c.onDisk; });
+      if (allOut && i + 1 < h.steps.size() && i == h.spilled) h.spilled = i + 1;
     }
   }
 }
@@ -743,17 +752,29 @@ void UndoOrRedo(bool undo) {
 
 }  // namespace
 
+// A pause of this many hundredths of a second between two typed characters
+// ends a run of typing.
+constexpr int TypingPause = 200;
+
 void UndoCommandStarts(uint16_t code) {
   const bool typing = code >= 32 && code <= 255;
-  // Any command but typing ends the run of typing; every command ends the
-  // step of the one before.
+  // Any command but typing ends the run of typing, and so does a pause;
+  // every command ends the step of the one before.
+  bool goesOn = typing && Undo.typing;
+  if (typing) {
+    const TimeOfDay t = GetTime();
+    const int now = ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+    if (Undo.lastTypedAt < 0 || now < Undo.lastTypedAt || now - Undo.lastTypedAt > TypingPause) goesOn = false;
+    Undo.lastTypedAt = now;
+  }
   for (auto& [id, h] : Undo.texts)
-    if (!(typing && Undo.typing && h.done > 0 && h.steps.back().what == "typing")) h.open = false;
+    if (!(goesOn && h.done > 0 && h.steps.back().what == "typing")) h.open = false;
   Undo.command = code;
   Undo.typing = typing;
 }
 
 void StartUndo() { AddTextListener(Hear); }
+void StopUndo() { RemoveTextListener(Hear); }
 
 void UndoCommand() { UndoOrRedo(true); }
 void RedoCommand() { UndoOrRedo(false); }
@@ -769,6 +790,7 @@ int RedoSteps() {
 }
 
 std::string UndoFileName() { return Undo.fileName; }
+size_t UndoBytesInMemory() { return Undo.inMemory; }
 
 void DeleteUndoFile() {
   if (!IsHeld(Undo.file)) return;

@@ -43,6 +43,16 @@ std::string Folded(std::string s) {
   return s;
 }
 
+// True when SearchText's bytes mean the same characters in text f: f is of
+// the form the bytes were made for, and its table begins with that table
+// (a table only grows).
+bool SearchBytesFit(const FileState& f) {
+  if (f.Form != Ed.SearchForm) return false;
+  if (f.Form == TextForm::Pc) return true;
+  const CharTable& t = Ed.SearchChars;
+  return t.count <= f.Chars.count && std::equal(t.point, t.point + t.count, f.Chars.point);
+}
+
 // The active text's bytes of a typed search string or replacement (UTF-8);
 // false, after a message, when the text cannot hold one of its characters.
 bool TextBytesOfTyped(const std::string& typed, std::string& bytes) {
@@ -336,6 +346,21 @@ bool FindMatch(Search search, Reach reach) {
       return false;
     }
     if (HasOption('G')) line = FirstLine(f.TopLine);
+    Ed.SearchForm = f.Form;
+    Ed.SearchChars = f.Chars;
+  } else if (!SearchBytesFit(f)) {
+    // A search again in a text of other bytes (the other file): the typed
+    // strings are made into this text's bytes.
+    std::string text, by;
+    if (!TextBytesOfTyped(Ed.LastSearch, text) || !TextBytesOfTyped(Ed.LastReplacement, by)) {
+      GotoXY(x0, y0);
+      return false;
+    }
+    PrepareFolding();
+    Ed.SearchText = HasOption('C') ? text.substr(0, MaxSearchLen) : Folded(text.substr(0, MaxSearchLen));
+    if (!Ed.Replacement.empty()) Ed.Replacement = by.substr(0, MaxSearchLen);
+    Ed.SearchForm = f.Form;
+    Ed.SearchChars = f.Chars;
   }
   // G starts at the first line of the whole text, which may lie in the
   // overflow file ahead of memory.

@@ -976,7 +976,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
     Give(Key::F3);
     Give(Key::Enter);
     if (!PerformAndCheck()) return;
-    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
+    ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
     // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
     const bool readsBackAlike = LinesNotReadBackAlike() == 0;
     FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
@@ -1041,7 +1041,7 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
     Give(Key::F3);
     Give(Key::Enter);
     if (!PerformAndCheck()) return;
-    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
+    ASSERT_FALSE(Ed.Active.Modified) << "the save failed: " << name << "\n" << Replay();
     std::ifstream in(HostPath(name), std::ios::binary);
     std::vector<std::string> saved;
     for (std::string line; std::getline(in, line);) {

@@ -58,9 +58,9 @@ class HostFilesTest : public FilesTest {
     StoreLineText(FirstLine(Ed.Active.TopLine), text);
     Ed.Active.Modified = true;
   }
-  void SaveUnderOwnName() {
+  SaveOutcome SaveUnderOwnName() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    return SaveCommand();
   }
   std::string TextOfScreenWhenStuck(void (*f)()) {
     return ScreenWhileWaiting([&] { f(); });
@@ -75,8 +75,7 @@ TEST_F(HostFilesTest, ASaveGoesToTheFileTheTextWasLoadedFrom) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   fs::create_symlink(dir_ / "victim", dir_ / "NOTES.TXT");
   EditFirstLine("edited");
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "notes.txt"), "edited\r\n");
   EXPECT_EQ(Read(dir_ / "victim"), "not yours\r\n");
   EXPECT_TRUE(fs::is_symlink(dir_ / "NOTES.TXT"));
@@ -101,9 +100,8 @@ TEST_F(HostFilesTest, TheBackupLiesBesideTheFileAfterAChangeOfDirectory) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   fs::current_path(dir_ / "elsewhere");
   EditFirstLine("second");
-  SaveUnderOwnName();
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   fs::current_path(dir_);
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "notes.txt"), "second\r\n");
   EXPECT_EQ(Read(dir_ / "notes.bck"), "first\r\n");
   EXPECT_EQ(Read(dir_ / "elsewhere" / "notes.bck"), "someone else's backup\r\n");
@@ -131,8 +129,7 @@ TEST_F(HostFilesTest, TheOverflowFileCannotBeSwappedBehindTheEditor) {
   ASSERT_GT(f.LinesBefore, 0);
   EXPECT_EQ(f.LinesBefore + f.LastLine->number, 800);
   EXPECT_EQ(LineText(f.LastLine), text.back());
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "big.txt"), Joined(text));
   // Quitting removes only the file the store made, under whatever name it
   // has now not at all: the planted files stay.
@@ -161,15 +158,13 @@ TEST_F(HostFilesTest, AShortenedOverflowFileIsNeverSavedOverTheUsersFile) {
   });
   EXPECT_NE(screen.find("Overflow file not readable -- save refused!"), std::string::npos) << screen;
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Read(dir_ / "small.txt"), Joined(text));
 
   // Under another name: what is there is written.
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_TRUE(fs::exists(dir_ / "copy.txt"));
 }
 
@@ -278,8 +273,7 @@ TEST_F(HostFilesTest, AHardLinkedFileIsWrittenInPlaceAfterItsBackup) {
   fs::create_hard_link(dir_ / "a.txt", dir_ / "other-name");
   ASSERT_TRUE(LoadFromCommandLine("a.txt"));
   EditFirstLine("new");
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "a.txt"), "new\r\n");
   EXPECT_EQ(Read(dir_ / "other-name"), "new\r\n");
   EXPECT_EQ(Read(dir_ / "a.bck"), "old\r\n");
@@ -594,8 +588,7 @@ TEST_F(HostFilesTest, LongNamesTheUserGivesOpenAsTheyAre) {
   EXPECT_EQ(ScreenText(24, 1, 62), shown + std::string(62 - shown.size(), ' '));
   EXPECT_EQ(ScreenText(24, 63, 80), std::string(18, ' '));
   EditFirstLine("edited");
-  SaveUnderOwnName();  // "Save file: " proposes the whole name
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);  // "Save file: " proposes the whole name
   EXPECT_EQ(Read(file), "edited\r\n");
   for (const auto& e : fs::directory_iterator(dir_ / "elsewhere"))  // no stray, cut file
     EXPECT_TRUE(std::regex_match(e.path().filename().string(), std::regex("t[0-9]{6}\\.tmp"))) << e.path();

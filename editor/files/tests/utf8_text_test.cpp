@@ -52,8 +52,7 @@ class Utf8TextTest : public FilesTest {
 
   std::string Save() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     return Bytes("test.txt");
   }
 };
@@ -474,4 +473,33 @@ TEST_F(Utf8TextTest, FileNamesShowAsTheirCharacters) {
     EXPECT_EQ(promptRow.substr(0, std::string("Save file: ").size() + shown.size()), "Save file: " + shown);
     EXPECT_EQ(Bytes(name), "yx\r\n");
   }
+}
+
+// A search again (F7 N, F8 N) in the other text, whose table gives its
+// characters other bytes, still looks for the characters typed.
+TEST_F(Utf8TextTest, ASearchAgainInTheOtherTextLooksForTheSameCharacters) {
+  WriteFile("a.txt", "ü é\n");
+  WriteFile("b.txt", "x é ü\n");
+  ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+  HeadlessKeys({Key::F5});
+  HeadlessType("b.txt");
+  HeadlessKeys({Key::Enter});
+  MainLoopStep();
+  ASSERT_EQ(Ed.Active.FileName, "B.TXT");
+  SwitchWindows();  // a.txt: é is its second character past ASCII, in b.txt its first
+  ASSERT_EQ(Ed.Active.FileName, "A.TXT");
+  HeadlessKeys({Key::F8, 'R'});
+  TypeUtf8("é");
+  HeadlessKeys({Key::Enter, Key::Enter});
+  TypeUtf8("ü!");
+  HeadlessKeys({Key::Enter});
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  EXPECT_EQ(LineText(FirstLine(Ed.Active.TopLine)), std::string("\x80 \x80!"));
+  SwitchWindows();
+  Keys({Key::F7, 'N'});
+  EXPECT_EQ(CurrentColumn(), 3) << "é found in b.txt";
+  Keys({Key::Home, Key::F8, 'N'});
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(Bytes("b.txt"), "x ü! ü\n") << "the replacement in b.txt's bytes";
 }
