@@ -14,9 +14,9 @@
 #include "config/settings.h"
 #include "editor/text/overflow.h"
 #include "editor/text/text_change.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
 #include "editor/files/text_writer.h"
-#include "editor/screen/screen.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,7 +138,7 @@ struct Scan {
 
   bool Fail() {
     failed = true;
-    Alert("Error reading overflow file -- load terminated!");
+    TextUp.alert("Error reading overflow file -- load terminated!");
     return false;
   }
 
