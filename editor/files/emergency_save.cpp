@@ -13,7 +13,7 @@
 #include "common/video.h"
 #include "editor/core/state.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 namespace {
 
