@@ -21,6 +21,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/text/overflow_search.h"
+#include "editor/screen/block_question.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
