@@ -1,6 +1,6 @@
 // The writer of a whole text, the write check and the two kinds of output:
 // a safe save of the user's file and a new overflow file.
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 #include <algorithm>
 #include <cstdint>
