@@ -94,6 +94,7 @@ void InstallTextHooks() {
   TextUp.paintOtherWindow = PaintOtherWindow;
   TextUp.repaintCommandRows = [] { Repaint(RepaintArea::Command); };
   TextUp.showStandingText = ShowStandingText;
+  TextUp.ioErrorText = IoErrorText;
   TextUp.readIoResult = [] { CheckIO(IoCheck::Drop); };
   TextUp.endOnIoError = [](const std::string& name) { CheckIONaming(name); };
   TextUp.retireOverflowFile = RetireOverflowFile;

@@ -20,7 +20,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/screen/screen.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "editor/core/state.h"
 #include "editor/text/overflow.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "editor/core/state.h"
 #include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 bool MemoryCheck(MemoryFull say) {
   uint32_t size = static_cast<uint32_t>(Ed.LineRecSize);

@@ -16,7 +16,7 @@
 #include "editor/text/text_change.h"
 #include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

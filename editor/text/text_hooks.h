@@ -26,6 +26,8 @@ struct TextHooks {
   void (*paintOtherWindow)() = nullptr;
   void (*repaintCommandRows)() = nullptr;
   void (*showStandingText)() = nullptr;
+  // The text of a DOS error number, as the alerts show it.
+  std::string (*ioErrorText)(int code) = nullptr;
   // Reads the pending I/O result, kept as the last one read (the failure is
   // reported another way).
   void (*readIoResult)() = nullptr;

@@ -52,7 +52,7 @@
 #include "editor/text/overflow.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
 

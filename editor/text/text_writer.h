@@ -22,6 +22,10 @@
 // mayGoOnWithoutBackup asks: yes saves without one, no gives the save up.
 // Failed after an alert, and given up, leave the files on disk as they were.
 // TotalLines is not changed: it counts the overflow file's lines.
+// The host path of the backup of a host file of a text that is no DOS text:
+// its whole name and the backup extension in lower case ("README" gives
+// "README.bck"), in the same directory.
+std::string HostBackupPath(const std::string& hostPath);
 enum class TextSave { Saved, Failed, GivenUp };
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
                     bool (*mayGoOnWithoutBackup)());

@@ -1,8 +1,9 @@
 // The writer of a whole text, the write check and the two kinds of output:
 // a safe save of the user's file and a new overflow file.
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "common/dosfile.h"
@@ -11,13 +12,13 @@
 #include "common/filestamp.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/letter_case.h"
 #include "common/work_meter.h"
+#include "config/config_block.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
-#include "editor/files/file_name.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/screen/check_io.h"
-#include "editor/screen/screen.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ bool WriteText(FileState& f, int32_t& count, WrittenFor form, const LinesAfterWr
     if (Settings.UseOverflow) {
       if (!WriteOk(WriteStep::CloseOverflow)) return false;
     } else {
-      CheckIO(IoCheck::Drop);
+      TextUp.readIoResult();
     }
   }
   return true;
@@ -201,21 +202,27 @@ std::string BackupPath(const FileState& f, bool ownName, const std::string& host
 
 }  // namespace
 
+std::string HostBackupPath(const std::string& hostPath) {
+  std::string ext = BackupExtension();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return hostPath + "." + ext;
+}
+
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
                     bool (*mayGoOnWithoutBackup)()) {
   DiscardIoResult();
   // Under the text's own name the save goes to the file it was loaded
   // from, whatever the name may name by now; another name is looked up now.
-  const bool ownName = !f.Host.path.empty() && UpperCaseName(target) == UpperCaseName(f.FileName);
+  const bool ownName = !f.Host.path.empty() && UpperAscii(target) == UpperAscii(f.FileName);
   const std::string host = ownName ? f.Host.path : TakeHostFile(target).path;
   const HostKind kind = HostKindOf(host);
   if (kind == HostKind::Directory) {
-    Alert("Cannot create file: " + IoErrorText(5));
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(5));
     return TextSave::Failed;
   }
   if (kind == HostKind::Special) {
     // A device or a pipe is never replaced by a plain file.
-    Alert("Not a regular file -- save refused!");
+    TextUp.alert("Not a regular file -- save refused!");
     return TextSave::Failed;
   }
   BeginSafeSaveAt(IoChannel, target, host);
@@ -226,7 +233,7 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     // still marked as changed.
     AbortSafeSave(IoChannel);
     DiscardIoResult();
-    Alert("Cannot create file: " + IoErrorText(r) + reason);
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return TextSave::Failed;
   }
   Run.output = OutputKind::Safe;
@@ -244,11 +251,11 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
       // user says so.
       if (!mayGoOnWithoutBackup()) {
         AbortSafeSave(IoChannel);
-        CheckIO(IoCheck::Drop);
+        TextUp.readIoResult();
         Run.output = OutputKind::None;
         // The try at the backup changed the file's status time (a second
         // name came and went): no change of the file's own.
-        if (UpperCaseName(target) == UpperCaseName(f.FileName) && SameStamp(before, f.DiskStamp))
+        if (UpperAscii(target) == UpperAscii(f.FileName) && SameStamp(before, f.DiskStamp))
           f.DiskStamp = HostFileStamp(host);
         return TextSave::GivenUp;
       }
@@ -269,7 +276,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   if (r != 0) {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
     DiscardIoResult();
-    Alert("Cannot create file: " + IoErrorText(r) + reason);
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return false;
   }
   Run.output = OutputKind::Plain;
@@ -313,7 +320,7 @@ bool WriteOk(WriteStep step) {
   int r = IoResult();
   if (r == 0) return true;
   if (!Run.quiet)
-    Alert("Caution: *** Error writing to Disk(" + std::string(1, static_cast<char>(step)) + "-" + std::to_string(r) +
+    TextUp.alert("Caution: *** Error writing to Disk(" + std::string(1, static_cast<char>(step)) + "-" + std::to_string(r) +
           ") ***" + reason);
   DiscardOutput();
   return false;
@@ -335,5 +342,5 @@ void DiscardOutput() {
   }
   Run.output = OutputKind::None;
   CloseText(OverflowChannel);
-  CheckIO(IoCheck::Drop);
+  TextUp.readIoResult();
 }
