@@ -210,17 +210,19 @@ TEST_F(Utf8TextTest, The129thKindOfCharacterIsRefusedAndNothingIsLost) {
 }
 
 TEST_F(Utf8TextTest, AllByteValuesRoundTripInAPcText) {
+  // Every byte but LF (the line end) within lines: a CR inside a line is a
+  // character of it. The file ends with a Ctrl-Z, which ends the text and is
+  // not saved back (the one byte a text cannot hold).
   std::string all;
   for (int b = 0; b < 256; ++b)
-    if (b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
-  // Lines of 120 characters at most (the line length in force).
-  std::string file;
-  for (size_t i = 0; i < all.size(); i += 100) file += all.substr(i, 100) + "\r\n";
-  file += "\x1A";  // ends the text, as a PC file's last byte may
-  Load(file.substr(0, file.size() - 1));
+    if (b != '\n' && b != 26) all += static_cast<char>(b);
+  std::string lines;
+  for (size_t i = 0; i < all.size(); i += 100) lines += "<" + all.substr(i, 100) + ">\r\n";  // 102 characters a line
+  Load(lines + "\x1A");
   EXPECT_EQ(Ed.Active.Form, TextForm::Pc);
+  EXPECT_EQ(Ed.Active.TotalLines + Ed.Active.LastLine->number, 3);
   Keys({Key::CtrlEnd, Key::End, Key::Enter, 'x'});
-  EXPECT_EQ(Save(), file.substr(0, file.size() - 1) + "x\r\n");
+  EXPECT_EQ(Save(), lines + "x\r\n");
 }
 
 namespace {
