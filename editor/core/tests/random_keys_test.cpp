@@ -50,6 +50,7 @@
 #include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/text/overflow.h"
+#include "editor/text/text_io.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
 #include "editor/files/text_writer.h"
@@ -144,7 +145,13 @@ bool AnswerWait() {
 // line length. (A tab typed with the byte editor is a tab in memory and in
 // the overflow file; paged in again it is blanks.)
 std::string AsLoaded(std::string line) {
-  ExpandTabStops(line, Ed.MaxLineLen);
+  // The editor's own expansion, which leaves the tabs of a line too long for
+  // them as they are.
+  std::swap(line, Ed.LineBuffer);
+  const bool tabsLeft = Ed.TabsLeft;
+  ExpandTabs();
+  Ed.TabsLeft = tabsLeft;
+  std::swap(line, Ed.LineBuffer);
   return line.substr(0, std::min(line.size(), static_cast<size_t>(Ed.MaxLineLen)));
 }
 
@@ -218,6 +225,20 @@ bool Apply(std::vector<std::string>& lines, const Told& t) {
   if (l && (l->find('\t') != std::string::npos ||
             (t.op == TextOp::Join && t.line < n && lines[static_cast<size_t>(t.line)].find('\t') != std::string::npos)))
     Seen.pagingChanges = true;
+  // Such a line paged in again within the command has its tabs expanded.
+  auto pagedIn = [&](std::string& line) {
+    if (line.find('\t') == std::string::npos) return false;
+    line = AsLoaded(line);
+    return true;
+  };
+  if (l && t.op == TextOp::Replace &&
+      (static_cast<size_t>(t.col - 1) > l->size() ||
+       l->compare(static_cast<size_t>(t.col - 1), t.removed.size(), t.removed) != 0))
+    pagedIn(*l);
+  if (l && (t.op == TextOp::Split || t.op == TextOp::Join) && static_cast<size_t>(t.col - 1) != l->size() &&
+      (t.op == TextOp::Join || static_cast<size_t>(t.col - 1) > l->size()))
+    pagedIn(*l);
+  if (l && t.op == TextOp::DeleteLine && *l != t.removed) pagedIn(*l);
   switch (t.op) {
     case TextOp::Replace:
       if (!inText || t.col < 1 || static_cast<size_t>(t.col - 1) > l->size()) return bad("no such place");
