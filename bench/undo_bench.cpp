@@ -18,7 +18,8 @@
 #include "common/keyboard.h"
 #include "editor/core/commands.h"
 #include "editor/core/undo.h"
-#include "editor/files/overflow.h"
+#include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -505,12 +505,12 @@ struct StepPass {
       count += static_cast<int32_t>(copied);
       next += static_cast<int32_t>(copied);
       k -= copied;
-      if (PeekIoResult() != 0) return !CheckWrite(out.failed ? '6' : '5');
+      if (PeekIoResult() != 0) return WriteOk(out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
       if (k == 0 || EofText(in)) break;
       ReadLine(in, Ed.LineBuffer);
-      if (CheckWrite('5')) return false;
+      if (!WriteOk(WriteStep::ReadAfter)) return false;
       WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-      if (CheckWrite('6')) return false;
+      if (!WriteOk(WriteStep::WriteAfter)) return false;
       ++count;
       ++next;
       --k;
@@ -521,7 +521,7 @@ struct StepPass {
   bool Read(TextChannel& in, std::string& raw) {
     if (EofText(in)) return false;
     ReadLine(in, raw);
-    return !CheckWrite('5');
+    return WriteOk(WriteStep::ReadAfter);
   }
 
   // Takes back the changes at line `next` (as the step left the text): its
@@ -557,7 +557,7 @@ struct StepPass {
       return true;
     }
     WriteLine(out, t.data(), t.size(), rules);
-    if (CheckWrite('6')) return false;
+    if (!WriteOk(WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, now, t);
     return true;
@@ -570,7 +570,7 @@ struct StepPass {
     if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
     if (c.op == TextOp::InsertLine) {
       WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
-      if (CheckWrite('6')) return false;
+      if (!WriteOk(WriteStep::WriteAfter)) return false;
       ++count;
       TextChange d;
       d.op = TextOp::InsertLine;
@@ -594,13 +594,13 @@ struct StepPass {
     }
     if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
     WriteLine(out, t.data(), t.size(), rules);
-    if (CheckWrite('6')) return false;
+    if (!WriteOk(WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, before, t);
     return true;
   }
 
-  // True when it failed (the output thrown away).
+  // False when it failed (the output thrown away).
   bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
     bool ok = true;
     while (ok && changes.Peek()) {
@@ -612,11 +612,8 @@ struct StepPass {
       }
     }
     ok = ok && !changes.failed && Copy(in, out, INT64_MAX, count);
-    if (!ok) {
-      DiscardOutput();
-      return true;
-    }
-    return false;
+    if (!ok) DiscardOutput();
+    return ok;
   }
 };
 

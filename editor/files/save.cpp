@@ -14,7 +14,7 @@
 #include "editor/core/view.h"
 #include "editor/files/file_name.h"
 #include "editor/text/overflow.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 

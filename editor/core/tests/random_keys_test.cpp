@@ -53,7 +53,7 @@
 #include "editor/text/text_io.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
 

@@ -320,6 +320,25 @@ TEST_F(HostFilesTest, StaleSaveFilesGoOnesInUseStay) {
 
 namespace {
 
+// An environment variable set for a part of a test, put back afterwards.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // Ends the program by a signal's code when a test sets TerminationSignal;
 // puts the flag back afterwards.
 class SignalTest : public HostFilesTest {
@@ -424,22 +443,85 @@ TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
   EXPECT_FALSE(fs::exists(dir_ / "notes.sa1"));
 }
 
-// A text whose emergency save fails keeps its overflow file, and the closing
-// text says where it is.
+// A text whose emergency save fails everywhere keeps its overflow file, and
+// the closing text says where it is; "overflow file kept" only when that
+// file holds every change (memory in step with it).
 TEST_F(SignalTest, AFailedEmergencySaveKeepsTheOverflowFile) {
-  UseOverflowStore();
-  WriteFile("notes.txt", Joined(Numbered(1200)));
-  LeaveRoomFor(300);
-  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
-  FileState& f = Ed.Active;
-  f.Modified = true;
-  const std::string overflow = f.Overflow.path;
-  // No new file can be made beside the text.
-  f.Host.path = "/proc/self/notes.txt";
-  TerminationSignal = SIGTERM;
-  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGTERM); }), 128 + SIGTERM);
-  EXPECT_TRUE(fs::exists(overflow));
-  EXPECT_NE(ScreenRow(1).find("NOT saved; overflow file kept: "), std::string::npos) << ScreenRow(1);
+  struct Case {
+    const char* what;
+    bool inStep;
+    const char* says;
+  } cases[] = {{"memory in step", true, "NOT saved; overflow file kept: "},
+               {"changes only in memory", false, "NOT saved; overflow file kept without the latest changes: "}};
+  ScopedEnv tmp("TMPDIR", "/proc/self"), home("HOME", "/proc/self");  // no copy can be made there either
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseOverflowStore();
+    ReleaseFiller();
+    FreeText(Ed.Active);
+    WriteFile("notes.txt", Joined(Numbered(1200)));
+    LeaveRoomFor(300);
+    ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+    FileState& f = Ed.Active;
+    StoreLineText(f.CurLine, "changed");
+    f.Modified = true;
+    if (c.inStep) UpdateOverflow(OverflowRewrite::Always);
+    ASSERT_EQ(InStep(f), c.inStep);
+    const std::string overflow = f.Overflow.path;
+    // No new file can be made beside the text.
+    f.Host.path = "/proc/self/notes.txt";
+    TerminationSignal = SIGTERM;
+    EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGTERM); }), 128 + SIGTERM);
+    TerminationSignal = 0;
+    EXPECT_TRUE(fs::exists(overflow));
+    EXPECT_NE(ScreenRow(1).find(c.says), std::string::npos) << ScreenRow(1);
+    if (c.inStep) {
+      std::vector<std::string> edited = Numbered(1200);
+      edited[0] = "changed";
+      EXPECT_EQ(Read(overflow), Joined(edited));
+    }
+    fs::remove(overflow);
+    Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
+  }
+}
+
+// Where the copy cannot go beside the file (its directory is gone), it goes
+// to $TMPDIR, else to the home directory; the closing text names the very
+// place, on as many rows as it takes. A text that is no DOS text keeps its
+// whole name in the copy's (foo.c gives foo.c.sav).
+TEST_F(SignalTest, TheEmergencyCopyGoesWhereItCanAndTheClosingTextSaysWhere) {
+  const std::string longName(70, 'h');
+  fs::create_directories(dir_ / "tmp");
+  fs::create_directories(dir_ / longName);
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+    fs::path where;
+  } cases[] = {{"in $TMPDIR", (dir_ / "tmp").string(), dir_ / "tmp"},
+               {"in the home directory", "/proc/self", dir_ / longName}};
+  ScopedEnv home("HOME", (dir_ / longName).c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv tmp("TMPDIR", c.tmpdir.c_str());
+    fs::create_directories(dir_ / "gone");
+    WriteFile("gone/notes.c", "int x;\n");
+    FreeText(Ed.Active);
+    ASSERT_TRUE(LoadFromCommandLine("gone/notes.c"));
+    const std::string name = Ed.Active.FileName;
+    StoreLineText(Ed.Active.CurLine, "int y;");
+    Ed.Active.Modified = true;
+    fs::remove_all(dir_ / "gone");
+    TerminationSignal = SIGHUP;
+    EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGHUP); }), 128 + SIGHUP);
+    TerminationSignal = 0;
+    EXPECT_EQ(Read(c.where / "notes.c.sav"), "int y;\n");
+    const std::string said = "Changes to " + name + " saved in " + DosFromHostPath((c.where / "notes.c.sav").string());
+    std::string shown;
+    for (int row = 1; row <= 3; ++row) shown += ScreenRow(row);
+    EXPECT_EQ(shown.substr(0, said.size()), said) << "the whole name, on the rows it takes";
+    fs::remove(c.where / "notes.c.sav");
+    Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/text/text_io.h"
 

@@ -27,7 +27,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/files/save.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/core/paint.h"
 #include "editor/files/tests/files_fixture.h"
 
