@@ -228,20 +228,34 @@ void LoadFile() {
   TextOpened(f);
 }
 
-bool EnterFileName() {
+namespace {
+
+// Why a name cannot be loaded as a text, "" when it can: the message the
+// dialog shows before it asks again. typed is the name as the user gave it.
+std::string NameRefusal(const std::string& name, const std::string& typed, bool fromDirectory) {
+  if (!fromDirectory && !ValidFileName(name)) return "Invalid file name!";
+  // A name the user gives is a host name: never cut, as long as the host
+  // takes one.
+  if (name.size() > HostNameMax) return "File name too long!";
+  const HostKind kind = DosKindOf(typed);
+  // A directory cannot be edited as a text; saving over it could never work.
+  if (kind == HostKind::Directory) return "Name is a directory!";
+  // A device or a pipe is no text: reading it may never end, and a save
+  // would put a plain file in its place.
+  if (kind == HostKind::Special) return "Name is a device or pipe!";
+  // An existing file that cannot be read is no new file: a save would
+  // replace a file the user never saw. Its error is shown instead.
+  if (const int error = ReadError(name); error != 0) return IoErrorText(error);
+  return "";
+}
+
+// Asks for a name (or takes the command line's) until one can be loaded:
+// FileName gets it in upper case, typed as the user gave it (its case picks
+// among entries that differ only in case). No name offers the directory
+// window. False on Esc.
+bool AskFileName(std::string& typed) {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
-  const int oldX = WhereX(), oldY = WhereY();
-  // Kept so that Esc leaves the text exactly as it was, its change flags too.
-  const bool oldModified = f.Modified, oldOverflowChanged = f.OverflowChanged;
-  f.Modified = false;
-  f.OverflowChanged = false;
-  Ed.QuitRequested = false;
-  const std::string previous = f.FileName;
-  f.FileName.clear();
-  GotoXY(17, 24);
-
-  std::string typed;
   for (;;) {
     ScrollWindow(1, 24, 80, 25, 0, attr);
     std::string name;
@@ -256,22 +270,12 @@ bool EnterFileName() {
     }
     f.FileName = name;
     TakeDirMask(f.FileName, Ed.DirMask);
-    typed = f.FileName;  // its case picks among entries that differ only in case
+    typed = f.FileName;
     f.FileName = UpperCaseName(f.FileName);
-
-    if (cancelled) {
-      if (previous.empty()) ExitEditor();
-      f.FileName = previous;
-      f.Modified = oldModified;
-      f.OverflowChanged = oldOverflowChanged;
-      Repaint(RepaintArea::Command);
-      GotoXY(oldX, oldY);
-      return false;
-    }
+    if (cancelled) return false;
 
     bool fromDirectory = false;
     if (f.FileName.empty()) {
-      // No name: the directory window offers the files to pick from.
       if (SaveScreen(1, 1, 80, 25)) {
         f.FileName = DirectoryWindow();
         RestoreScreen(1, 1, 80, 25);
@@ -281,37 +285,15 @@ bool EnterFileName() {
       fromDirectory = true;  // a listed file needs no check of its name
       typed = f.FileName;
     }
-    if (!fromDirectory && !ValidFileName(f.FileName)) {
-      ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    // A name the user gives is a host name: never cut, as long as the host
-    // takes one.
-    if (f.FileName.size() > HostNameMax) {
-      ShowMessage(attr, "File name too long!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    const HostKind kind = DosKindOf(typed);
-    if (kind == HostKind::Directory) {
-      // A directory cannot be edited as a text; saving over it could never work.
-      ShowMessage(attr, "Name is a directory!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    if (kind == HostKind::Special) {
-      // A device or a pipe is no text: reading it may never end, and a save
-      // would put a plain file in its place.
-      ShowMessage(attr, "Name is a device or pipe!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    // An existing file that cannot be read is no new file: a save would
-    // replace a file the user never saw. Its error is shown instead.
-    if (const int error = ReadError(f.FileName); error != 0) {
-      ShowMessage(attr, IoErrorText(error), MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    break;
+    const std::string refusal = NameRefusal(f.FileName, typed, fromDirectory);
+    if (refusal.empty()) return true;
+    ShowMessage(attr, refusal, MessageEnd::Stays, MessageSound::Beep);
   }
+}
 
+// The active window's text gives way: its lines, its journal and its block go.
+void DropActiveText() {
+  FileState& f = Ed.Active;
   if (f.TopLine) {
     TextClosed(f);
     FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
@@ -319,6 +301,35 @@ bool EnterFileName() {
   f.TopLine = f.CurLine = f.LastLine = nullptr;
   DropJournal(f);  // the text is gone, its changes given up
   if (Ed.Active.BlockMarked) ClearBlock();
+}
+
+}  // namespace
+
+bool EnterFileName() {
+  FileState& f = Ed.Active;
+  const uint8_t attr = Settings.ControlColor;
+  const int oldX = WhereX(), oldY = WhereY();
+  // Kept so that Esc leaves the text exactly as it was, its change flags too.
+  const bool oldModified = f.Modified, oldOverflowChanged = f.OverflowChanged;
+  f.Modified = false;
+  f.OverflowChanged = false;
+  Ed.QuitRequested = false;
+  const std::string previous = f.FileName;
+  f.FileName.clear();
+  GotoXY(17, 24);
+
+  std::string typed;
+  if (!AskFileName(typed)) {
+    if (previous.empty()) ExitEditor();
+    f.FileName = previous;
+    f.Modified = oldModified;
+    f.OverflowChanged = oldOverflowChanged;
+    Repaint(RepaintArea::Command);
+    GotoXY(oldX, oldY);
+    return false;
+  }
+
+  DropActiveText();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
