@@ -349,7 +349,9 @@ bool EnterFileName() {
 
   // Unsaved work of this file from a run that ended without saving it.
   RecoveryOffer offer = OfferRecovery(f.FileName, f.Host.path, !Ed.Other.TopLine);
-  const bool recovered = offer.answer == RecoveryAnswer::Recover && RecoverText(offer);
+  // C rebuilds the work first too: the file on disk comes in beside it.
+  const bool recovered =
+      (offer.answer == RecoveryAnswer::Recover || offer.answer == RecoveryAnswer::Compare) && RecoverText(offer);
   if (!recovered) LoadFile();
   if (!f.TopLine) {
     // Not even one line record fits (only possible when no text was there
@@ -374,6 +376,6 @@ bool EnterFileName() {
     GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   }
   Repaint(RepaintArea::Both);
-  if (offer.answer == RecoveryAnswer::Compare) CompareRecovered(offer);
+  if (recovered && offer.answer == RecoveryAnswer::Compare) CompareRecovered();
   return true;
 }
