@@ -151,16 +151,29 @@ std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }
 
 bool DosCurrentDirWritable() { return access(".", W_OK | X_OK) == 0; }
 
-std::string DosTempDir() {
-  const char* t = getenv("TMPDIR");
+namespace {
+
+// The directory an environment variable names by an absolute path, without
+// a trailing "/"; "" when it names none.
+std::string DirOfVariable(const char* name) {
+  const char* t = getenv(name);
   struct stat st;
-  if (t && t[0] == '/' && stat(t, &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::string dir = t;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return DosFromHostPath(dir);
-  }
-  return DosFromHostPath("/tmp");
+  if (!t || t[0] != '/' || stat(t, &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  std::string dir = t;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
 }
+
+}  // namespace
+
+std::string HostTempDir() {
+  const std::string dir = DirOfVariable("TMPDIR");
+  return dir.empty() ? "/tmp" : dir;
+}
+
+std::string HostHomeDir() { return DirOfVariable("HOME"); }
+
+std::string DosTempDir() { return DosFromHostPath(HostTempDir()); }
 
 bool DosChangeDir(const std::string& dosDir) {
   if (OtherDrive(dosDir)) {

@@ -34,6 +34,10 @@ bool DosCurrentDirWritable();
 // $TMPDIR when it names a directory by an absolute path, else /tmp; in DOS
 // form.
 std::string DosTempDir();
+// The same in host form ("/tmp"), and the user's home directory ($HOME when
+// it names a directory by an absolute path, else "").
+std::string HostTempDir();
+std::string HostHomeDir();
 // Changes the current directory (a drive letter in front is allowed);
 // false on failure (the pending result is set).
 bool DosChangeDir(const std::string& dosDir);

@@ -354,7 +354,10 @@ std::vector<FoundJournal> JournalsFor(const std::string& textPath) {
     }
     FoundJournal j;
     // The text path is in the head; the stem only narrows the search.
-    if (!ReadJournal(path, j) || j.pid == getpid() || j.textPath != textPath) continue;
+    // This process's own (it holds them locked) are not "found"; one of a
+    // dead process that had this process's number (a start after a reboot)
+    // is.
+    if (!ReadJournal(path, j) || (j.pid == getpid() && j.ownerRunning) || j.textPath != textPath) continue;
     found.push_back(std::move(j));
   }
   std::sort(found.begin(), found.end(),

@@ -63,8 +63,9 @@ struct FoundJournal {
   std::string state;          // its last complete state ("" when it holds none)
   JournalKeptFile kept;       // the file that state needs besides the journal
 };
-// The journals of other processes for the text whose host file is
-// textPath, newest state first; those without a complete state are left out.
+// The journals for the text whose host file is textPath but those this
+// process holds, newest state first; those without a complete state are
+// left out.
 std::vector<FoundJournal> JournalsFor(const std::string& textPath);
 // The local time of day of a moment (seconds since 1970) as "14:02".
 std::string ClockTextOf(int64_t seconds);

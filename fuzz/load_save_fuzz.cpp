@@ -19,7 +19,7 @@
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
 #include "editor/files/save.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "fuzz/own_directory.h"
 
 namespace {

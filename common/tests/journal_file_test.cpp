@@ -76,6 +76,18 @@ TEST_F(JournalFileTest, StatesReadBackNewestAndTheFileIsPrivate) {
   const std::string path = j.path;
   DeleteJournal(j);
   EXPECT_FALSE(Exists(path));
+  // One no process holds is found even when its process had this one's
+  // number (a start after a reboot can get it).
+  ASSERT_TRUE(CreateJournal(j, Text()));
+  ASSERT_TRUE(AppendJournalState(j, "before the power cut"));
+  CloseJournalKept(j);
+  const std::vector<FoundJournal> found = JournalsFor(Text());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].pid, getpid());
+  EXPECT_FALSE(found[0].ownerRunning);
+  EXPECT_EQ(found[0].state, "before the power cut");
+  RemoveFoundJournal(found[0]);
+  EXPECT_TRUE(JournalsFor(Text()).empty());
 }
 
 TEST_F(JournalFileTest, GrowingJournalIsWrittenAnewAndStaysSmall) {

@@ -27,8 +27,9 @@ namespace {
 void TypeCharCommand(uint16_t code) { TypeChar(static_cast<uint8_t>(code)); }
 void Nothing(uint16_t) {}
 
-// A table entry for a procedure that does not need the command code.
-template <void (*Procedure)()>
+// A table entry for a procedure that does not need the command code (nor
+// gives the loop anything back).
+template <auto Procedure>
 void Plain(uint16_t) {
   Procedure();
 }

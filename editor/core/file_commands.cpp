@@ -110,7 +110,7 @@ void LoadAnotherCommand() {
 
 void ChangeDirCommand() {
   Ed.DriveDirText = DosCurrentDir();
-  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor).AsText();
+  Ed.DriveDirText = InputLine("Enter Drive/Dir: ", Ed.DriveDirText, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor, true).AsText();
   if (!Ed.DriveDirText.empty()) {
     bool changed = DosChangeDir(Ed.DriveDirText);
     DiscardIoResult();  // the failure is reported by the message

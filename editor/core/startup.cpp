@@ -22,11 +22,15 @@
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/core/undo.h"
+#include "editor/core/view.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
+#include "editor/screen/block_question.h"
+#include "editor/screen/check_io.h"
 #include "editor/screen/screen.h"
 #include "editor/shell/swap.h"
 #include "editor/screen/normal_end.h"
@@ -78,7 +82,27 @@ void ReleaseLineBudget() {
   Ed.BudgetBlocks.clear();
 }
 
+// What the text layer asks of the commands and the screen (text_hooks.h):
+// set here alone, so that the editor and every fresh test editor alike get them.
+namespace {
+void InstallTextHooks() {
+  TextUp.alert = [](const std::string& text) { Alert(text); };
+  TextUp.askBlockScroll = AskBlockScroll;
+  TextUp.writeField = WriteField;
+  TextUp.writeNameField = WriteNameField;
+  TextUp.paintActiveWindow = PaintActiveWindow;
+  TextUp.paintOtherWindow = PaintOtherWindow;
+  TextUp.repaintCommandRows = [] { Repaint(RepaintArea::Command); };
+  TextUp.showStandingText = ShowStandingText;
+  TextUp.ioErrorText = IoErrorText;
+  TextUp.readIoResult = [] { CheckIO(IoCheck::Drop); };
+  TextUp.endOnIoError = [](const std::string& name) { CheckIONaming(name); };
+  TextUp.retireOverflowFile = RetireOverflowFile;
+}
+}  // namespace
+
 void ResetEditor() {
+  InstallTextHooks();
   // What the editor holds is given back before its records start afresh.
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     TextClosed(*f);

@@ -167,10 +167,14 @@ struct EditorState {
 
   // Find and replace, shared by both files and kept from one search to the next.
   bool SearchForward = true;
-  std::string SearchText;       // the string searched for, upper case unless option C
+  std::string SearchText;       // the string searched for, upper case unless option C, in the bytes of
+                                // the text it was made for (SearchForm and SearchChars: that text's
+                                // form and its table then; LastSearch and LastReplacement are UTF-8)
+  TextForm SearchForm = TextForm::Pc;
+  CharTable SearchChars;
   std::string LastSearch;       // as typed; proposed at the next "Find: "
   std::string SearchOptions;    // option letters in upper case; G is taken out once used
-  std::string Replacement;      // the replacement in use, as typed
+  std::string Replacement;      // the replacement in use, in the bytes of the text searched
   std::string LastReplacement;  // proposed at the next "Replace With: "
   bool MatchFound = false;      // the last search found a match
   int MatchPos = 0;             // text column of the last match's first character

@@ -1,5 +1,6 @@
 #include "editor/core/undo.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/text_channel.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
+#include "common/platform.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
 #include "editor/core/state.h"
@@ -18,7 +20,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/screen/screen.h"
 
 namespace {
@@ -79,6 +81,7 @@ struct UndoState {
   std::map<uint32_t, History> texts;
   uint16_t command = 0;   // the command running
   bool typing = false;    // it types a character
+  int lastTypedAt = -1;   // hundredths of a second of the day when the last character was typed
   bool applying = false;  // undo or redo is changing the text: not a new change
   size_t inMemory = 0;    // bytes of chunks in memory, all texts
   std::string fileName;   // the undo file, made when memory is full
@@ -191,17 +194,23 @@ void ForgetOldest(History& h) {
 }
 
 // Memory over its limit: the oldest chunks of every text go to the undo file
-// until half the limit is left.
+// until half the limit is left (the step still growing among them).
 void Spill() {
   for (auto& [id, h] : Undo.texts) {
-    for (; h.spilled < h.steps.size() && Undo.inMemory > MemoryLimit / 2; ++h.spilled) {
-      for (Chunk& c : h.steps[h.spilled].chunks) {
+    for (size_t i = h.spilled; i < h.steps.size() && Undo.inMemory > MemoryLimit / 2; ++i) {
+      for (Chunk& c : h.steps[i].chunks) {
         if (c.onDisk) continue;
         if (!SpillChunk(c)) {
           while (Undo.inMemory > MemoryLimit / 2 && h.steps.size() > 1) ForgetOldest(h);
           return;
         }
+        if (Undo.inMemory <= MemoryLimit / 2) break;
       }
+      // A step before the last takes no more changes: once it is all on
+      // disk, later spills start after it.
+      const bool allOut = std::all_of(h.steps[i].chunks.begin(), h.steps[i].chunks.end(),
+                                      [](const Chunk& c) { return c.onDisk; });
+      if (allOut && i + 1 < h.steps.size() && i == h.spilled) h.spilled = i + 1;
     }
   }
 }
@@ -496,12 +505,12 @@ struct StepPass {
       count += static_cast<int32_t>(copied);
       next += static_cast<int32_t>(copied);
       k -= copied;
-      if (PeekIoResult() != 0) return !CheckWrite(out.failed ? '6' : '5');
+      if (PeekIoResult() != 0) return WriteOk(out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
       if (k == 0 || EofText(in)) break;
       ReadLine(in, Ed.LineBuffer);
-      if (CheckWrite('5')) return false;
+      if (!WriteOk(WriteStep::ReadAfter)) return false;
       WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-      if (CheckWrite('6')) return false;
+      if (!WriteOk(WriteStep::WriteAfter)) return false;
       ++count;
       ++next;
       --k;
@@ -512,7 +521,7 @@ struct StepPass {
   bool Read(TextChannel& in, std::string& raw) {
     if (EofText(in)) return false;
     ReadLine(in, raw);
-    return !CheckWrite('5');
+    return WriteOk(WriteStep::ReadAfter);
   }
 
   // Takes back the changes at line `next` (as the step left the text): its
@@ -548,7 +557,7 @@ struct StepPass {
       return true;
     }
     WriteLine(out, t.data(), t.size(), rules);
-    if (CheckWrite('6')) return false;
+    if (!WriteOk(WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, now, t);
     return true;
@@ -561,7 +570,7 @@ struct StepPass {
     if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
     if (c.op == TextOp::InsertLine) {
       WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
-      if (CheckWrite('6')) return false;
+      if (!WriteOk(WriteStep::WriteAfter)) return false;
       ++count;
       TextChange d;
       d.op = TextOp::InsertLine;
@@ -585,13 +594,13 @@ struct StepPass {
     }
     if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
     WriteLine(out, t.data(), t.size(), rules);
-    if (CheckWrite('6')) return false;
+    if (!WriteOk(WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, before, t);
     return true;
   }
 
-  // True when it failed (the output thrown away).
+  // False when it failed (the output thrown away).
   bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
     bool ok = true;
     while (ok && changes.Peek()) {
@@ -603,11 +612,8 @@ struct StepPass {
       }
     }
     ok = ok && !changes.failed && Copy(in, out, INT64_MAX, count);
-    if (!ok) {
-      DiscardOutput();
-      return true;
-    }
-    return false;
+    if (!ok) DiscardOutput();
+    return ok;
   }
 };
 
@@ -623,17 +629,21 @@ bool ApplyReplaceStep(const Step& s, bool undo) {
   // in memory (redo).
   std::vector<Change> inMemory;
   ChangeCursor all(s);
+  bool ok = true;
   while (const Change* c = all.Peek()) {
     const int32_t last = f.LinesBefore + f.LastLine->number;
     if (undo ? c->line > memoryLines : c->line > (c->op == TextOp::InsertLine ? last + 1 : last)) break;
-    inMemory.push_back(*all.Next());
-    if (!undo && !Apply(inMemory.back(), true)) {
-      inMemory.pop_back();
-      break;
+    const Change change = *all.Next();
+    if (!undo) {
+      if (!Apply(change, true)) {
+        ok = false;
+        break;
+      }
+      f.Modified = true;
     }
-    if (!undo) f.Modified = true;
+    inMemory.push_back(change);
   }
-  bool ok = !all.failed;
+  ok = ok && !all.failed;
   size_t made = undo ? 0 : inMemory.size();
   if (undo)
     for (; ok && made < inMemory.size(); ++made) {
@@ -743,17 +753,29 @@ void UndoOrRedo(bool undo) {
 
 }  // namespace
 
+// A pause of this many hundredths of a second between two typed characters
+// ends a run of typing.
+constexpr int TypingPause = 200;
+
 void UndoCommandStarts(uint16_t code) {
   const bool typing = code >= 32 && code <= 255;
-  // Any command but typing ends the run of typing; every command ends the
-  // step of the one before.
+  // Any command but typing ends the run of typing, and so does a pause;
+  // every command ends the step of the one before.
+  bool goesOn = typing && Undo.typing;
+  if (typing) {
+    const TimeOfDay t = GetTime();
+    const int now = ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+    if (Undo.lastTypedAt < 0 || now < Undo.lastTypedAt || now - Undo.lastTypedAt > TypingPause) goesOn = false;
+    Undo.lastTypedAt = now;
+  }
   for (auto& [id, h] : Undo.texts)
-    if (!(typing && Undo.typing && h.done > 0 && h.steps.back().what == "typing")) h.open = false;
+    if (!(goesOn && h.done > 0 && h.steps.back().what == "typing")) h.open = false;
   Undo.command = code;
   Undo.typing = typing;
 }
 
 void StartUndo() { AddTextListener(Hear); }
+void StopUndo() { RemoveTextListener(Hear); }
 
 void UndoCommand() { UndoOrRedo(true); }
 void RedoCommand() { UndoOrRedo(false); }
@@ -769,6 +791,7 @@ int RedoSteps() {
 }
 
 std::string UndoFileName() { return Undo.fileName; }
+size_t UndoBytesInMemory() { return Undo.inMemory; }
 
 void DeleteUndoFile() {
   if (!IsHeld(Undo.file)) return;

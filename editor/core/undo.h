@@ -12,6 +12,7 @@
 // first needed (exclusively, owner-only, held open) and deleted on every way
 // out. An undo that cannot complete says so and leaves the text as it was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,13 +20,17 @@
 // for a paste): the next change of a text begins a new step named after the
 // command, unless it goes on a run of typing.
 void UndoCommandStarts(uint16_t code);
-// Listens to the text layer from here on (the editor's start does it once).
+// Listens to the text layer from here on (the editor's start does it once);
+// StopUndo stops it (for the benchmark of typing without a history).
 void StartUndo();
+void StopUndo();
 // Ctrl-Z and Ctrl-R: the active text's last step taken back, or given back.
 void UndoCommand();
 void RedoCommand();
-// The undo file's name, "" while none was needed (for tests).
+// The undo file's name, "" while none was needed, and the bytes of history
+// in memory (for tests).
 std::string UndoFileName();
+size_t UndoBytesInMemory();
 // Steps the active text can undo and redo (for tests).
 int UndoSteps();
 int RedoSteps();

@@ -384,7 +384,7 @@ std::string DirectoryWindow() {
   }
 
   std::string result = EscAnswer;
-  const InputAnswer a = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor);
+  const InputAnswer a = InputLine("Mask: ", Ed.DirMask, 1, MessageRow, static_cast<int>(HostNameMax), Settings.ControlColor, true);
   if (a.end != InputEnd::Esc) {
     std::string answer = a.AsText();  // F10's text is a mask that matches nothing
     if (answer.empty())

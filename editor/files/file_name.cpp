@@ -61,12 +61,6 @@ std::string MakeBackupName(const std::string& fileName, LineEnds ends) {
   return ShortestDosName(stem + "." + BackupExtension());
 }
 
-std::string HostBackupPath(const std::string& hostPath) {
-  std::string ext = BackupExtension();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return hostPath + "." + ext;
-}
-
 void TakeDirMask(std::string& fileName, std::string& dirMask) {
   size_t colon = fileName.find(':');
   if (colon != std::string::npos) {

@@ -13,10 +13,6 @@ bool ValidFileName(const std::string& name);
 // and the extension (FOO.C gives FOO.C.BCK), so that foo.c and foo.h keep
 // backups of their own.
 std::string MakeBackupName(const std::string& fileName, LineEnds ends);
-// The host path of the backup of a host file of a text that is no DOS text:
-// its whole name and the backup extension in lower case ("README" gives
-// "README.bck"), in the same directory.
-std::string HostBackupPath(const std::string& hostPath);
 // The dialog's reading of an answer: a drive gets its root ("a:x" becomes
 // "a:\x"), and dirMask becomes the drive or directory part, upper case.
 void TakeDirMask(std::string& fileName, std::string& dirMask);

@@ -5,7 +5,7 @@
 #include "editor/files/find.h"
 
 #include "common/letter_case.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,13 +14,14 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/text/line_store.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/text/overflow_search.h"
+#include "editor/screen/block_question.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
@@ -41,6 +42,16 @@ void PrepareFolding() { CaseFolding(Ed.Active, Fold); }
 std::string Folded(std::string s) {
   for (char& c : s) c = static_cast<char>(Fold[static_cast<uint8_t>(c)]);
   return s;
+}
+
+// True when SearchText's bytes mean the same characters in text f: f is of
+// the form the bytes were made for, and its table begins with that table
+// (a table only grows).
+bool SearchBytesFit(const FileState& f) {
+  if (f.Form != Ed.SearchForm) return false;
+  if (f.Form == TextForm::Pc) return true;
+  const CharTable& t = Ed.SearchChars;
+  return t.count <= f.Chars.count && std::equal(t.point, t.point + t.count, f.Chars.point);
 }
 
 // The active text's bytes of a typed search string or replacement (UTF-8);
@@ -336,6 +347,21 @@ bool FindMatch(Search search, Reach reach) {
       return false;
     }
     if (HasOption('G')) line = FirstLine(f.TopLine);
+    Ed.SearchForm = f.Form;
+    Ed.SearchChars = f.Chars;
+  } else if (!SearchBytesFit(f)) {
+    // A search again in a text of other bytes (the other file): the typed
+    // strings are made into this text's bytes.
+    std::string text, by;
+    if (!TextBytesOfTyped(Ed.LastSearch, text) || !TextBytesOfTyped(Ed.LastReplacement, by)) {
+      GotoXY(x0, y0);
+      return false;
+    }
+    PrepareFolding();
+    Ed.SearchText = HasOption('C') ? text.substr(0, MaxSearchLen) : Folded(text.substr(0, MaxSearchLen));
+    if (!Ed.Replacement.empty()) Ed.Replacement = by.substr(0, MaxSearchLen);
+    Ed.SearchForm = f.Form;
+    Ed.SearchChars = f.Chars;
   }
   // G starts at the first line of the whole text, which may lie in the
   // overflow file ahead of memory.

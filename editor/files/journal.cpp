@@ -339,36 +339,6 @@ void RetireOverflowFile(FileState& f, HeldFile& old) {
   DeleteHeldFile(old);
 }
 
-std::string JournalStateOf(const FileState& f) {
-  Writer w;
-  PutText(w, f);
-  PutView(w, f, &f == &Ed.Active);
-  return w.out;
-}
-
-JournalSummary SummarizeJournalState(const std::string& state) {
-  JournalSummary s;
-  Reader r{state};
-  if (r.U32() != StateVersion) return s;
-  s.fileName = r.Str();
-  r.Str();  // backup name
-  r.Str();  // taken as
-  s.hostPath = r.Str();
-  r.Str();  // directory
-  r.Str();  // entry
-  r.U64();
-  r.U64();
-  r.U8();
-  s.loaded.exists = r.U8();
-  s.loaded.device = r.U64();
-  s.loaded.inode = r.U64();
-  s.loaded.size = r.U64();
-  s.loaded.changedNs = static_cast<int64_t>(r.U64());
-  s.loaded.statusNs = static_cast<int64_t>(r.U64());
-  s.ok = r.ok;
-  return s;
-}
-
 bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept) {
   // Built apart, so that a state that fails halfway leaves f as it was.
   FileState g;

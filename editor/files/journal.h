@@ -46,16 +46,6 @@ void JournalsAtExit();
 // until a state that names the new one is on disk.
 void RetireOverflowFile(FileState& f, HeldFile& old);
 
-// The state of f as the journal holds it.
-std::string JournalStateOf(const FileState& f);
-// What a state says without rebuilding the text.
-struct JournalSummary {
-  std::string fileName;   // DOS name of the text
-  std::string hostPath;   // its host file
-  FileStamp loaded;       // that file as it was when the text was loaded or last saved
-  bool ok = false;        // the state could be read
-};
-JournalSummary SummarizeJournalState(const std::string& state);
 // Rebuilds f (empty: no lines) from a state, with kept the overflow file
 // the state needs (held already when it names one): the lines in memory,
 // the overflow store, the names and the view as they were (lines longer

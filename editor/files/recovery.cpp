@@ -94,8 +94,11 @@ std::string NewerCopy(const std::string& hostPath) {
   const FileStamp file = HostFileStamp(hostPath);
   std::string best;
   int64_t bestNs = 0;
-  for (int i = 0; i < CopyNames; ++i) {
-    const std::string p = EmergencyName(hostPath, i);
+  // The copy's name follows the text's form, unknown until it is loaded:
+  // both names are looked at.
+  for (int k = 0; k < 2 * CopyNames; ++k) {
+    const int i = k % CopyNames;
+    const std::string p = EmergencyName(hostPath, k < CopyNames ? LineEnds::Lf : LineEnds::CrLf, i);
     const FileStamp s = HostFileStamp(p);
     if (s.exists && (!file.exists || s.changedNs > file.changedNs) && s.changedNs > bestNs) {
       best = p;

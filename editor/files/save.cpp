@@ -14,13 +14,11 @@
 #include "editor/core/view.h"
 #include "editor/files/file_name.h"
 #include "editor/text/overflow.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/screen/input_line.h"
 #include "editor/screen/screen.h"
 
 namespace {
-
-SaveOutcome Last = SaveOutcome::Cancelled;
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
 
@@ -77,10 +75,9 @@ void SayWhenLinesReadBackOtherwise() {
 
 }  // namespace
 
-SaveOutcome LastSaveOutcome() { return Last; }
-
-void SaveFile(const std::string& name, const std::string& backupName) {
+SaveOutcome SaveFile(const std::string& name, const std::string& backupName) {
   FileState& f = Ed.Active;
+  SaveOutcome outcome = SaveOutcome::Cancelled;
   const uint8_t attr = Settings.ControlColor;
   std::string answer;
   bool cancelled = false;
@@ -93,28 +90,28 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
   }
   if (cancelled) {
-    Last = SaveOutcome::Cancelled;
+    outcome = SaveOutcome::Cancelled;
   } else if (f.WindowLost) {
     // Memory holds a stand-in for lines the overflow file could not give:
     // any save would put it in their place.
     Alert("Overflow file not readable -- save refused!");
-    Last = SaveOutcome::Refused;
+    outcome = SaveOutcome::Refused;
   } else if (SameName(answer, name)) {
     if (Settings.UseOverflow && !OverflowIntact(f)) {
       // The overflow file no longer holds what the store wrote into it: the
       // text is not whole, and the user's file keeps what it has.
       Alert("Overflow file not readable -- save refused!");
-      Last = SaveOutcome::Refused;
+      outcome = SaveOutcome::Refused;
     } else if (f.Partial) {
       // The text is only part of the file: writing it over the file would
       // throw the rest of the file away.
       Alert("Partial file: save under another name!");
-      Last = SaveOutcome::Refused;
+      outcome = SaveOutcome::Refused;
     } else if (!MayReplaceChangedFile(f, answer)) {
-      Last = SaveOutcome::Cancelled;
+      outcome = SaveOutcome::Cancelled;
     } else if (const TextSave end = SaveTextAs(f, answer, backupName, MaySaveWithoutBackup);
                end != TextSave::Saved) {
-      Last = OutcomeOf(end, SaveOutcome::Saved);
+      outcome = OutcomeOf(end, SaveOutcome::Saved);
     } else {
       // The overflow file still lacks the changes just saved: memory stays
       // out of step with it until the next update.
@@ -124,7 +121,7 @@ void SaveFile(const std::string& name, const std::string& backupName) {
       f.OverflowChanged = false;
       f.DiskStamp = HostFileStamp(OwnFilePath(f, answer));
       TellText(f, TextOp::Saved);
-      Last = SaveOutcome::Saved;
+      outcome = SaveOutcome::Saved;
       SayWhenLinesReadBackOtherwise();
     }
   } else {
@@ -132,16 +129,18 @@ void SaveFile(const std::string& name, const std::string& backupName) {
     // unsaved changes. A file of that name keeps its previous version as
     // its backup, by the rule of a save under the file's own name, so that
     // no save destroys a file's only copy.
-    Last = OutcomeOf(SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer), f.Ends), MaySaveWithoutBackup),
-                     SaveOutcome::Copied);
-    if (Last == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
+    outcome = OutcomeOf(SaveTextAs(f, answer, MakeBackupName(UpperCaseName(answer), f.Ends), MaySaveWithoutBackup),
+                        SaveOutcome::Copied);
+    if (outcome == SaveOutcome::Copied) SayWhenLinesReadBackOtherwise();
   }
   WriteNameField(1, MessageRow, attr, f.FileName);
+  return outcome;
 }
 
-void SaveCommand() {
-  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+SaveOutcome SaveCommand() {
+  const SaveOutcome outcome = SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
   PaintActiveWindow();
+  return outcome;
 }
 
 SaveChanges SaveChangesPrompt() {

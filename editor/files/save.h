@@ -5,12 +5,15 @@
 
 #include "editor/core/state.h"
 
+// What a save did.
+enum class SaveOutcome { Saved, Copied, Cancelled, Failed, Refused };
+
 // F3: saves under FileName (the "Save file: " dialog), then repaints the
 // active window.
-void SaveCommand();
+SaveOutcome SaveCommand();
 // Asks "Save file: " (proposing name) and writes the whole text under the
 // answer; under name itself the old file becomes backupName.
-void SaveFile(const std::string& name, const std::string& backupName);
+SaveOutcome SaveFile(const std::string& name, const std::string& backupName);
 // How the "Save changes (y/n):" question of quit and load ended.
 enum class SaveChanges {
   GoOn,      // nothing to save, saved, or N: the command goes ahead
@@ -22,7 +25,3 @@ enum class SaveChanges {
 // command that is then not carried out (Esc at its prompt) keeps the changes
 // and the next quit asks again.
 SaveChanges SaveChangesPrompt();
-
-// What the last SaveFile did (for callers and tests).
-enum class SaveOutcome { Saved, Copied, Cancelled, Failed, Refused };
-SaveOutcome LastSaveOutcome();

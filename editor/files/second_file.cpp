@@ -16,7 +16,7 @@
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/core/view.h"

@@ -4,8 +4,8 @@
 
 #include "common/heap.h"
 #include "common/video.h"
-#include "editor/core/paint.h"
 #include "editor/text/text_change.h"
+#include "editor/text/text_hooks.h"
 
 LineRec* NewLineRec() {
   auto* l = static_cast<LineRec*>(HeapGet(static_cast<uint32_t>(Ed.LineRecSize), sizeof(LineRec)));
@@ -86,7 +86,7 @@ LineRec* DeleteLine(LineRec* l) {
     }
     RemoveLine(f, l);
   }
-  PaintActiveWindow();
+  TextUp.paintActiveWindow();
   f.Modified = true;
   return result;
 }

@@ -26,11 +26,9 @@
 #include "config/settings.h"
 #include "editor/text/line_store.h"
 #include "editor/core/state.h"
-#include "editor/files/journal.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
-#include "editor/screen/check_io.h"
-#include "editor/screen/screen.h"
+#include "editor/text/text_writer.h"
 
 bool MemoryCheck(MemoryFull say) {
   uint32_t size = static_cast<uint32_t>(Ed.LineRecSize);
@@ -39,8 +37,8 @@ bool MemoryCheck(MemoryFull say) {
     HeapRelease(probe, size);
     return true;
   }
-  if (say == MemoryFull::Terminated) Alert("Memory Full-Function Terminated!");
-  if (say == MemoryFull::Partial) Alert("Memory full -- editing partial file!");
+  if (say == MemoryFull::Terminated) TextUp.alert("Memory Full-Function Terminated!");
+  if (say == MemoryFull::Partial) TextUp.alert("Memory full -- editing partial file!");
   return false;
 }
 
@@ -120,7 +118,7 @@ std::string CreateOverflowFile(HeldFile& held) {
   });
   if (!made && PeekIoResult() == 0) SetIoError(lastRefusal);
   Refused.clear();
-  CheckIONaming(name);
+  TextUp.endOnIoError(name);
   return name;
 }
 
@@ -130,7 +128,7 @@ void CreateActiveOverflowFile(TextChannel& ch) {
   f.OverflowName = CreateOverflowFile(f.Overflow);
   AssignText(ch, f.OverflowName);
   OpenHeldText(ch, f.Overflow, true);
-  CheckIO(IoCheck::EndOnError);
+  TextUp.endOnIoError("");
 }
 
 }  // namespace
@@ -233,12 +231,12 @@ void SpillAtLoad(TextReadTally& tally) {
 
   if (error != 0) {
     // The load ends here, the editor goes on: the text says so.
-    Alert("Error creating overflow file -- load terminated!");
+    TextUp.alert("Error creating overflow file -- load terminated!");
     f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
     CloseText(OverflowChannel);
     DiscardIoResult();
     DeleteHeldFile(f.Overflow);
-    CheckIO(IoCheck::EndOnError);
+    TextUp.endOnIoError("");
     f.OverflowName.clear();
     f.LineIndex.clear();
     // Only the lines in memory are the text now: a save over the file itself
@@ -247,13 +245,13 @@ void SpillAtLoad(TextReadTally& tally) {
     return;
   }
   CloseText(OverflowChannel);
-  CheckIO(IoCheck::EndOnError);
+  TextUp.endOnIoError("");
   f.LineIndex = std::move(index);
   f.OverflowBytes = HeldFileSize(f.Overflow);
   f.OverflowDamaged = false;
   if (readError) {
     // The overflow file holds the file up to the bad read, as a text of its own.
-    Alert("Error reading input file -- load terminated!");
+    TextUp.alert("Error reading input file -- load terminated!");
     f.Partial = true;
   }
 }
@@ -276,7 +274,7 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
   if (!RewriteOverflowFile(f, newName, next, after)) {
     // The old overflow file stays the text's store; memory stays out of step.
     DeleteHeldFile(next);
-    CheckIO(IoCheck::Drop);
+    TextUp.readIoResult();
     return false;
   }
   // The new file holds the whole text from here on, also for the exit
@@ -286,8 +284,8 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
   f.Overflow = next;
   f.OverflowName = newName;
   f.OverflowBytes = HeldFileSize(f.Overflow);
-  RetireOverflowFile(f, old);  // unless the crash journal still needs it
-  CheckIO(IoCheck::EndOnError);
+  TextUp.retireOverflowFile(f, old);  // unless the crash journal still needs it
+  TextUp.endOnIoError("");
   if (f.Modified || after) f.OverflowChanged = true;
   f.Modified = false;
   if (f.NextFileLine != 0) f.NextFileLine = f.LinesBefore + f.LastLine->number + 1;
@@ -299,23 +297,23 @@ bool RewriteOverflow(FileState& f, const LinesAfterWriter* after) {
 
 void UpdateOverflow(OverflowRewrite when) {
   FileState& f = Ed.Active;
-  WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
+  TextUp.writeField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   if (!InStep(f) || when == OverflowRewrite::Always) RewriteOverflow(f, nullptr);
-  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
+  TextUp.writeNameField(1, 24, Settings.ControlColor, f.FileName);
 }
 
 bool UpdateOverflowChanging(const LinesAfterWriter& after) {
   FileState& f = Ed.Active;
-  WriteField(1, 24, 1, BlinkColor(), "Updating overflow file...");
+  TextUp.writeField(1, 24, 1, BlinkColor(), "Updating overflow file...");
   const bool done = RewriteOverflow(f, &after);
-  WriteNameField(1, 24, Settings.ControlColor, f.FileName);
+  TextUp.writeNameField(1, 24, Settings.ControlColor, f.FileName);
   return done;
 }
 
 void ReadWindow(int32_t skip, int32_t target) {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow) return;
-  WriteField(1, 24, 1, BlinkColor(), "Reading from overflow file...");
+  TextUp.writeField(1, 24, 1, BlinkColor(), "Reading from overflow file...");
   LineRec* first = NewLineRec();
   if (!first) return;  // the caller has just freed the lines in memory
   first->number = 1;
@@ -352,7 +350,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     if (i == skip && error == 0) gotFirst = true;
   }
   if (error != 0) {
-    Alert("Error reading overflow file -- load terminated!");
+    TextUp.alert("Error reading overflow file -- load terminated!");
   } else {
     if (!gotFirst) Ed.LineBuffer.clear();  // the file ended before the line
     StoreReadLine(first);
@@ -377,7 +375,7 @@ void ReadWindow(int32_t skip, int32_t target) {
     atEnd = false;
   }
   WorkEnd();
-  if (error != 0 && gotFirst) Alert("Error reading overflow file -- load terminated!");
+  if (error != 0 && gotFirst) TextUp.alert("Error reading overflow file -- load terminated!");
 
   // The positions stay those of the text even after a read error, so that the
   // lines not read stay where the store can reach them once the file reads
@@ -396,7 +394,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   first->prev = nullptr;
   f.LastLine->next = nullptr;
   CloseText(IoChannel);
-  CheckIO(IoCheck::EndOnError);
+  TextUp.endOnIoError("");
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, Settings.ControlColor, "  ");
@@ -406,7 +404,7 @@ void ReadWindow(int32_t skip, int32_t target) {
 void DeleteOverflowFiles() {
   for (FileState* f : {&Ed.Active, &Ed.Other}) {
     DeleteHeldFile(f->Overflow);
-    CheckIO(IoCheck::Drop);
+    TextUp.readIoResult();
     f->OverflowName.clear();
   }
 }

@@ -5,7 +5,7 @@
 
 #include "editor/core/state.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 // What MemoryCheck says when a line no longer fits: nothing, "Memory
 // Full-Function Terminated!" or "Memory full -- editing partial file!".

@@ -14,9 +14,9 @@
 #include "config/settings.h"
 #include "editor/text/overflow.h"
 #include "editor/text/text_change.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/files/text_writer.h"
-#include "editor/screen/screen.h"
+#include "editor/text/text_writer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,7 +138,7 @@ struct Scan {
 
   bool Fail() {
     failed = true;
-    Alert("Error reading overflow file -- load terminated!");
+    TextUp.alert("Error reading overflow file -- load terminated!");
     return false;
   }
 
@@ -376,12 +376,12 @@ struct ReplacePass {
       const int64_t copied = CopyPlainLines(in, out, k, ends);
       count += static_cast<int32_t>(copied);
       k -= copied;
-      if (PeekIoResult() != 0) return !CheckWrite(out.failed ? '6' : '5');
+      if (PeekIoResult() != 0) return WriteOk(out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
       if (k == 0) break;
       ReadLine(in, Ed.LineBuffer);
-      if (CheckWrite('5')) return false;
+      if (!WriteOk(WriteStep::ReadAfter)) return false;
       WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-      if (CheckWrite('6')) return false;
+      if (!WriteOk(WriteStep::WriteAfter)) return false;
       ++count;
       --k;
     }
@@ -399,20 +399,20 @@ struct ReplacePass {
     return true;
   }
 
-  // The lines after memory, from in to out; true when it failed or stopped.
+  // The lines after memory, from in to out; false when it failed or stopped.
   bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
     keysLookedAt = TextTell(in);
     for (;;) {
       const uint8_t* d;
       const size_t n = TextBuffered(in, &d);
-      if (CheckWrite('5')) return true;
-      if (n == 0) return false;  // the text ends
+      if (!WriteOk(WriteStep::ReadAfter)) return false;
+      if (n == 0) return true;  // the text ends
       bool has = false;
-      if (!Copy(in, out, LinesWithout(in, d, n, has), count)) return true;
+      if (!Copy(in, out, LinesWithout(in, d, n, has), count)) return false;
       if (has) {
-        if (EofText(in)) return CheckWrite('5');
+        if (EofText(in)) return WriteOk(WriteStep::ReadAfter);
         ReadLine(in, Ed.LineBuffer);
-        if (CheckWrite('5')) return true;
+        if (!WriteOk(WriteStep::ReadAfter)) return false;
         const int32_t line = count + 1;
         if (Replace(Ed.LineBuffer, line, out))
           count += static_cast<int32_t>(lines.size());
@@ -420,11 +420,11 @@ struct ReplacePass {
           WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
           ++count;
         }
-        if (CheckWrite('6')) return true;
+        if (!WriteOk(WriteStep::WriteAfter)) return false;
       }
       if (KeyStops(in)) {
         DiscardOutput();
-        return true;
+        return false;
       }
     }
   }

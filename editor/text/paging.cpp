@@ -1,7 +1,7 @@
 // Moving the window of lines in memory over a text held in an overflow file:
 // paging back and forward by half the window (or to the start or the end of
-// the text), dropping lines to make room, and the question that lets a marked
-// block leave memory.
+// the text), dropping lines to make room; a marked block leaves memory only
+// after the question (TextUp.askBlockScroll).
 #include <algorithm>
 #include <string>
 
@@ -11,12 +11,10 @@
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
-#include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
-#include "editor/files/second_file.h"
-#include "editor/screen/screen.h"
+#include "editor/text/text_hooks.h"
 
 namespace {
 
@@ -64,7 +62,7 @@ bool BringInStep() {
 // there for the editor.
 bool OverflowPresent() {
   if (IsHeld(Ed.Active.Overflow)) return true;
-  Alert("Overflow file missing -- paging refused!");
+  TextUp.alert("Overflow file missing -- paging refused!");
   return false;
 }
 
@@ -86,7 +84,7 @@ PagePlan Plan() {
 // Frees the window for a page that gives up the marked block, after the user
 // agreed; false (nothing changed) when the user keeps the block.
 bool AskAndFree() {
-  if (!AskBlockScroll()) return false;
+  if (!TextUp.askBlockScroll()) return false;
   ClearBlock();
   return DiscardWindow();
 }
@@ -99,8 +97,8 @@ void FinishPage(const PagePlan& p) {
   FlushTypeAhead();
   // The rows keep their text; rows that were blank below the old last line in
   // memory now have lines to show.
-  PaintActiveWindow();
-  Repaint(RepaintArea::Command);
+  TextUp.paintActiveWindow();
+  TextUp.repaintCommandRows();
 }
 
 // The dropped lines must be in the overflow file first; false when they
@@ -160,7 +158,7 @@ int32_t GiveUpLines(int32_t want, bool giving) {
       n = std::min(n, front ? Ed.BlockStart->number - 1 : f.LastLine->number - Ed.BlockEnd->number);
     if (n < 1) continue;
     if (f.BlockMarked && (front ? Ed.BlockStart->number <= n : f.LastLine->number - n < Ed.BlockEnd->number)) {
-      if (!AskBlockScroll()) return given;
+      if (!TextUp.askBlockScroll()) return given;
       ClearBlock();
     }
     if (front) {
@@ -197,8 +195,8 @@ void TakeRoomFromOther() {
     if (LinesThatFit() - Settings.WorkSpace + Ed.Other.LastLine->number < twoWindows) GiveUpLines(want - given, true);
   }
   std::swap(Ed.Active, Ed.Other);
-  ShowStandingText();
-  if (wasMarked && !o.BlockMarked && Ed.ScreenMode != Mode::Full) PaintOtherWindow();
+  TextUp.showStandingText();
+  if (wasMarked && !o.BlockMarked && Ed.ScreenMode != Mode::Full) TextUp.paintOtherWindow();
 }
 
 }  // namespace
@@ -207,7 +205,7 @@ bool DiscardWindow() {
   FileState& f = Ed.Active;
   // A stand-in line left by a failed read holds no line of the text.
   if (!InStep(f) && !f.WindowLost) {
-    Alert("Error: Changes not saved to overflow file!");
+    TextUp.alert("Error: Changes not saved to overflow file!");
     return false;
   }
   FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
@@ -347,7 +345,7 @@ bool DropLines(int32_t n) {
   if (!f.TopLine || f.WindowLost || n < 1 || !InStepForDrop()) return false;
   if (n <= FrontDroppable()) {
     if (Ed.Active.BlockMarked && Ed.BlockStart->number <= n) {
-      if (!AskBlockScroll()) return false;
+      if (!TextUp.askBlockScroll()) return false;
       ClearBlock();
     }
     DropFront(n);
@@ -355,7 +353,7 @@ bool DropLines(int32_t n) {
   }
   if (n <= EndDroppable()) {
     if (Ed.Active.BlockMarked && f.LastLine->number - n < Ed.BlockEnd->number) {
-      if (!AskBlockScroll()) return false;
+      if (!TextUp.askBlockScroll()) return false;
       ClearBlock();
     }
     DropEnd(n);
@@ -371,28 +369,8 @@ void MakeRoom(int32_t count, WhichFile from) {
     return;
   }
   if (!Ed.Other.TopLine) return;  // no second file loaded
-  SwitchWindows();
+  // The other text's store works as the active one for a moment.
+  std::swap(Ed.Active, Ed.Other);
   DropLines(count);
-  SwitchWindows();
-}
-
-bool AskBlockScroll() {
-  if (!SaveScreen(26, 15, 65, 21)) return false;
-  Beep(2000);
-  const int x = WhereX(), y = WhereY();
-  const uint8_t attr = Settings.AlarmLo;
-  OpenBox(26, 15, 65, 21, Settings.AlarmBorder, true, attr);
-  static const char* const text[] = {
-      "A marked  block  will be scrolled to", "the  overflow file.  The block  will",
-      "be  unmarked,   disallowing  further", "operations on the block. Do you wish",
-      "to continue (Y/N):   "};
-  for (int i = 0; i < 5; ++i) FASTDISPLAY(28, 16 + i, attr, text[i]);
-  GotoXY(47, 20);
-  KeyCode k;
-  do {
-    k = GetKey();
-  } while (k != 'N' && k != 'Y' && k != 'n' && k != 'y');
-  RestoreScreen(26, 15, 65, 21);
-  GotoXY(x, y);
-  return k == 'Y' || k == 'y';
+  std::swap(Ed.Active, Ed.Other);
 }

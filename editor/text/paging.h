@@ -11,8 +11,6 @@
 bool DiscardWindow();
 // Drops n lines from the front or the end of memory; true when it did.
 bool DropLines(int32_t n);
-// The box that asks whether a marked block may leave memory; true = yes.
-bool AskBlockScroll();
 // Paging the text in memory: PageBack brings in the stretch ahead of the
 // first line in memory, PageForward the stretch after LastLine; both keep
 // the same text on the window's top row and under the cursor. With a second

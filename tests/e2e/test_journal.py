@@ -248,7 +248,8 @@ class JournalInTerminal(unittest.TestCase):
         s.signal(signal.SIGHUP)
         self.assertEqual(s.wait_exit(timeout=10), 128 + signal.SIGHUP)
         s.kill()
-        self.assertTrue(os.path.exists(os.path.join(self.dir, "notes.sav")))
+        # A text that is no DOS text keeps its whole name in its copy.
+        self.assertTrue(os.path.exists(os.path.join(self.dir, "notes.txt.sav")))
         self.assertEqual(self.journals(), [])  # the copy holds the work
         s = self.editor("notes.txt")
         self.recover(s, "NOTES.TXT")

@@ -1,5 +1,6 @@
-"""Saving in a real terminal: F3 writes the text with CR LF line ends and
+"""Saving in a real terminal: F3 writes a CR LF text with CR LF line ends and
 blanks of edited lines compressed to tabs (a line not edited keeps its bytes),
+a new text with LF,
 the previous version becomes the backup, the quit
 command asks "Save changes (y/n):" after a change, and a save into a full
 file system shows the alert and leaves the old file as it was.
@@ -80,6 +81,27 @@ class SaveInTerminal(unittest.TestCase):
         s.type("n")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(read(path), ORIGINAL)
+
+    def test_a_new_script_saved_with_lf_runs(self):
+        # New texts take the host's LF line ends: the shell runs the script,
+        # and its backup name keeps the whole name.
+        s = start(self, [RIX24, "hello.sh"], cwd=self.dir)
+        s.wait_for("HELLO.SH", row=24)
+        s.type("#!/bin/sh")
+        s.keys("Enter")
+        s.type("echo hi")
+        s.wait_for("echo hi", row=2)
+        s.keys("F3")
+        s.wait_for("Save file: HELLO.SH", row=24)
+        s.keys("Enter")
+        path = os.path.join(self.dir, "hello.sh")
+        s.wait_until(lambda: os.path.exists(path) and read(path) == b"#!/bin/sh\necho hi\n", "the save")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+        os.chmod(path, 0o755)
+        run = subprocess.run([path], cwd=self.dir, capture_output=True)
+        self.assertEqual((run.returncode, run.stdout), (0, b"hi\n"))
+        self.assertEqual(os.listdir(self.dir), ["hello.sh"])  # no overflow file, no backup of a new file
 
     def test_save_changes_question(self):
         cases = [

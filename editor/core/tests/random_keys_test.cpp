@@ -50,9 +50,10 @@
 #include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/text/overflow.h"
+#include "editor/text/text_io.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/screen/screen.h"
 
@@ -75,6 +76,7 @@ struct RunLog {
   static constexpr int64_t MinAnswerCap = 50000;
   int64_t answerCap = MinAnswerCap;
   bool agree = false;  // reading the text through: the block question gets Y
+  bool undoKeys = false;  // Ctrl-Z and Ctrl-R among the commands (off for seeds kept for what they once did)
 };
 RunLog Run;
 
@@ -146,7 +148,13 @@ bool AnswerWait() {
 // line length. (A tab typed with the byte editor is a tab in memory and in
 // the overflow file; paged in again it is blanks.)
 std::string AsLoaded(std::string line) {
-  ExpandTabStops(line, Ed.MaxLineLen);
+  // The editor's own expansion, which leaves the tabs of a line too long for
+  // them as they are.
+  std::swap(line, Ed.LineBuffer);
+  const bool tabsLeft = Ed.TabsLeft;
+  ExpandTabs();
+  Ed.TabsLeft = tabsLeft;
+  std::swap(line, Ed.LineBuffer);
   return line.substr(0, std::min(line.size(), static_cast<size_t>(Ed.MaxLineLen)));
 }
 
@@ -212,9 +220,10 @@ struct ObservedText {
 };
 struct Observer {
   std::map<uint32_t, ObservedText> texts;
-  // A tab or a line end went into a line (the byte editor types any code):
-  // a page-out and page-in changes such a line (tabs expand, a line end
-  // splits it), so an undo may find it changed and refuse.
+  // A tab or a line end went into a line (the byte editor types any code),
+  // or a line holding a tab was edited: a page-out and page-in may change
+  // such a line (tabs expand, a line end splits it), and an undo then finds
+  // it changed.
   bool pagingChanges = false;
   std::string fault;  // the first change that did not fit the copy
   int64_t changes = 0;
@@ -251,6 +260,25 @@ bool Apply(std::vector<std::string>& lines, const Told& t) {
   };
   const bool inText = t.line >= 1 && t.line <= n;
   std::string* l = inText ? &lines[static_cast<size_t>(t.line - 1)] : nullptr;
+  // An edited line that holds a tab (the load leaves one in a line too long
+  // to expand it) may change when it is paged out and in again.
+  if (l && (l->find('\t') != std::string::npos ||
+            (t.op == TextOp::Join && t.line < n && lines[static_cast<size_t>(t.line)].find('\t') != std::string::npos)))
+    Seen.pagingChanges = true;
+  // Such a line paged in again within the command has its tabs expanded.
+  auto pagedIn = [&](std::string& line) {
+    if (line.find('\t') == std::string::npos) return false;
+    line = AsLoaded(line);
+    return true;
+  };
+  if (l && t.op == TextOp::Replace &&
+      (static_cast<size_t>(t.col - 1) > l->size() ||
+       l->compare(static_cast<size_t>(t.col - 1), t.removed.size(), t.removed) != 0))
+    pagedIn(*l);
+  if (l && (t.op == TextOp::Split || t.op == TextOp::Join) && static_cast<size_t>(t.col - 1) != l->size() &&
+      (t.op == TextOp::Join || static_cast<size_t>(t.col - 1) > l->size()))
+    pagedIn(*l);
+  if (l && t.op == TextOp::DeleteLine && *l != t.removed) pagedIn(*l);
   switch (t.op) {
     case TextOp::Replace:
       if (!inText || t.col < 1 || static_cast<size_t>(t.col - 1) > l->size()) return bad("no such place");
@@ -503,6 +531,10 @@ void GiveByteEditor() {
 
 // The keys of one command, with the answers its dialogue asks for.
 void GiveCommand() {
+  if (Run.undoKeys && Chance(5)) {
+    for (int n = Pick(1, 4); n > 0; --n) Give(Chance(70) ? Key::CtrlZ : Key::CtrlR);
+    return;
+  }
   static const KeyCode moves[] = {Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End, Key::Down,
                                   Key::PgDn, Key::CtrlLeft, Key::CtrlRight, Key::CtrlEnd, Key::CtrlPgDn,
                                   Key::CtrlHome, Key::CtrlPgUp, Key::Tab, Key::ShiftTab};
@@ -780,6 +812,7 @@ bool UndoAllAndRedo() {
   const bool agreed = Run.agree;
   Run.agree = true;  // a page that gives up the block must not be refused
   const int steps = UndoSteps();
+  const int redos = RedoSteps();  // undone by the run's own Ctrl-Z
   for (int i = 0; i < steps; ++i) {
     Give(Key::CtrlZ);
     if (!PerformAndCheck()) return false;
@@ -794,7 +827,7 @@ bool UndoAllAndRedo() {
     Give(Key::CtrlR);
     if (!PerformAndCheck()) return false;
   }
-  why = RedoSteps() != 0 ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
+  why = RedoSteps() != redos ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
   if (!why.empty()) {
     ADD_FAILURE() << f.FileName << " after " << steps << " redos: " << why << "\n" << Replay();
     return false;
@@ -906,6 +939,7 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     TearDown();
     SetUp();
     StartRun(seed);
+    ::Run.undoKeys = true;
     SetLineLength(lengths[Pick(0, 2)]);
     const RunWindow window = PickWindow();
     ParkSecondText(window);
@@ -934,6 +968,7 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
     TearDown();
     SetUp();
     StartRun(seed);
+    ::Run.undoKeys = true;
     SetLineLength(lengths[Pick(0, 2)]);
     MakeText(RandomText(Ed.MaxLineLen), "OTHER.TXT");
     TextOpened(Ed.Active);
@@ -1031,9 +1066,10 @@ class RandomKeysOverflowTest : public FilesTest {
     return out;
   }
 
-  // One run of each case below.
-  void OneTextRun(uint32_t seed);
-  void TwoTextsRun(uint32_t seed);
+  // One run of each case below; undoKeys puts Ctrl-Z and Ctrl-R among the
+  // commands (off for seeds kept for what they once did).
+  void OneTextRun(uint32_t seed, bool undoKeys);
+  void TwoTextsRun(uint32_t seed, bool undoKeys);
 
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
@@ -1041,12 +1077,13 @@ class RandomKeysOverflowTest : public FilesTest {
 
 // One run of the one-text case: the keys with paging, then the text read
 // through, saved under its own name, loaded again and read through again.
-void RandomKeysOverflowTest::OneTextRun(uint32_t seed) {
+void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   static const int lengths[] = {80, 120, 240};
   const int commands = 250;
   TearDown();
   SetUp();
   StartRun(seed);
+  ::Run.undoKeys = undoKeys;
   SetLineLength(lengths[Pick(0, 2)]);
   const RunWindow window = PickWindow();
   ParkSecondText(window);
@@ -1082,7 +1119,7 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed) {
   Give(Key::F3);
   Give(Key::Enter);
   if (!PerformAndCheck()) return;
-  ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << Replay();
+  ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
   // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
   const bool readsBackAlike = LinesNotReadBackAlike() == 0;
   FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
@@ -1105,7 +1142,7 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed) {
 
 TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
   const int runs = Runs(8);
-  for (int run = 0; run < runs && !HasFailure(); ++run) OneTextRun(FirstSeed(5000u) + static_cast<uint32_t>(run));
+  for (int run = 0; run < runs && !HasFailure(); ++run) OneTextRun(FirstSeed(5000u) + static_cast<uint32_t>(run), true);
 }
 
 // Seeds of the one-text case that once failed the compare of the saved text
@@ -1116,7 +1153,7 @@ TEST_F(RandomKeysOverflowTest, OneTextRunsWhereEndDroppedBlanksThatTheSaveKept) 
   for (const uint32_t seed : {1206722u, 1306614u, 1405092u, 1506912u}) {
     if (HasFailure()) return;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    OneTextRun(seed);
+    OneTextRun(seed, false);
   }
 }
 
@@ -1124,15 +1161,16 @@ TEST_F(RandomKeysOverflowTest, OneTextRunsWhereEndDroppedBlanksThatTheSaveKept) 
 // of the text's 52607 characters, paging as it goes: more answers than a
 // small text has characters, and lines whose tabs paging expanded meet the
 // replacements in the middle of the command.
-TEST_F(RandomKeysOverflowTest, OneTextRunWhereAReplaceAllAsksForEveryCharacter) { OneTextRun(1005049u); }
+TEST_F(RandomKeysOverflowTest, OneTextRunWhereAReplaceAllAsksForEveryCharacter) { OneTextRun(1005049u, false); }
 
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
-void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
   const int commands = 250;
   TearDown();
   SetUp();
   StartRun(seed);
+  ::Run.undoKeys = undoKeys;
   SetLineLength(Chance(50) ? 80 : 120);
   for (const char* name : {"one.txt", "two.txt"}) {
     std::string bytes;
@@ -1171,7 +1209,7 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
     Give(Key::F3);
     Give(Key::Enter);
     if (!PerformAndCheck()) return;
-    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved) << name << "\n" << Replay();
+    ASSERT_FALSE(Ed.Active.Modified) << "the save failed: " << name << "\n" << Replay();
     std::ifstream in(HostPath(name), std::ios::binary);
     std::vector<std::string> saved;
     for (std::string line; std::getline(in, line);) {
@@ -1192,7 +1230,7 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
 
 TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
   const int runs = Runs(8);
-  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run));
+  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run), true);
 }
 
 // Seeds whose runs once left one text with a line or two of memory, the
@@ -1201,7 +1239,7 @@ TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
   for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
     if (HasFailure()) return;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TwoTextsRun(seed);
+    TwoTextsRun(seed, false);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/dosname.h"
 #include "common/keyboard.h"
+#include "common/platform.h"
 #include "common/testing/headless.h"
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
@@ -137,6 +138,13 @@ TEST_F(UndoTest, TypingInOneLineIsOneStepUntilAnotherCommandOrMove) {
   Keys({Key::CtrlZ});
   EXPECT_EQ(Texts(), (std::vector<std::string>{"abctext"}));
   Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"text"}));
+  // A pause ends a run of typing too.
+  Type("p");
+  Delay(2500);
+  Type("q");
+  EXPECT_EQ(UndoSteps(), 2);
+  Keys({Key::CtrlZ, Key::CtrlZ});
   EXPECT_EQ(Texts(), (std::vector<std::string>{"text"}));
   // A new change drops what was undone.
   Type("z");
@@ -303,6 +311,29 @@ TEST_F(UndoTest, AReplaceAllThroughTheOverflowFileIsUndoneAndRedoneWhole) {
   EXPECT_EQ(RedoSteps(), 0);
   Keys({Key::F3, Key::Enter});
   EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), replaced);
+  DeleteOverflowFiles();
+}
+
+// One step larger than the history may hold in memory (every line of a text
+// larger than memory changed at both its ends): it streams to the undo file
+// while it is made and comes back from there.
+TEST_F(UndoTest, AStepLargerThanTheMemoryOfTheHistoryStreamsToTheUndoFile) {
+  Settings.UseOverflow = true;
+  Settings.Compression = false;
+  std::string original;
+  for (int i = 1; i <= 8000; ++i) original += "a" + std::string(100, static_cast<char>('c' + i % 20)) + "a\r\n";
+  WriteFile("wide.txt", original);
+  LeaveFree(150 * static_cast<uint32_t>(Ed.LineRecSize));
+  HeadlessOnDry([] { return false; });
+  ASSERT_TRUE(LoadFromCommandLine("wide.txt"));
+  Keys({Key::F8, 'R', 'a', Key::Enter, Key::Backspace, 'A', 'G', Key::Enter, 'b', Key::Enter});
+  ASSERT_EQ(UndoSteps(), 1);
+  EXPECT_FALSE(UndoFileName().empty());
+  EXPECT_LE(UndoBytesInMemory(), size_t{1} << 20);
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(UndoSteps(), 0);
+  Keys({Key::F3, Key::Enter});
+  EXPECT_EQ(FileBytes(HostPath("WIDE.TXT")), original);
   DeleteOverflowFiles();
 }
 

@@ -75,8 +75,7 @@ class ByteEditorTest : public FilesTest {
   // F3 with the name proposed: the text goes to test.txt.
   void Save() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   }
 
   // The saved file loaded again as a new text.
@@ -426,8 +425,7 @@ TEST_F(ByteEditorTest, DrawWhilePagingThroughATextLargerThanMemory) {
   EXPECT_EQ(DrySeen.size(), 301u);
   EXPECT_GT(Ed.Active.LinesBefore, 0) << "the lines at the top went out to the overflow file";
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   std::string expected;
   for (int i = 1; i <= 400; ++i) {
     std::string l = lines[static_cast<size_t>(i - 1)];

@@ -563,8 +563,7 @@ TEST_F(DirectoryTest, DeletingTheLoadedFileAndItsOverflowFileLeavesTheEditorWork
   EXPECT_GT(f.LinesBefore, 0);
   EXPECT_EQ(LineText(FirstLine(f.TopLine)), text[static_cast<size_t>(f.LinesBefore)]);
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
   std::ifstream in(dir_ / "big.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined(text));
 }

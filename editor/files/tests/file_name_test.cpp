@@ -9,6 +9,7 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/text/text_io.h"
 #include "editor/files/load.h"
+#include "editor/text/text_writer.h"
 
 namespace {
 

@@ -58,9 +58,9 @@ class HostFilesTest : public FilesTest {
     StoreLineText(FirstLine(Ed.Active.TopLine), text);
     Ed.Active.Modified = true;
   }
-  void SaveUnderOwnName() {
+  SaveOutcome SaveUnderOwnName() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    return SaveCommand();
   }
   std::string TextOfScreenWhenStuck(void (*f)()) {
     return ScreenWhileWaiting([&] { f(); });
@@ -75,8 +75,7 @@ TEST_F(HostFilesTest, ASaveGoesToTheFileTheTextWasLoadedFrom) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   fs::create_symlink(dir_ / "victim", dir_ / "NOTES.TXT");
   EditFirstLine("edited");
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "notes.txt"), "edited\r\n");
   EXPECT_EQ(Read(dir_ / "victim"), "not yours\r\n");
   EXPECT_TRUE(fs::is_symlink(dir_ / "NOTES.TXT"));
@@ -101,9 +100,8 @@ TEST_F(HostFilesTest, TheBackupLiesBesideTheFileAfterAChangeOfDirectory) {
   ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
   fs::current_path(dir_ / "elsewhere");
   EditFirstLine("second");
-  SaveUnderOwnName();
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   fs::current_path(dir_);
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "notes.txt"), "second\r\n");
   EXPECT_EQ(Read(dir_ / "notes.bck"), "first\r\n");
   EXPECT_EQ(Read(dir_ / "elsewhere" / "notes.bck"), "someone else's backup\r\n");
@@ -131,8 +129,7 @@ TEST_F(HostFilesTest, TheOverflowFileCannotBeSwappedBehindTheEditor) {
   ASSERT_GT(f.LinesBefore, 0);
   EXPECT_EQ(f.LinesBefore + f.LastLine->number, 800);
   EXPECT_EQ(LineText(f.LastLine), text.back());
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "big.txt"), Joined(text));
   // Quitting removes only the file the store made, under whatever name it
   // has now not at all: the planted files stay.
@@ -161,15 +158,13 @@ TEST_F(HostFilesTest, AShortenedOverflowFileIsNeverSavedOverTheUsersFile) {
   });
   EXPECT_NE(screen.find("Overflow file not readable -- save refused!"), std::string::npos) << screen;
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Read(dir_ / "small.txt"), Joined(text));
 
   // Under another name: what is there is written.
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_TRUE(fs::exists(dir_ / "copy.txt"));
 }
 
@@ -278,8 +273,7 @@ TEST_F(HostFilesTest, AHardLinkedFileIsWrittenInPlaceAfterItsBackup) {
   fs::create_hard_link(dir_ / "a.txt", dir_ / "other-name");
   ASSERT_TRUE(LoadFromCommandLine("a.txt"));
   EditFirstLine("new");
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Read(dir_ / "a.txt"), "new\r\n");
   EXPECT_EQ(Read(dir_ / "other-name"), "new\r\n");
   EXPECT_EQ(Read(dir_ / "a.bck"), "old\r\n");
@@ -325,6 +319,25 @@ TEST_F(HostFilesTest, StaleSaveFilesGoOnesInUseStay) {
 }  // namespace
 
 namespace {
+
+// An environment variable set for a part of a test, put back afterwards.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
 
 // Ends the program by a signal's code when a test sets TerminationSignal;
 // puts the flag back afterwards.
@@ -430,22 +443,85 @@ TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
   EXPECT_FALSE(fs::exists(dir_ / "notes.sa1"));
 }
 
-// A text whose emergency save fails keeps its overflow file, and the closing
-// text says where it is.
+// A text whose emergency save fails everywhere keeps its overflow file, and
+// the closing text says where it is; "overflow file kept" only when that
+// file holds every change (memory in step with it).
 TEST_F(SignalTest, AFailedEmergencySaveKeepsTheOverflowFile) {
-  UseOverflowStore();
-  WriteFile("notes.txt", Joined(Numbered(1200)));
-  LeaveRoomFor(300);
-  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
-  FileState& f = Ed.Active;
-  f.Modified = true;
-  const std::string overflow = f.Overflow.path;
-  // No new file can be made beside the text.
-  f.Host.path = "/proc/self/notes.txt";
-  TerminationSignal = SIGTERM;
-  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGTERM); }), 128 + SIGTERM);
-  EXPECT_TRUE(fs::exists(overflow));
-  EXPECT_NE(ScreenRow(1).find("NOT saved; overflow file kept: "), std::string::npos) << ScreenRow(1);
+  struct Case {
+    const char* what;
+    bool inStep;
+    const char* says;
+  } cases[] = {{"memory in step", true, "NOT saved; overflow file kept: "},
+               {"changes only in memory", false, "NOT saved; overflow file kept without the latest changes: "}};
+  ScopedEnv tmp("TMPDIR", "/proc/self"), home("HOME", "/proc/self");  // no copy can be made there either
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseOverflowStore();
+    ReleaseFiller();
+    FreeText(Ed.Active);
+    WriteFile("notes.txt", Joined(Numbered(1200)));
+    LeaveRoomFor(300);
+    ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+    FileState& f = Ed.Active;
+    StoreLineText(f.CurLine, "changed");
+    f.Modified = true;
+    if (c.inStep) UpdateOverflow(OverflowRewrite::Always);
+    ASSERT_EQ(InStep(f), c.inStep);
+    const std::string overflow = f.Overflow.path;
+    // No new file can be made beside the text.
+    f.Host.path = "/proc/self/notes.txt";
+    TerminationSignal = SIGTERM;
+    EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGTERM); }), 128 + SIGTERM);
+    TerminationSignal = 0;
+    EXPECT_TRUE(fs::exists(overflow));
+    EXPECT_NE(ScreenRow(1).find(c.says), std::string::npos) << ScreenRow(1);
+    if (c.inStep) {
+      std::vector<std::string> edited = Numbered(1200);
+      edited[0] = "changed";
+      EXPECT_EQ(Read(overflow), Joined(edited));
+    }
+    fs::remove(overflow);
+    Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
+  }
+}
+
+// Where the copy cannot go beside the file (its directory is gone), it goes
+// to $TMPDIR, else to the home directory; the closing text names the very
+// place, on as many rows as it takes. A text that is no DOS text keeps its
+// whole name in the copy's (foo.c gives foo.c.sav).
+TEST_F(SignalTest, TheEmergencyCopyGoesWhereItCanAndTheClosingTextSaysWhere) {
+  const std::string longName(70, 'h');
+  fs::create_directories(dir_ / "tmp");
+  fs::create_directories(dir_ / longName);
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+    fs::path where;
+  } cases[] = {{"in $TMPDIR", (dir_ / "tmp").string(), dir_ / "tmp"},
+               {"in the home directory", "/proc/self", dir_ / longName}};
+  ScopedEnv home("HOME", (dir_ / longName).c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv tmp("TMPDIR", c.tmpdir.c_str());
+    fs::create_directories(dir_ / "gone");
+    WriteFile("gone/notes.c", "int x;\n");
+    FreeText(Ed.Active);
+    ASSERT_TRUE(LoadFromCommandLine("gone/notes.c"));
+    const std::string name = Ed.Active.FileName;
+    StoreLineText(Ed.Active.CurLine, "int y;");
+    Ed.Active.Modified = true;
+    fs::remove_all(dir_ / "gone");
+    TerminationSignal = SIGHUP;
+    EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGHUP); }), 128 + SIGHUP);
+    TerminationSignal = 0;
+    EXPECT_EQ(Read(c.where / "notes.c.sav"), "int y;\n");
+    const std::string said = "Changes to " + name + " saved in " + DosFromHostPath((c.where / "notes.c.sav").string());
+    std::string shown;
+    for (int row = 1; row <= 3; ++row) shown += ScreenRow(row);
+    EXPECT_EQ(shown.substr(0, said.size()), said) << "the whole name, on the rows it takes";
+    fs::remove(c.where / "notes.c.sav");
+    Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
+  }
 }
 
 }  // namespace
@@ -512,8 +588,7 @@ TEST_F(HostFilesTest, LongNamesTheUserGivesOpenAsTheyAre) {
   EXPECT_EQ(ScreenText(24, 1, 62), shown + std::string(62 - shown.size(), ' '));
   EXPECT_EQ(ScreenText(24, 63, 80), std::string(18, ' '));
   EditFirstLine("edited");
-  SaveUnderOwnName();  // "Save file: " proposes the whole name
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);  // "Save file: " proposes the whole name
   EXPECT_EQ(Read(file), "edited\r\n");
   for (const auto& e : fs::directory_iterator(dir_ / "elsewhere"))  // no stray, cut file
     EXPECT_TRUE(std::regex_match(e.path().filename().string(), std::regex("t[0-9]{6}\\.tmp"))) << e.path();

@@ -107,8 +107,7 @@ class HostTextsTest : public FilesTest {
     EXPECT_TRUE(LoadFromCommandLine(name));
     Apply(e, paste);
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     const std::string bytes = ReadAll(dir_ / name);
     FreeActiveText();
@@ -175,8 +174,7 @@ TEST_F(HostTextsTest, ANewScriptRuns) {
   PerformCommand(Key::Enter);
   Type("echo hi");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadAll(dir_ / "hello.sh"), "#!/bin/sh\necho hi\n");
   ASSERT_EQ(chmod((dir_ / "hello.sh").c_str(), 0755), 0);
   FILE* out = popen((dir_ / "hello.sh").c_str(), "r");
@@ -229,8 +227,7 @@ TEST_F(HostTextsTest, ALastLineWithoutALineEndStaysSoInATextLargerThanMemory) {
   ASSERT_GT(Ed.Active.NextFileLine, 0) << "the end of the text must be in the overflow file";
   Type("X");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadAll(dir_ / "big.txt"), "X" + bytes);
 
   // The last line brought into memory, edited, and a line added after it.
@@ -239,8 +236,7 @@ TEST_F(HostTextsTest, ALastLineWithoutALineEndStaysSoInATextLargerThanMemory) {
   PerformCommand(Key::Enter);
   Type("new");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  ASSERT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadAll(dir_ / "big.txt"), "X" + bytes + "!\nnew");
 }
 

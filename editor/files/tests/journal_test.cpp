@@ -245,8 +245,7 @@ TEST_F(JournalTest, AChangedFileStillRecoversAndIsNotWrittenOverUnasked) {
   const std::string screen = ScreenWhileWaiting([] { SaveFile(Ed.Active.FileName, Ed.Active.BackupName); });
   EXPECT_NE(screen.find("File changed on disk - overwrite (y/n): "), std::string::npos) << screen;
   HeadlessKeys({Key::Enter, 'n'});
-  SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveFile(Ed.Active.FileName, Ed.Active.BackupName), SaveOutcome::Cancelled);
   std::ifstream in(dir_ / "notes.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Joined({"someone", "else", "wrote", "this", "file"}));
   EXPECT_TRUE(Ed.Active.Modified);

@@ -163,8 +163,7 @@ class ReplaceWholeTextTest : public FilesTest {
     o.x = WhereX();
     o.y = WhereY();
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     o.saved = Bytes("big.txt");
     return o;
   }

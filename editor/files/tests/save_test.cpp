@@ -22,7 +22,7 @@
 #include "editor/core/commands.h"
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/files/tests/files_fixture.h"
 #include "editor/text/text_io.h"
 
@@ -98,8 +98,7 @@ class SaveTest : public FilesTest {
     std::string row = AlertWhenStuck([] { SaveCommand(); });
     EXPECT_NE(row.find(alert), std::string::npos) << row;
     HeadlessKeys({Key::Enter, Key::Esc});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Failed);
     EXPECT_TRUE(Ed.Active.Modified);
   }
 
@@ -160,10 +159,9 @@ TEST_F(SaveTest, SavedBytesWithAndWithoutCompression) {
     Settings.Compression = c.compression;
     ChangedText(lines);
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), c.bytes);
     EXPECT_FALSE(Ed.Active.Modified);
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
   }
 }
@@ -185,7 +183,6 @@ TEST_F(SaveTest, CtrlSSavesLikeF3) {
     ChangedText({"new"});
     HeadlessKeys({Key::Enter});  // at "Save file: "
     PerformCommand(key);
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), "new\r\n");
     EXPECT_FALSE(Ed.Active.Modified);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
@@ -226,8 +223,7 @@ TEST_F(SaveTest, CopyUnderAnotherName) {
   ChangedText({"edited", "text"});
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(ReadBytes("copy.txt"), "edited\r\ntext\r\n");
   EXPECT_EQ(ReadBytes("copy.bck"), "old copy\r\n");  // the file written over keeps its backup
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
@@ -243,8 +239,7 @@ TEST_F(SaveTest, SameNameInOtherCaseIsASaveNotACopy) {
   ChangedText({"edited"});
   HeadlessType("Test.Txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes("test.bck"), "original\r\n");
   EXPECT_FALSE(Ed.Active.Modified);
 }
@@ -253,8 +248,7 @@ TEST_F(SaveTest, EscAtTheDialogWritesNothing) {
   WriteBytes("test.txt", "original\r\n");
   ChangedText({"edited"});
   HeadlessKeys({Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"test.txt"});
   EXPECT_TRUE(Ed.Active.Modified);
@@ -277,10 +271,9 @@ TEST_F(SaveTest, InvalidNameAsksAgain) {
   HeadlessKeys({Key::Enter});
   HeadlessType("good.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(HeadlessBeeps(), 1);
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"good.txt"});
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
 }
 
 // A failed write shows the alert with the step that failed and the error,
@@ -322,9 +315,8 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
     ClearFileFaults();
     InjectFileFault(c.fault, c.after);
     HeadlessKeys({Key::Enter, Key::Esc});
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Failed);
     ClearFileFaults();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
     EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
     EXPECT_EQ(ReadBytes("test.bck"), "older\r\n");
     EXPECT_EQ(Entries(dir_), (std::set<std::string>{"test.txt", "test.bck"}));
@@ -388,13 +380,13 @@ TEST_F(SaveTest, ReadOnlyTargetFile) {
   fs::permissions("test.txt", fs::perms(0444), fs::perm_options::replace);
   ChangedText({"edited"});
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
+  const SaveOutcome outcome = SaveCommand();
   if (geteuid() == 0) {
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(outcome, SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
     EXPECT_EQ(fs::status("test.txt").permissions() & fs::perms::all, fs::perms(0444));
   } else {
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Failed);
+    EXPECT_EQ(outcome, SaveOutcome::Failed);
     EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
     EXPECT_TRUE(Ed.Active.Modified);
   }
@@ -433,8 +425,7 @@ TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
   EXPECT_NE(row.find("Partial file: save under another name!"), std::string::npos) << row;
 
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(ReadBytes("test.txt"), "line 1\r\nline 2\r\nline 3\r\n");
   EXPECT_TRUE(Ed.Active.Modified);
 
@@ -615,16 +606,14 @@ TEST_F(SaveTest, FilesRoundTripInTheirOwnLineEndsAndNothingCutIsSavedOverThem) {
       const std::string want = edit ? c.savedEdited : c.saved;
       HeadlessKeys({Key::Enter});
       if (want.empty()) HeadlessKeys({Key::Esc});  // "Partial file: save under another name!"
-      SaveCommand();
+      EXPECT_EQ(SaveCommand(), want.empty() ? SaveOutcome::Refused : SaveOutcome::Saved);
       EXPECT_EQ(HeadlessKeysLeft(), 0);
-      EXPECT_EQ(LastSaveOutcome(), want.empty() ? SaveOutcome::Refused : SaveOutcome::Saved);
       EXPECT_EQ(ReadBytes("test.txt"), want.empty() ? c.bytes : want);
       if (!edit) continue;
       fs::remove("copy.txt");
       HeadlessType("copy.txt");
       HeadlessKeys({Key::Enter});
-      SaveCommand();
-      EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+      EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
       EXPECT_EQ(ReadBytes("copy.txt"), c.copy);
     }
   }
@@ -657,19 +646,17 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
     HeadlessStart();
     GotoXY(5, 1);  // on the text's line: the answer puts the cursor back there
     HeadlessKeys({Key::Enter, 'x', c.answer});  // another key only beeps
-    SaveCommand();
+    EXPECT_EQ(SaveCommand(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
     EXPECT_EQ(WhereX(), 5);
     EXPECT_EQ(WhereY(), 1);
     EXPECT_EQ(HeadlessBeeps(), 1);
-    EXPECT_EQ(LastSaveOutcome(), c.saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
     EXPECT_EQ(ReadBytes("test.txt"), c.saved ? "edited\r\n" : "ORIGINAL\r\n");
     EXPECT_EQ(Ed.Active.Modified, !c.saved);
     if (!c.saved) continue;
     // Saved: the next save asks nothing.
     Ed.Active.Modified = true;
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
   }
   // A new text whose file appeared since it was begun asks too.
@@ -679,8 +666,7 @@ TEST_F(SaveTest, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
   Ed.Active.BackupName = "NEW.BCK";
   WriteBytes("new.txt", "theirs\n");
   HeadlessKeys({Key::Enter, 'n'});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("new.txt"), "theirs\n");
 }
 
@@ -706,8 +692,7 @@ TEST_F(SaveTest, AChangeHiddenByTouchDashRIsStillSeen) {
   ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   HeadlessKeys({Key::Enter, 'n'});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Cancelled);
   EXPECT_EQ(ReadBytes("test.txt"), "ORIGINAL\r\n");
   EXPECT_TRUE(Ed.Active.Modified);
 }
@@ -737,10 +722,9 @@ TEST_F(SaveTest, ABackupThatCannotBeMadeAsksBeforeTheSave) {
 
     HeadlessStart();
     HeadlessKeys({Key::Enter, 'x', answer});  // another key only beeps
-    SaveCommand();
-    EXPECT_EQ(HeadlessBeeps(), 1);
     const bool saved = answer == 'y';
-    EXPECT_EQ(LastSaveOutcome(), saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
+    EXPECT_EQ(SaveCommand(), saved ? SaveOutcome::Saved : SaveOutcome::Cancelled);
+    EXPECT_EQ(HeadlessBeeps(), 1);
     EXPECT_EQ(ReadBytes("test.txt"), saved ? "edited\r\n" : "original\r\n");
     EXPECT_EQ(Ed.Active.Modified, !saved);
     EXPECT_EQ(ReadBytes("test.bck/inside"), "kept\n");
@@ -749,8 +733,7 @@ TEST_F(SaveTest, ABackupThatCannotBeMadeAsksBeforeTheSave) {
     // The try at the backup is no change on disk: the next save asks only
     // about the backup.
     HeadlessKeys({Key::Enter, 'y'});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     EXPECT_EQ(ReadBytes("test.txt"), "edited\r\n");
   }
 }

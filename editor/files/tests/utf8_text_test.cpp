@@ -10,7 +10,7 @@
 #include "common/utf8.h"
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/text/overflow.h"
 #include "editor/files/byte_editor.h"
@@ -52,8 +52,7 @@ class Utf8TextTest : public FilesTest {
 
   std::string Save() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
-    EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+    EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
     return Bytes("test.txt");
   }
 };
@@ -211,17 +210,19 @@ TEST_F(Utf8TextTest, The129thKindOfCharacterIsRefusedAndNothingIsLost) {
 }
 
 TEST_F(Utf8TextTest, AllByteValuesRoundTripInAPcText) {
+  // Every byte but LF (the line end) within lines: a CR inside a line is a
+  // character of it. The file ends with a Ctrl-Z, which ends the text and is
+  // not saved back (the one byte a text cannot hold).
   std::string all;
   for (int b = 0; b < 256; ++b)
-    if (b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
-  // Lines of 120 characters at most (the line length in force).
-  std::string file;
-  for (size_t i = 0; i < all.size(); i += 100) file += all.substr(i, 100) + "\r\n";
-  file += "\x1A";  // ends the text, as a PC file's last byte may
-  Load(file.substr(0, file.size() - 1));
+    if (b != '\n' && b != 26) all += static_cast<char>(b);
+  std::string lines;
+  for (size_t i = 0; i < all.size(); i += 100) lines += "<" + all.substr(i, 100) + ">\r\n";  // 102 characters a line
+  Load(lines + "\x1A");
   EXPECT_EQ(Ed.Active.Form, TextForm::Pc);
+  EXPECT_EQ(Ed.Active.TotalLines + Ed.Active.LastLine->number, 3);
   Keys({Key::CtrlEnd, Key::End, Key::Enter, 'x'});
-  EXPECT_EQ(Save(), file.substr(0, file.size() - 1) + "x\r\n");
+  EXPECT_EQ(Save(), lines + "x\r\n");
 }
 
 namespace {
@@ -474,4 +475,33 @@ TEST_F(Utf8TextTest, FileNamesShowAsTheirCharacters) {
     EXPECT_EQ(promptRow.substr(0, std::string("Save file: ").size() + shown.size()), "Save file: " + shown);
     EXPECT_EQ(Bytes(name), "yx\r\n");
   }
+}
+
+// A search again (F7 N, F8 N) in the other text, whose table gives its
+// characters other bytes, still looks for the characters typed.
+TEST_F(Utf8TextTest, ASearchAgainInTheOtherTextLooksForTheSameCharacters) {
+  WriteFile("a.txt", "ü é\n");
+  WriteFile("b.txt", "x é ü\n");
+  ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+  HeadlessKeys({Key::F5});
+  HeadlessType("b.txt");
+  HeadlessKeys({Key::Enter});
+  MainLoopStep();
+  ASSERT_EQ(Ed.Active.FileName, "B.TXT");
+  SwitchWindows();  // a.txt: é is its second character past ASCII, in b.txt its first
+  ASSERT_EQ(Ed.Active.FileName, "A.TXT");
+  HeadlessKeys({Key::F8, 'R'});
+  TypeUtf8("é");
+  HeadlessKeys({Key::Enter, Key::Enter});
+  TypeUtf8("ü!");
+  HeadlessKeys({Key::Enter});
+  while (HeadlessKeysLeft() > 0) MainLoopStep();
+  EXPECT_EQ(LineText(FirstLine(Ed.Active.TopLine)), std::string("\x80 \x80!"));
+  SwitchWindows();
+  Keys({Key::F7, 'N'});
+  EXPECT_EQ(CurrentColumn(), 3) << "é found in b.txt";
+  Keys({Key::Home, Key::F8, 'N'});
+  HeadlessKeys({Key::Enter});
+  SaveCommand();
+  EXPECT_EQ(Bytes("b.txt"), "x ü! ü\n") << "the replacement in b.txt's bytes";
 }

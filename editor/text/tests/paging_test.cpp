@@ -27,7 +27,7 @@
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/files/save.h"
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 #include "editor/core/paint.h"
 #include "editor/files/tests/files_fixture.h"
 
@@ -102,11 +102,10 @@ class PagingTest : public FilesTest {
   std::string CpField() { return ScreenText(25, 61, 64); }
 
   // F3 under the file's own name.
-  void SaveUnderOwnName() {
+  SaveOutcome SaveUnderOwnName() {
     HeadlessKeys({Key::Enter});
-    SaveCommand();
+    return SaveCommand();
   }
-
 };
 
 TEST_F(PagingTest, ALoadThatDoesNotFitSpillsAndPagesBothWaysOnTheSameText) {
@@ -210,8 +209,7 @@ TEST_F(PagingTest, EditsOnBothEndsReachTheSavedFileExactly) {
   LineHome();
   TypeChar('Z');
   text.back() = "Z" + text.back();
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
   EXPECT_EQ(Bytes("BIG.BCK"), Joined(Numbered(800)));
   EXPECT_FALSE(f.Modified);
@@ -428,13 +426,11 @@ TEST_F(PagingTest, LongLinesTabsAndAMissingLastLineEndInTheOverflowFile) {
   std::vector<std::string> expanded = text;
   expanded[461] = "a       b       c";
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Bytes("BIG.TXT"), bytes);
   HeadlessType("copy.txt");
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Copied);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Copied);
   EXPECT_EQ(Bytes("COPY.TXT"), Joined(text));  // lines never in memory are copied as they were read
 
   // Paged into memory: the long line is cut to 80, the tabs expanded.
@@ -574,8 +570,7 @@ TEST_F(PagingTest, AFullDiskDuringTheSpillLeavesThePartInMemoryAndTheFileUntouch
   EXPECT_EQ(Texts(), front);
   // The file itself is never written over with the part.
   HeadlessKeys({Key::Enter, Key::Esc});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Refused);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Refused);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
@@ -591,8 +586,7 @@ TEST_F(PagingTest, AnOverflowFileDeletedBehindTheEditorLosesNothing) {
   EXPECT_GT(f.LinesBefore, 0);
   ExpectWindowOf(text);
   HeadlessKeys({Key::Enter});
-  SaveCommand();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
 }
 
@@ -714,8 +708,7 @@ TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
   FileState& f = Ed.Active;
   ASSERT_GT(f.NextFileLine, 0);
   EXPECT_EQ(f.Ends, LineEnds::Lf);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), bytes);
 
   // One line edited, then paged past (the overflow file is rewritten), and
@@ -727,8 +720,7 @@ TEST_F(PagingTest, ATextLargerThanMemorySavesInItsOwnLineEndsAndBytes) {
     CursorDown();
   }
   ASSERT_GT(f.LinesBefore, 0);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   std::string want = bytes;
   want.replace(0, text[0].size(), "edited\t line");  // compressed: it was edited
   EXPECT_EQ(Bytes("BIG.TXT"), want);
@@ -758,7 +750,6 @@ TEST_F(PagingTest, AMixedTextLargerThanMemorySavesInTheFormOfMostOfItsLines) {
   EXPECT_NE(alerts[0].find("Mixed line ends -- saving with LF!"), std::string::npos) << alerts[0];
   ASSERT_GT(Ed.Active.NextFileLine, 0);
   EXPECT_EQ(Ed.Active.Ends, LineEnds::Lf);
-  SaveUnderOwnName();
-  EXPECT_EQ(LastSaveOutcome(), SaveOutcome::Saved);
+  EXPECT_EQ(SaveUnderOwnName(), SaveOutcome::Saved);
   EXPECT_EQ(Bytes("BIG.TXT"), want);
 }

@@ -1,4 +1,4 @@
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 
 #include "common/cp437.h"
 #include "common/letter_case.h"
@@ -46,6 +46,10 @@ std::string TextBytesOfUtf8(FileState& f, const std::string& utf8, size_t& leftO
   return out;
 }
 
+namespace {
+
+// The bytes of f of PC bytes (a PC text's block): false when a character
+// cannot be held (text is then unchanged).
 bool TextBytesOfPc(FileState& f, std::string& text) {
   if (f.Form == TextForm::Pc) return true;
   std::string out = text;
@@ -57,6 +61,8 @@ bool TextBytesOfPc(FileState& f, std::string& text) {
   text = std::move(out);
   return true;
 }
+
+}  // namespace
 
 bool ConvertTextBytes(const FileState& from, FileState& to, std::string& text) {
   if (from.Form == TextForm::Pc) return TextBytesOfPc(to, text);
@@ -70,34 +76,6 @@ bool ConvertTextBytes(const FileState& from, FileState& to, std::string& text) {
   }
   text = std::move(out);
   return true;
-}
-
-std::string PcBytesOfText(const FileState& f, const std::string& text, size_t* lacking) {
-  if (f.Form == TextForm::Pc) return text;
-  std::string out = text;
-  size_t n = 0;
-  for (char& c : out) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if (b < 128) continue;
-    const int pc = PcByteOf(TextCodePoint(f, b));
-    if (pc < 0) ++n;
-    c = static_cast<char>(pc < 0 ? '?' : pc);
-  }
-  if (lacking) *lacking = n;
-  return out;
-}
-
-std::string Utf8OfText(const FileState& f, const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if (b < 128)
-      out += c;
-    else
-      AppendUtf8(out, TextCodePoint(f, b));
-  }
-  return out;
 }
 
 std::string TableFullMessage() { return "The text holds 128 kinds of characters -- no room for another!"; }

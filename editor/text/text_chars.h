@@ -1,6 +1,6 @@
 // The characters of a text in its form: where characters come into a text
 // (typed keys, pastes, prompt texts, blocks of the other text) they become
-// the text's bytes, and where they go out (the screen, printing) the bytes
+// the text's bytes, and where they go out (the screen) the bytes
 // become characters again. A PC text's bytes are code page 437; a UTF-8
 // text's bytes are ASCII and its table's bytes (common/utf8.h).
 #pragma once
@@ -24,18 +24,9 @@ int TextByteOfPc(FileState& f, uint8_t pc);
 // out and counted in leftOut; bytes that are not UTF-8 come in as PC
 // characters.
 std::string TextBytesOfUtf8(FileState& f, const std::string& utf8, size_t& leftOut);
-// The bytes of f of PC bytes (the prompt's text, a PC text's block): false
-// when a character cannot be held (text is then unchanged).
-bool TextBytesOfPc(FileState& f, std::string& text);
 // The bytes of text `from` as bytes of text `to` (a block between the two
 // texts); false when to cannot hold one of the characters (text unchanged).
 bool ConvertTextBytes(const FileState& from, FileState& to, std::string& text);
-// The PC bytes of f's bytes (a UTF-8 text's characters that code page 437
-// lacks become '?'; counted in lacking when given).
-std::string PcBytesOfText(const FileState& f, const std::string& text, size_t* lacking = nullptr);
-// The UTF-8 of f's bytes (printing); codes 1..31 and 127 stay as they are.
-std::string Utf8OfText(const FileState& f, const std::string& text);
-
 // The message for a character the full table of a UTF-8 text cannot take.
 std::string TableFullMessage();
 

@@ -22,13 +22,17 @@
 // mayGoOnWithoutBackup asks: yes saves without one, no gives the save up.
 // Failed after an alert, and given up, leave the files on disk as they were.
 // TotalLines is not changed: it counts the overflow file's lines.
+// The host path of the backup of a host file of a text that is no DOS text:
+// its whole name and the backup extension in lower case ("README" gives
+// "README.bck"), in the same directory.
+std::string HostBackupPath(const std::string& hostPath);
 enum class TextSave { Saved, Failed, GivenUp };
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
                     bool (*mayGoOnWithoutBackup)());
 // Writes the lines that follow the lines in memory from in (the old overflow
 // file, standing at the first of them) to out, changing them on the way;
-// count grows by the lines written. True when it failed or gave up (after
-// CheckWrite or DiscardOutput).
+// count grows by the lines written. True when they are all written; false
+// when it failed or gave up (after WriteOk or DiscardOutput).
 using LinesAfterWriter = std::function<bool(TextChannel& in, TextChannel& out, int32_t& count)>;
 // Writes the whole text of f into the new overflow file newName, just
 // created and held as next, and makes TotalLines its line count and
@@ -46,10 +50,23 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
 // code 10 or 26 in them, or a CR at the end in the LF form).
 int64_t LinesNotReadBackAlike();
 
-// Reads the pending I/O result after the step named by stage ('0'..'9');
-// on an error shows the "Caution" alert, throws the output away and returns
-// true.
-bool CheckWrite(char stage);
+// The steps of a write, by the digit the "Caution" alert names them with.
+enum class WriteStep : char {
+  OpenBefore = '0',     // opening the overflow file for the lines ahead of memory
+  ReadBefore = '1',     // reading those lines
+  WriteBefore = '2',    // writing them
+  WriteMemory = '3',    // writing the lines in memory
+  OpenAfter = '4',      // opening the overflow file for the lines after memory
+  ReadAfter = '5',      // reading those lines
+  WriteAfter = '6',     // writing them
+  Flush = '7',          // flushing the output
+  Close = '8',          // closing the output, or the new file taking the old one's place
+  CloseOverflow = '9',  // closing the overflow file
+};
+// Reads the pending I/O result after a step of the write: true when there
+// is none; on an error shows the "Caution" alert (not in a quiet write),
+// throws the output away and returns false.
+bool WriteOk(WriteStep step);
 // Throws the output of the running write away without a word (the write was
 // given up).
 void DiscardOutput();

@@ -1,8 +1,9 @@
 // The writer of a whole text, the write check and the two kinds of output:
 // a safe save of the user's file and a new overflow file.
-#include "editor/files/text_writer.h"
+#include "editor/text/text_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "common/dosfile.h"
@@ -11,13 +12,13 @@
 #include "common/filestamp.h"
 #include "common/host_file.h"
 #include "common/ioresult.h"
+#include "common/letter_case.h"
 #include "common/work_meter.h"
+#include "config/config_block.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
-#include "editor/files/file_name.h"
+#include "editor/text/text_hooks.h"
 #include "editor/text/text_io.h"
-#include "editor/screen/check_io.h"
-#include "editor/screen/screen.h"
 
 namespace {
 
@@ -56,29 +57,30 @@ void WriteOneLine(const FileState& f, const std::string& text) {
 // The lines that the overflow store holds ahead of the lines in memory
 // (overflow lines 1..LinesBefore). Writes nothing while LinesBefore is 0.
 bool WriteLinesBefore(const FileState& f) {
-  if (!Settings.UseOverflow || f.LinesBefore <= 0) return false;
+  if (!Settings.UseOverflow || f.LinesBefore <= 0) return true;
   AssignText(OverflowChannel, f.OverflowName);
   OpenHeldText(OverflowChannel, f.Overflow, false);
-  if (CheckWrite('0')) return true;
+  if (!WriteOk(WriteStep::OpenBefore)) return false;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
     // Lines that need no change go across in bulk.
     i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends, nullptr,
                                                    TextLineMax, &Run.unsound));
-    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '2' : '1')) return true;
+    if (PeekIoResult() != 0 && !WriteOk(IoChannel.failed ? WriteStep::WriteBefore : WriteStep::ReadBefore))
+      return false;
     if (i >= f.LinesBefore) break;
     ReadOverflowLine();
-    if (CheckWrite('1')) return true;
+    if (!WriteOk(WriteStep::ReadBefore)) return false;
     WriteOneLine(f, Ed.LineBuffer);
-    if (CheckWrite('2')) return true;
+    if (!WriteOk(WriteStep::WriteBefore)) return false;
   }
-  return false;
+  return true;
 }
 
 // The lines that follow the lines in memory (overflow lines NextFileLine..
 // its end); count grows by the lines written. Writes nothing while
 // NextFileLine is 0. The lines go through after when it is given.
 bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter* after) {
-  if (!Settings.UseOverflow || f.NextFileLine <= 0) return false;
+  if (!Settings.UseOverflow || f.NextFileLine <= 0) return true;
   int32_t skip;
   if (f.LinesBefore != 0) {
     // The channel stands just after overflow line LinesBefore: skip the old
@@ -87,26 +89,26 @@ bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter*
   } else {
     AssignText(OverflowChannel, f.OverflowName);
     OpenHeldText(OverflowChannel, f.Overflow, false);
-    if (CheckWrite('4')) return true;
+    if (!WriteOk(WriteStep::OpenAfter)) return false;
     skip = f.NextFileLine - 1;
   }
   for (int32_t i = 0; i < skip && !EofText(OverflowChannel); ++i) {
     ReadLine(OverflowChannel, Ed.LineBuffer);
-    if (CheckWrite('5')) return true;
+    if (!WriteOk(WriteStep::ReadAfter)) return false;
   }
   if (after) return (*after)(OverflowChannel, IoChannel, count);
   for (;;) {
     count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends, nullptr, TextLineMax,
                                                         &Run.unsound));
-    if (PeekIoResult() != 0 && CheckWrite(IoChannel.failed ? '6' : '5')) return true;
+    if (PeekIoResult() != 0 && !WriteOk(IoChannel.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter)) return false;
     if (EofText(OverflowChannel)) break;
     ReadOverflowLine();
-    if (CheckWrite('5')) return true;
+    if (!WriteOk(WriteStep::ReadAfter)) return false;
     WriteOneLine(f, Ed.LineBuffer);
-    if (CheckWrite('6')) return true;
+    if (!WriteOk(WriteStep::WriteAfter)) return false;
     ++count;
   }
-  return false;
+  return true;
 }
 
 // True when the text's file, written in its own form, ends without the line
@@ -125,37 +127,37 @@ bool EndsWithoutLineEnd(const FileState& f) {
 // file's, whose every line has its line end.
 enum class WrittenFor { File, Overflow };
 
-// Writes every line of the text through the opened output; true when it
+// Writes every line of the text through the opened output; false when it
 // failed (the alert was shown and the output discarded). The new line count
 // goes to count.
 bool WriteText(FileState& f, int32_t& count, WrittenFor form, const LinesAfterWriter* after = nullptr) {
   Run.unsound = 0;
-  if (WriteLinesBefore(f)) return true;
+  if (!WriteLinesBefore(f)) return false;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
     if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
     WriteMemoryLine(IoChannel, l, RulesOf(f));
-    if (CheckWrite('3')) return true;
+    if (!WriteOk(WriteStep::WriteMemory)) return false;
     if (l == f.LastLine) break;
   }
   count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
-  if (WriteLinesAfter(f, count, after)) return true;
+  if (!WriteLinesAfter(f, count, after)) return false;
   // The last line was written with its line end, whichever way it came.
   if (form == WrittenFor::File && EndsWithoutLineEnd(f)) TakeBackText(IoChannel, LineEndBytes(f.Ends));
   FlushText(IoChannel);
-  if (CheckWrite('7')) return true;
+  if (!WriteOk(WriteStep::Flush)) return false;
   if (Run.output == OutputKind::Plain) {
     CloseText(IoChannel);
-    if (CheckWrite('8')) return true;
+    if (!WriteOk(WriteStep::Close)) return false;
   }
   if (f.NextFileLine > 0 || f.LinesBefore > 0) {
     CloseText(OverflowChannel);
     if (Settings.UseOverflow) {
-      if (CheckWrite('9')) return true;
+      if (!WriteOk(WriteStep::CloseOverflow)) return false;
     } else {
-      CheckIO(IoCheck::Drop);
+      TextUp.readIoResult();
     }
   }
-  return false;
+  return true;
 }
 
 // A long write shows how much of the text it has written, on the message
@@ -200,21 +202,27 @@ std::string BackupPath(const FileState& f, bool ownName, const std::string& host
 
 }  // namespace
 
+std::string HostBackupPath(const std::string& hostPath) {
+  std::string ext = BackupExtension();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return hostPath + "." + ext;
+}
+
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
                     bool (*mayGoOnWithoutBackup)()) {
   DiscardIoResult();
   // Under the text's own name the save goes to the file it was loaded
   // from, whatever the name may name by now; another name is looked up now.
-  const bool ownName = !f.Host.path.empty() && UpperCaseName(target) == UpperCaseName(f.FileName);
+  const bool ownName = !f.Host.path.empty() && UpperAscii(target) == UpperAscii(f.FileName);
   const std::string host = ownName ? f.Host.path : TakeHostFile(target).path;
   const HostKind kind = HostKindOf(host);
   if (kind == HostKind::Directory) {
-    Alert("Cannot create file: " + IoErrorText(5));
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(5));
     return TextSave::Failed;
   }
   if (kind == HostKind::Special) {
     // A device or a pipe is never replaced by a plain file.
-    Alert("Not a regular file -- save refused!");
+    TextUp.alert("Not a regular file -- save refused!");
     return TextSave::Failed;
   }
   BeginSafeSaveAt(IoChannel, target, host);
@@ -225,14 +233,14 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     // still marked as changed.
     AbortSafeSave(IoChannel);
     DiscardIoResult();
-    Alert("Cannot create file: " + IoErrorText(r) + reason);
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return TextSave::Failed;
   }
   Run.output = OutputKind::Safe;
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count, WrittenFor::File);
+  bool failed = !WriteText(f, count, WrittenFor::File);
   WorkEnd();
   if (!failed) {
     const FileStamp before = HostFileStamp(host);
@@ -243,17 +251,17 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
       // user says so.
       if (!mayGoOnWithoutBackup()) {
         AbortSafeSave(IoChannel);
-        CheckIO(IoCheck::Drop);
+        TextUp.readIoResult();
         Run.output = OutputKind::None;
         // The try at the backup changed the file's status time (a second
         // name came and went): no change of the file's own.
-        if (UpperCaseName(target) == UpperCaseName(f.FileName) && SameStamp(before, f.DiskStamp))
+        if (UpperAscii(target) == UpperAscii(f.FileName) && SameStamp(before, f.DiskStamp))
           f.DiskStamp = HostFileStamp(host);
         return TextSave::GivenUp;
       }
       CommitSafeSaveWithBackupAt(IoChannel, target, "", LinkedTarget::WriteInPlace);
     }
-    failed = CheckWrite('8');
+    failed = !WriteOk(WriteStep::Close);
   }
   Run.output = OutputKind::None;
   return failed ? TextSave::Failed : TextSave::Saved;
@@ -268,14 +276,14 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   if (r != 0) {
     if (IsOpen(IoChannel)) CloseText(IoChannel);
     DiscardIoResult();
-    Alert("Cannot create file: " + IoErrorText(r) + reason);
+    TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return false;
   }
   Run.output = OutputKind::Plain;
   StartLineIndex(IoChannel);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = WriteText(f, count, WrittenFor::Overflow, after);
+  bool failed = !WriteText(f, count, WrittenFor::Overflow, after);
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   Run.output = OutputKind::None;
@@ -298,7 +306,7 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   Run.quiet = true;
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
-  const bool failed = WriteText(f, count, WrittenFor::File);
+  const bool failed = !WriteText(f, count, WrittenFor::File);
   Run.output = OutputKind::None;
   Run.quiet = false;
   DiscardIoResult();
@@ -307,14 +315,15 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
 
 int64_t LinesNotReadBackAlike() { return Run.unsound; }
 
-bool CheckWrite(char stage) {
+bool WriteOk(WriteStep step) {
   const std::string reason = PendingReasonText();
   int r = IoResult();
-  if (r == 0) return false;
+  if (r == 0) return true;
   if (!Run.quiet)
-    Alert("Caution: *** Error writing to Disk(" + std::string(1, stage) + "-" + std::to_string(r) + ") ***" + reason);
+    TextUp.alert("Caution: *** Error writing to Disk(" + std::string(1, static_cast<char>(step)) + "-" + std::to_string(r) +
+          ") ***" + reason);
   DiscardOutput();
-  return true;
+  return false;
 }
 
 void DiscardOutput() {
@@ -333,5 +342,5 @@ void DiscardOutput() {
   }
   Run.output = OutputKind::None;
   CloseText(OverflowChannel);
-  CheckIO(IoCheck::Drop);
+  TextUp.readIoResult();
 }

@@ -1,0 +1,3 @@
+#include "editor/text/text_hooks.h"
+
+TextHooks TextUp;
