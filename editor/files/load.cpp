@@ -59,25 +59,19 @@ int ReadError(const std::string& name) {
   return error;
 }
 
-// A line of the current load was cut to MaxLineLen.
-bool Truncated = false;
-
 const std::string EscAnswer(1, '\x1b');
 
 }  // namespace
 
-bool StoreLine() {
-  const bool cut = StoreReadLine(Ed.Active.LastLine);
-  if (cut) Truncated = true;
-  return cut;
-}
+bool StoreLine() { return StoreReadLine(Ed.Active.LastLine); }
 
 namespace {
 
 // Reads the opened file into the chain that starts with the active text's
 // one line, as far as memory holds it and the rest into a new overflow file
-// (with overflow files on). The channel stays open.
-void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
+// (with overflow files on). The channel stays open. truncated is set when a
+// line was cut to MaxLineLen.
+void ReadOpenedFile(bool& restNotRead, bool& truncated, TextReadTally& tally) {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   // A long load shows how much of the file it has read, beside its text.
@@ -89,7 +83,7 @@ void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
       Alert("Error reading input file -- load terminated!");
       readError = true;
     } else {
-      StoreLine();
+      truncated = StoreLine();
     }
   }
   const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
@@ -107,7 +101,7 @@ void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
     l->number = f.LastLine->number + 1;
     f.LastLine = l;
     FASTDISPLAY(39, 25, attr, std::to_string(l->number));
-    StoreLine();
+    if (StoreLine()) truncated = true;
   }
 
   f.TotalLines = 0;
@@ -140,6 +134,7 @@ void LoadFile() {
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
+  bool truncated = false;    // a line cut to MaxLineLen
   LineRec* first = nullptr;
 
   // Only a regular file is opened as a text, without blocking; anything
@@ -163,7 +158,7 @@ void LoadFile() {
   bool tooManyKinds = false;
   if (!opened && LocaleIsUtf8()) f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
   for (bool asUtf8 = opened;;) {
-    Truncated = false;
+    truncated = false;
     Ed.TabsLeft = false;
     f.Partial = false;
     tally = TextReadTally{};
@@ -177,7 +172,7 @@ void LoadFile() {
     first->number = 1;
     if (!opened) break;
     if (asUtf8) SetTextTable(IoChannel, &f.Chars);
-    ReadOpenedFile(restNotRead, tally);
+    ReadOpenedFile(restNotRead, truncated, tally);
     if (!asUtf8 || !IoChannel.notUtf8) break;
     // Not UTF-8 after all: what was read goes, and the file is read again.
     tooManyKinds = IoChannel.tooManyKinds;
@@ -213,14 +208,14 @@ void LoadFile() {
     Delay(Settings.MessageDelay);
   }
   // What the text does not hold of the file must never be saved over it.
-  if (Truncated || tally.cut || restNotRead) f.Partial = true;
+  if (truncated || tally.cut || restNotRead) f.Partial = true;
 
   if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
   if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
   if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
@@ -343,7 +338,9 @@ bool EnterFileName() {
 
   // Unsaved work of this file from a run that ended without saving it.
   RecoveryOffer offer = OfferRecovery(f.FileName, f.Host.path, !Ed.Other.TopLine);
-  const bool recovered = offer.answer == RecoveryAnswer::Recover && RecoverText(offer);
+  // C rebuilds the work first too: the file on disk comes in beside it.
+  const bool recovered =
+      (offer.answer == RecoveryAnswer::Recover || offer.answer == RecoveryAnswer::Compare) && RecoverText(offer);
   if (!recovered) LoadFile();
   if (!f.TopLine) {
     // Not even one line record fits (only possible when no text was there
@@ -368,6 +365,6 @@ bool EnterFileName() {
     GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   }
   Repaint(RepaintArea::Both);
-  if (offer.answer == RecoveryAnswer::Compare) CompareRecovered(offer);
+  if (recovered && offer.answer == RecoveryAnswer::Compare) CompareRecovered();
   return true;
 }
