@@ -121,6 +121,39 @@ void ReadOpenedFile(bool& restNotRead, bool& truncated, TextReadTally& tally) {
 
 }  // namespace
 
+namespace {
+
+// A read as UTF-8 that found the file is not: its lines, its overflow file
+// and its table go, and the channel stands at the file's start again.
+void ForgetRead(LineRec* first) {
+  FileState& f = Ed.Active;
+  FreeLines(first, f.LastLine, ChainFrom::First);
+  if (!f.OverflowName.empty()) {
+    DeleteHeldFile(f.Overflow);
+    CheckIO(IoCheck::Drop);
+    f.OverflowName.clear();
+  }
+  f.TotalLines = f.LinesBefore = f.NextFileLine = 0;
+  f.OverflowBytes = 0;
+  f.LineIndex.clear();
+  f.Chars = CharTable{};
+  RewindText(IoChannel);
+}
+
+// The alerts of a load whose text differs from the file's bytes: cut lines,
+// tabs left, a rest after Ctrl-Z, UTF-8 shown as bytes, mixed line ends.
+void SayWhatTheLoadChanged(const TextReadTally& tally, bool truncated, bool restNotRead, bool tooManyKinds) {
+  const FileState& f = Ed.Active;
+  if (truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
+  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
+  if (MixedEnds(tally))
+    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
+}
+
+}  // namespace
+
 void LoadFile() {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
@@ -176,17 +209,7 @@ void LoadFile() {
     if (!asUtf8 || !IoChannel.notUtf8) break;
     // Not UTF-8 after all: what was read goes, and the file is read again.
     tooManyKinds = IoChannel.tooManyKinds;
-    FreeLines(first, f.LastLine, ChainFrom::First);
-    if (!f.OverflowName.empty()) {
-      DeleteHeldFile(f.Overflow);
-      CheckIO(IoCheck::Drop);
-      f.OverflowName.clear();
-    }
-    f.TotalLines = f.LinesBefore = f.NextFileLine = 0;
-    f.OverflowBytes = 0;
-    f.LineIndex.clear();
-    f.Chars = CharTable{};
-    RewindText(IoChannel);
+    ForgetRead(first);
     asUtf8 = false;
   }
   if (opened) {
@@ -215,12 +238,7 @@ void LoadFile() {
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  if (truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
-  if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
-  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
-  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
-  if (MixedEnds(tally))
-    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
+  SayWhatTheLoadChanged(tally, truncated, restNotRead, tooManyKinds);
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
