@@ -322,6 +322,44 @@ bool UpdateOverflowChanging(const LinesAfterWriter& after) {
   return done;
 }
 
+namespace {
+
+// Starts the read of the open overflow file at the indexed line nearest
+// before line skip + 1; returns the lines passed so. A failed seek sets
+// error.
+int32_t SeekIndexedLine(const FileState& f, int32_t skip, int& error) {
+  if (error != 0 || f.LineIndex.empty()) return 0;
+  const size_t k = std::min<size_t>(static_cast<size_t>(skip / LineIndexStep), f.LineIndex.size() - 1);
+  if (k == 0) return 0;
+  TextSeek(IoChannel, f.LineIndex[k]);
+  error = IoResult();
+  return static_cast<int32_t>(k) * LineIndexStep;
+}
+
+// Reads the lines after the window's first into memory until the window
+// holds line target, the file ends (atEnd) or a read fails; returns the
+// read's error (0 for none). toPass is where the work meter stood.
+int ReadOnTo(FileState& f, int32_t target, uint64_t toPass, bool& atEnd) {
+  for (;;) {
+    atEnd = EofText(IoChannel);
+    int error = IoResult();
+    if (atEnd || error != 0 || f.LastLine->number >= target) return error;
+    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
+    ReadLine(IoChannel, Ed.LineBuffer);
+    error = IoResult();
+    if (error != 0) return error;
+    LineRec* l = NewLineRec();
+    if (!l) return 0;  // cannot happen: target was reckoned from the free memory
+    StoreReadLine(l);
+    l->prev = f.LastLine;
+    f.LastLine->next = l;
+    l->number = f.LastLine->number + 1;
+    f.LastLine = l;
+  }
+}
+
+}  // namespace
+
 void ReadWindow(int32_t skip, int32_t target) {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow) return;
@@ -337,16 +375,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   OpenHeldText(IoChannel, f.Overflow, false);
   int error = IoResult();
   if (skip < 0) skip = 0;
-  // Start at the indexed line nearest before line skip + 1.
-  int32_t passed = 0;
-  if (error == 0 && !f.LineIndex.empty()) {
-    size_t k = std::min<size_t>(static_cast<size_t>(skip / LineIndexStep), f.LineIndex.size() - 1);
-    if (k > 0) {
-      TextSeek(IoChannel, f.LineIndex[k]);
-      error = IoResult();
-      passed = static_cast<int32_t>(k) * LineIndexStep;
-    }
-  }
+  const int32_t passed = SeekIndexedLine(f, skip, error);
   Ed.LineBuffer.clear();
   bool gotFirst = false;
   // A long read shows how many of the lines to pass and to read it has done.
@@ -369,23 +398,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   }
 
   bool atEnd = false;
-  while (error == 0) {
-    atEnd = EofText(IoChannel);
-    error = IoResult();
-    if (atEnd || error != 0 || f.LastLine->number >= target) break;
-    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
-    ReadLine(IoChannel, Ed.LineBuffer);
-    error = IoResult();
-    if (error != 0) break;
-    LineRec* l = NewLineRec();
-    if (!l) break;  // cannot happen: target was reckoned from the free memory
-    StoreReadLine(l);
-    l->prev = f.LastLine;
-    f.LastLine->next = l;
-    l->number = f.LastLine->number + 1;
-    f.LastLine = l;
-    atEnd = false;
-  }
+  if (error == 0) error = ReadOnTo(f, target, toPass, atEnd);
   WorkEnd();
   if (error != 0 && gotFirst) TextUp.alert("Error reading overflow file -- load terminated!");
 
