@@ -1,8 +1,13 @@
 #include "common/utf8.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
 
 #include "common/cp437.h"
 
@@ -109,14 +114,26 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b) {
   return Cp437CodePoint(b);
 }
 
-bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
-                   bool* full) {
-  size_t r = 0, w = 0;
+namespace {
+
+// A character past ASCII at in[0..n), the long way: its length, with its
+// table byte in byte (the character added when new); 0 when the piece ends
+// inside it; -1 when it is not UTF-8; -2 when the full table cannot take it.
+int TurnCharacter(CharTable& t, const uint8_t* in, size_t n, uint8_t& byte) {
+  char32_t cp;
+  const int len = DecodeUtf8(in, n, cp);
+  if (len <= 0) return len;
+  int b = TableByte(t, cp);
+  if (b < 0 && (b = AddToTable(t, cp)) < 0) return -2;
+  byte = static_cast<uint8_t>(b);
+  return len;
+}
+
+// The decode from in[r], out[w] to the piece's end, eight bytes a step: 1,
+// with the cut character's bytes in tail; or TurnCharacter's -1 or -2.
+int DecodePortableFrom(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
+                       size_t& tail) {
   tail = 0;
-  auto refuse = [&](int byte) {
-    if (byte < 0 && full) *full = byte == -2;
-    return false;
-  };
   while (r < n) {
     // Eight bytes a step: their ASCII start goes out in one store (out never
     // runs ahead of in, so the store stays inside out), then the character
@@ -143,25 +160,199 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
     if (c >= 0xC2 && c <= 0xDF && r + 1 < n && (in[r + 1] & 0xC0) == 0x80) {
       const char32_t cp = (char32_t(c & 0x1F) << 6) | (in[r + 1] & 0x3F);
       int byte = t.twoByte[cp];
-      if (!byte && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+      if (!byte && (byte = AddToTable(t, cp)) < 0) return -2;
       out[w++] = static_cast<uint8_t>(byte);
       r += 2;
       continue;
     }
-    char32_t cp;
-    const int len = DecodeUtf8(in + r, n - r, cp);
-    if (len < 0) return refuse(-1);
+    uint8_t byte = 0;
+    const int len = TurnCharacter(t, in + r, n - r, byte);
+    if (len < 0) return len;
     if (len == 0) {  // cut at the piece's end
       tail = n - r;
       break;
     }
-    int byte = TableByte(t, cp);
-    if (byte < 0 && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
-    out[w++] = static_cast<uint8_t>(byte);
+    out[w++] = byte;
     r += static_cast<size_t>(len);
+  }
+  return 1;
+}
+
+bool DecodeResult(int got, size_t w, size_t& outLen, bool* full) {
+  if (got < 0) {
+    if (full) *full = got == -2;
+    return false;
   }
   outLen = w;
   return true;
+}
+
+}  // namespace
+
+bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                           bool* full) {
+  size_t r = 0, w = 0;
+  const int got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The length of the sequence a byte leads: 2..4 for the lead bytes UTF-8
+// allows, 0 for the rest (ASCII is never asked).
+const auto LeadLength = [] {
+  std::array<uint8_t, 256> len{};
+  for (int c = 0xC2; c <= 0xDF; ++c) len[c] = 2;
+  for (int c = 0xE0; c <= 0xEF; ++c) len[c] = 3;
+  for (int c = 0xF0; c <= 0xF4; ++c) len[c] = 4;
+  return len;
+}();
+
+// The mask that keeps the first len bytes of a word loaded from memory.
+const auto SequenceMask = [] {
+  std::array<uint32_t, 5> mask{};
+  for (int len = 0; len <= 4; ++len) {
+    uint8_t b[4] = {};
+    for (int i = 0; i < len; ++i) b[i] = 0xFF;
+    std::memcpy(&mask[len], b, 4);
+  }
+  return mask;
+}();
+
+uint32_t SequenceKey(const uint8_t* p, int len) {
+  uint32_t key;
+  std::memcpy(&key, p, 4);
+  return key & SequenceMask[len];
+}
+
+// The table's characters by their UTF-8 bytes as a word (the bytes past the
+// sequence zero): one lookup turns a character of any length. Only bytes
+// that the decoder took as a valid sequence are kept, so a sequence found
+// here needs no further check.
+struct SequenceCache {
+  static constexpr uint32_t Slots = 4 * TableChars;  // a quarter full at most
+  uint32_t key[Slots] = {};                           // 0: free
+  uint8_t byte[Slots] = {};                           // 0 in a free slot
+};
+
+uint32_t SequenceSlot(uint32_t key) { return (key * 2654435761u) >> 23; }  // 0..511
+
+void CacheSequence(SequenceCache& c, uint32_t key, uint8_t byte) {
+  uint32_t s = SequenceSlot(key);
+  while (c.key[s] && c.key[s] != key) s = (s + 1) % SequenceCache::Slots;
+  c.key[s] = key;
+  c.byte[s] = byte;
+}
+
+// The byte of the sequence key, 0 when the cache lacks it.
+uint8_t CachedByte(const SequenceCache& c, uint32_t key) {
+  uint32_t s = SequenceSlot(key);
+  while (c.key[s] != key && c.key[s]) s = (s + 1) % SequenceCache::Slots;
+  return c.byte[s];
+}
+
+void CacheTable(SequenceCache& c, const CharTable& t) {
+  for (int i = 0; i < t.count; ++i) {
+    char32_t cp;
+    const int len = t.encodedLen[i];
+    if (len < 2 || len > 4 || DecodeUtf8(t.encoded[i], len, cp) != len || cp != t.point[i]) continue;
+    CacheSequence(c, SequenceKey(t.encoded[i], len), static_cast<uint8_t>(128 + i));
+  }
+}
+
+// The decode W bytes a step while a whole step and a character's four bytes
+// lie inside the piece: step(p, o) copies the W bytes at p to o and gives
+// the mask of those with the high bit set. The ASCII before a character
+// goes out in that copy; the character is found in the cache or turned the
+// long way. Leaves the rest to DecodePortableFrom; 1, or -1, -2 as
+// TurnCharacter.
+// (Always inlined, so that the AVX2 step is inlined into it.)
+template <size_t W, class Step>
+__attribute__((always_inline)) inline int DecodeSteps(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
+                                                      size_t& rAt, size_t& wAt, Step step) {
+  SequenceCache cache;
+  CacheTable(cache, t);
+  size_t r = rAt, w = wAt;  // locals: the stores to out cannot touch them
+  struct Back {
+    size_t &rAt, &wAt, &r, &w;
+    ~Back() { rAt = r, wAt = w; }
+  } back{rAt, wAt, r, w};
+  while (r + W + 4 <= n) {
+    const uint32_t high = step(in + r, out + w);
+    if (!high) {
+      r += W;
+      w += W;
+      continue;
+    }
+    const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+    r += ascii;
+    w += ascii;
+    const int len = LeadLength[in[r]];
+    uint8_t byte = CachedByte(cache, SequenceKey(in + r, len));
+    if (byte) {
+      out[w++] = byte;
+      r += static_cast<size_t>(len);
+      continue;
+    }
+    const int got = TurnCharacter(t, in + r, n - r, byte);
+    if (got < 0) return got;
+    if (got == 0) break;  // cannot happen with four bytes left; the rest decides
+    CacheSequence(cache, SequenceKey(in + r, got), byte);
+    out[w++] = byte;
+    r += static_cast<size_t>(got);
+  }
+  return 1;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RIX_HAVE_AVX2_DECODE 1
+__attribute__((target("avx2"))) bool DecodeToTableAvx2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
+                                                         size_t& outLen, size_t& tail, bool* full) {
+  size_t r = 0, w = 0;
+  tail = 0;
+  int got = DecodeSteps<32>(t, in, n, out, r, w, [](const uint8_t* p, uint8_t* o) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+  });
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+#endif
+
+}  // namespace
+
+bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full) {
+  size_t r = 0, w = 0;
+  tail = 0;
+  int got = DecodeSteps<16>(t, in, n, out, r, w, [](const uint8_t* p, uint8_t* o) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+    return static_cast<uint32_t>(_mm_movemask_epi8(v));
+  });
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+
+bool DecodeToTableWide(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full) {
+#if defined(RIX_HAVE_AVX2_DECODE)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return DecodeToTableAvx2(t, in, n, out, outLen, tail, full);
+#endif
+  return DecodeToTableSse2(t, in, n, out, outLen, tail, full);
+}
+#endif
+
+bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                   bool* full) {
+#if defined(__SSE2__)
+  return DecodeToTableWide(t, in, n, out, outLen, tail, full);
+#else
+  return DecodeToTablePortable(t, in, n, out, outLen, tail, full);
+#endif
 }
 
 // ---------------------------------------------------------------- cells
