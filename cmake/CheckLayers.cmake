@@ -34,22 +34,26 @@ rix_rule(common/testing "common;common/testing" "${host_headers}")
 rix_rule(config "common;config" "")
 # The customizer: the configuration and the platform, never the editor.
 rix_rule(customizer "common;config;customizer" "")
-# The editor's core: start-up, line store, main loop and commands, the view.
-# It calls the files, screen and shell layers (the text layer to come will
-# take the text model out of this loop).
+# The editor's core: start-up, the main loop and the commands, the view and
+# painting. It calls the files, screen, shell and text layers.
 rix_rule(editor/core "common;config;editor/core;editor/files;editor/screen;editor/shell;editor/text" "")
-# Files, the overflow store, blocks, find: back into the core's view, line
-# store and editing primitives. The CPU's vector intrinsics for the searches.
+# The file commands, blocks, find, the second file, the journal: they use
+# the core's view and editing primitives and the text layer.
 rix_rule(editor/files "common;config;editor/core;editor/files;editor/screen;editor/text" "")
-# The text: the line store, its change operations, the overflow store and its
-# paging, and the walks through the whole text. The CPU's vector intrinsics
-# for the scans and searches.
-rix_rule(editor/text "common;config;editor/core;editor/files;editor/screen;editor/text" "emmintrin\\.h;immintrin\\.h")
+# The text: the line store and its change operations, the characters of a
+# text in its form, the overflow store and its paging, and the walks through
+# the whole text (load and save I/O, the writer, search and replace beyond
+# memory, the compare). It reaches neither the commands nor the screen: what
+# it must ask of them goes through its hooks (text_hooks.h). One header above
+# it is left: editor/core/state.h, whose record Ed holds the two texts
+# (Active, Other), the line sizes, the line buffer and the block's ends.
+# The CPU's vector intrinsics for the scans and searches.
+rix_rule(editor/text "common;config;editor/text;editor/core/state.h" "emmintrin\\.h;immintrin\\.h")
 # The screen layer reads no editor state: of the editor only its own headers
 # and the line record's type.
 rix_rule(editor/screen "common;config;editor/screen;editor/text/line_rec.h" "")
 # Commands, the shell, swapping, macros.
-rix_rule(editor/shell "common;config;editor/core;editor/screen;editor/shell;editor/text" "")
+rix_rule(editor/shell "common;config;editor/core;editor/screen;editor/shell" "")
 
 # Tests, benchmarks and fuzzers are harness code: they set up the host
 # (directories, links, signals, descriptors) around what they test, and

@@ -15,7 +15,8 @@ function(rix_case name expected)
   set(tree "${WORK_DIR}/case${n}")
   file(REMOVE_RECURSE "${tree}")
   # Headers the cases include, so that their includes resolve in the tree.
-  foreach(h common/b.h editor/core/state.h editor/text/line_rec.h common/testing/headless.h)
+  foreach(h common/b.h editor/core/state.h editor/core/view.h editor/screen/screen.h editor/text/line_rec.h
+           common/testing/headless.h)
     file(WRITE "${tree}/${h}" "")
   endforeach()
   set(args ${ARGN})
@@ -47,7 +48,7 @@ rix_case("a tree that keeps every rule" ""
   common/a.cpp "#include <unistd.h>\n#include <sys/stat.h>\n#include \"common/b.h\"\n#include \"b.h\""
   editor/core/v.cpp "#include <string>\n#include <cstdio>\n#include \"common/b.h\"\n#include \"state.h\""
   editor/screen/s.cpp "#include \"editor/text/line_rec.h\""
-  editor/text/f.cpp "#include <emmintrin.h>"
+  editor/text/f.cpp "#include <emmintrin.h>\n#include \"editor/core/state.h\"\n#include \"line_rec.h\""
   editor/core/tests/t.cpp "#include <unistd.h>\n#include \"common/testing/headless.h\""
   build/x.cpp "#include \"editor/core/state.h\"")
 rix_case("a relative include that climbs into the editor" "common/tabs.cpp: #include \"../editor/core/state.h\" (common may not include editor/core)"
@@ -64,6 +65,12 @@ rix_case("test code in a program" "editor/files/y.cpp: #include \"common/testing
   editor/files/y.cpp "#include \"common/testing/headless.h\"")
 rix_case("the screen layer reading the editor's state" "(editor/screen may not include editor/core)"
   editor/screen/s.cpp "#include \"editor/core/state.h\"")
+rix_case("the text layer reaching the screen" "editor/text/t.cpp: #include \"editor/screen/screen.h\" (editor/text may not include editor/screen)"
+  editor/text/t.cpp "#include \"editor/screen/screen.h\"")
+rix_case("the text layer reaching the commands" "(editor/text may not include editor/core)"
+  editor/text/t.cpp "#include \"editor/core/view.h\"")
+rix_case("a host header in the text layer" "(editor/text may not include the system header fcntl.h)"
+  editor/text/t.cpp "#include <fcntl.h>")
 rix_case("the configuration reaching the editor" "(config may not include editor/core)"
   config/c.cpp "#include \"editor/core/state.h\"")
 rix_case("the customizer reaching the editor" "(customizer may not include editor/core)"

@@ -11,7 +11,7 @@
 #include "editor/core/movement.h"
 #include "editor/core/paint.h"
 #include "editor/text/text_change.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/screen/screen.h"

@@ -4,7 +4,7 @@
 #include "config/settings.h"
 #include "editor/text/line_store.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/text/overflow.h"

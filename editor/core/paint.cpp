@@ -9,7 +9,7 @@
 #include "common/keyboard.h"
 #include "common/video.h"
 #include "config/settings.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/screen/screen.h"
 
 const char* const KeyBarText = "F1-Help  F4-Quit  F7-Find  F8-Repl  F9-Blck";

@@ -15,7 +15,7 @@
 #include "editor/core/paint.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/text/overflow.h"
 #include "editor/text/paging.h"
 #include "editor/screen/screen.h"

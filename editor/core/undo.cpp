@@ -629,17 +629,21 @@ bool ApplyReplaceStep(const Step& s, bool undo) {
   // in memory (redo).
   std::vector<Change> inMemory;
   ChangeCursor all(s);
+  bool ok = true;
   while (const Change* c = all.Peek()) {
     const int32_t last = f.LinesBefore + f.LastLine->number;
     if (undo ? c->line > memoryLines : c->line > (c->op == TextOp::InsertLine ? last + 1 : last)) break;
-    inMemory.push_back(*all.Next());
-    if (!undo && !Apply(inMemory.back(), true)) {
-      inMemory.pop_back();
-      break;
+    const Change change = *all.Next();
+    if (!undo) {
+      if (!Apply(change, true)) {
+        ok = false;
+        break;
+      }
+      f.Modified = true;
     }
-    if (!undo) f.Modified = true;
+    inMemory.push_back(change);
   }
-  bool ok = !all.failed;
+  ok = ok && !all.failed;
   size_t made = undo ? 0 : inMemory.size();
   if (undo)
     for (; ok && made < inMemory.size(); ++made) {

@@ -17,7 +17,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/text/line_store.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/text/text_change.h"
 #include "editor/core/view.h"
 #include "editor/text/overflow.h"

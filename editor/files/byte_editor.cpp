@@ -15,7 +15,7 @@
 #include "config/config_block.h"
 #include "config/settings.h"
 #include "editor/core/editing.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/movement.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"

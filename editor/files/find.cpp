@@ -5,7 +5,7 @@
 #include "editor/files/find.h"
 
 #include "common/letter_case.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "config/settings.h"
 #include "editor/core/editing.h"
 #include "editor/text/line_store.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"

@@ -59,25 +59,19 @@ int ReadError(const std::string& name) {
   return error;
 }
 
-// A line of the current load was cut to MaxLineLen.
-bool Truncated = false;
-
 const std::string EscAnswer(1, '\x1b');
 
 }  // namespace
 
-bool StoreLine() {
-  const bool cut = StoreReadLine(Ed.Active.LastLine);
-  if (cut) Truncated = true;
-  return cut;
-}
+bool StoreLine() { return StoreReadLine(Ed.Active.LastLine); }
 
 namespace {
 
 // Reads the opened file into the chain that starts with the active text's
 // one line, as far as memory holds it and the rest into a new overflow file
-// (with overflow files on). The channel stays open.
-void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
+// (with overflow files on). The channel stays open. truncated is set when a
+// line was cut to MaxLineLen.
+void ReadOpenedFile(bool& restNotRead, bool& truncated, TextReadTally& tally) {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
   // A long load shows how much of the file it has read, beside its text.
@@ -89,7 +83,7 @@ void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
       Alert("Error reading input file -- load terminated!");
       readError = true;
     } else {
-      StoreLine();
+      truncated = StoreLine();
     }
   }
   const uint32_t recSize = static_cast<uint32_t>(Ed.LineRecSize);
@@ -107,7 +101,7 @@ void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
     l->number = f.LastLine->number + 1;
     f.LastLine = l;
     FASTDISPLAY(39, 25, attr, std::to_string(l->number));
-    StoreLine();
+    if (StoreLine()) truncated = true;
   }
 
   f.TotalLines = 0;
@@ -127,6 +121,39 @@ void ReadOpenedFile(bool& restNotRead, TextReadTally& tally) {
 
 }  // namespace
 
+namespace {
+
+// A read as UTF-8 that found the file is not: its lines, its overflow file
+// and its table go, and the channel stands at the file's start again.
+void ForgetRead(LineRec* first) {
+  FileState& f = Ed.Active;
+  FreeLines(first, f.LastLine, ChainFrom::First);
+  if (!f.OverflowName.empty()) {
+    DeleteHeldFile(f.Overflow);
+    CheckIO(IoCheck::Drop);
+    f.OverflowName.clear();
+  }
+  f.TotalLines = f.LinesBefore = f.NextFileLine = 0;
+  f.OverflowBytes = 0;
+  f.LineIndex.clear();
+  f.Chars = CharTable{};
+  RewindText(IoChannel);
+}
+
+// The alerts of a load whose text differs from the file's bytes: cut lines,
+// tabs left, a rest after Ctrl-Z, UTF-8 shown as bytes, mixed line ends.
+void SayWhatTheLoadChanged(const TextReadTally& tally, bool truncated, bool restNotRead, bool tooManyKinds) {
+  const FileState& f = Ed.Active;
+  if (truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
+  if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
+  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
+  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
+  if (MixedEnds(tally))
+    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
+}
+
+}  // namespace
+
 void LoadFile() {
   FileState& f = Ed.Active;
   const uint8_t attr = Settings.ControlColor;
@@ -140,6 +167,7 @@ void LoadFile() {
   f.DiskStamp = FileStamp{};
   TextReadTally tally;
   bool restNotRead = false;  // bytes after a Ctrl-Z
+  bool truncated = false;    // a line cut to MaxLineLen
   LineRec* first = nullptr;
 
   // Only a regular file is opened as a text, without blocking; anything
@@ -163,7 +191,7 @@ void LoadFile() {
   bool tooManyKinds = false;
   if (!opened && LocaleIsUtf8()) f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
   for (bool asUtf8 = opened;;) {
-    Truncated = false;
+    truncated = false;
     Ed.TabsLeft = false;
     f.Partial = false;
     tally = TextReadTally{};
@@ -177,21 +205,11 @@ void LoadFile() {
     first->number = 1;
     if (!opened) break;
     if (asUtf8) SetTextTable(IoChannel, &f.Chars);
-    ReadOpenedFile(restNotRead, tally);
+    ReadOpenedFile(restNotRead, truncated, tally);
     if (!asUtf8 || !IoChannel.notUtf8) break;
     // Not UTF-8 after all: what was read goes, and the file is read again.
     tooManyKinds = IoChannel.tooManyKinds;
-    FreeLines(first, f.LastLine, ChainFrom::First);
-    if (!f.OverflowName.empty()) {
-      DeleteHeldFile(f.Overflow);
-      CheckIO(IoCheck::Drop);
-      f.OverflowName.clear();
-    }
-    f.TotalLines = f.LinesBefore = f.NextFileLine = 0;
-    f.OverflowBytes = 0;
-    f.LineIndex.clear();
-    f.Chars = CharTable{};
-    RewindText(IoChannel);
+    ForgetRead(first);
     asUtf8 = false;
   }
   if (opened) {
@@ -213,25 +231,97 @@ void LoadFile() {
     Delay(Settings.MessageDelay);
   }
   // What the text does not hold of the file must never be saved over it.
-  if (Truncated || tally.cut || restNotRead) f.Partial = true;
+  if (truncated || tally.cut || restNotRead) f.Partial = true;
 
   if (Settings.UseOverflow && f.OverflowName.empty()) EmptyOverflowStore();
 
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  if (Truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
-  if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
-  if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
-  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
-  if (MixedEnds(tally))
-    Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
+  SayWhatTheLoadChanged(tally, truncated, restNotRead, tooManyKinds);
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");
   }
   TextOpened(f);
 }
+
+namespace {
+
+// Why a name cannot be loaded as a text, "" when it can: the message the
+// dialog shows before it asks again. typed is the name as the user gave it.
+std::string NameRefusal(const std::string& name, const std::string& typed, bool fromDirectory) {
+  if (!fromDirectory && !ValidFileName(name)) return "Invalid file name!";
+  // A name the user gives is a host name: never cut, as long as the host
+  // takes one.
+  if (name.size() > HostNameMax) return "File name too long!";
+  const HostKind kind = DosKindOf(typed);
+  // A directory cannot be edited as a text; saving over it could never work.
+  if (kind == HostKind::Directory) return "Name is a directory!";
+  // A device or a pipe is no text: reading it may never end, and a save
+  // would put a plain file in its place.
+  if (kind == HostKind::Special) return "Name is a device or pipe!";
+  // An existing file that cannot be read is no new file: a save would
+  // replace a file the user never saw. Its error is shown instead.
+  if (const int error = ReadError(name); error != 0) return IoErrorText(error);
+  return "";
+}
+
+// Asks for a name (or takes the command line's) until one can be loaded:
+// FileName gets it in upper case, typed as the user gave it (its case picks
+// among entries that differ only in case). No name offers the directory
+// window. False on Esc.
+bool AskFileName(std::string& typed) {
+  FileState& f = Ed.Active;
+  const uint8_t attr = Settings.ControlColor;
+  for (;;) {
+    ScrollWindow(1, 24, 80, 25, 0, attr);
+    std::string name;
+    bool cancelled = false;
+    if (Ed.UseCommandLineName && !Ed.Args.empty()) {
+      Ed.UseCommandLineName = false;
+      name = Ed.Args[0];
+    } else {
+      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr, true);
+      cancelled = a.end == InputEnd::Esc;
+      name = a.AsText();
+    }
+    f.FileName = name;
+    TakeDirMask(f.FileName, Ed.DirMask);
+    typed = f.FileName;
+    f.FileName = UpperCaseName(f.FileName);
+    if (cancelled) return false;
+
+    bool fromDirectory = false;
+    if (f.FileName.empty()) {
+      if (SaveScreen(1, 1, 80, 25)) {
+        f.FileName = DirectoryWindow();
+        RestoreScreen(1, 1, 80, 25);
+      }
+      if (f.FileName == EscAnswer) f.FileName.clear();
+      if (f.FileName.empty()) continue;
+      fromDirectory = true;  // a listed file needs no check of its name
+      typed = f.FileName;
+    }
+    const std::string refusal = NameRefusal(f.FileName, typed, fromDirectory);
+    if (refusal.empty()) return true;
+    ShowMessage(attr, refusal, MessageEnd::Stays, MessageSound::Beep);
+  }
+}
+
+// The active window's text gives way: its lines, its journal and its block go.
+void DropActiveText() {
+  FileState& f = Ed.Active;
+  if (f.TopLine) {
+    TextClosed(f);
+    FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
+  }
+  f.TopLine = f.CurLine = f.LastLine = nullptr;
+  DropJournal(f);  // the text is gone, its changes given up
+  if (Ed.Active.BlockMarked) ClearBlock();
+}
+
+}  // namespace
 
 bool EnterFileName() {
   FileState& f = Ed.Active;
@@ -247,83 +337,17 @@ bool EnterFileName() {
   GotoXY(17, 24);
 
   std::string typed;
-  for (;;) {
-    ScrollWindow(1, 24, 80, 25, 0, attr);
-    std::string name;
-    bool cancelled = false;
-    if (Ed.UseCommandLineName && !Ed.Args.empty()) {
-      Ed.UseCommandLineName = false;
-      name = Ed.Args[0];
-    } else {
-      const InputAnswer a = InputLine("Enter Filename: ", "", 1, 24, static_cast<int>(HostNameMax), attr, true);
-      cancelled = a.end == InputEnd::Esc;
-      name = a.AsText();
-    }
-    f.FileName = name;
-    TakeDirMask(f.FileName, Ed.DirMask);
-    typed = f.FileName;  // its case picks among entries that differ only in case
-    f.FileName = UpperCaseName(f.FileName);
-
-    if (cancelled) {
-      if (previous.empty()) ExitEditor();
-      f.FileName = previous;
-      f.Modified = oldModified;
-      f.OverflowChanged = oldOverflowChanged;
-      Repaint(RepaintArea::Command);
-      GotoXY(oldX, oldY);
-      return false;
-    }
-
-    bool fromDirectory = false;
-    if (f.FileName.empty()) {
-      // No name: the directory window offers the files to pick from.
-      if (SaveScreen(1, 1, 80, 25)) {
-        f.FileName = DirectoryWindow();
-        RestoreScreen(1, 1, 80, 25);
-      }
-      if (f.FileName == EscAnswer) f.FileName.clear();
-      if (f.FileName.empty()) continue;
-      fromDirectory = true;  // a listed file needs no check of its name
-      typed = f.FileName;
-    }
-    if (!fromDirectory && !ValidFileName(f.FileName)) {
-      ShowMessage(attr, "Invalid file name!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    // A name the user gives is a host name: never cut, as long as the host
-    // takes one.
-    if (f.FileName.size() > HostNameMax) {
-      ShowMessage(attr, "File name too long!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    const HostKind kind = DosKindOf(typed);
-    if (kind == HostKind::Directory) {
-      // A directory cannot be edited as a text; saving over it could never work.
-      ShowMessage(attr, "Name is a directory!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    if (kind == HostKind::Special) {
-      // A device or a pipe is no text: reading it may never end, and a save
-      // would put a plain file in its place.
-      ShowMessage(attr, "Name is a device or pipe!", MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    // An existing file that cannot be read is no new file: a save would
-    // replace a file the user never saw. Its error is shown instead.
-    if (const int error = ReadError(f.FileName); error != 0) {
-      ShowMessage(attr, IoErrorText(error), MessageEnd::Stays, MessageSound::Beep);
-      continue;
-    }
-    break;
+  if (!AskFileName(typed)) {
+    if (previous.empty()) ExitEditor();
+    f.FileName = previous;
+    f.Modified = oldModified;
+    f.OverflowChanged = oldOverflowChanged;
+    Repaint(RepaintArea::Command);
+    GotoXY(oldX, oldY);
+    return false;
   }
 
-  if (f.TopLine) {
-    TextClosed(f);
-    FreeLines(f.TopLine, f.LastLine, ChainFrom::First);
-  }
-  f.TopLine = f.CurLine = f.LastLine = nullptr;
-  DropJournal(f);  // the text is gone, its changes given up
-  if (Ed.Active.BlockMarked) ClearBlock();
+  DropActiveText();
   Ed.UseCommandLineName = false;
   ScrollWindow(1, 24, 48, 24, 0, attr);
 
@@ -343,7 +367,9 @@ bool EnterFileName() {
 
   // Unsaved work of this file from a run that ended without saving it.
   RecoveryOffer offer = OfferRecovery(f.FileName, f.Host.path, !Ed.Other.TopLine);
-  const bool recovered = offer.answer == RecoveryAnswer::Recover && RecoverText(offer);
+  // C rebuilds the work first too: the file on disk comes in beside it.
+  const bool recovered =
+      (offer.answer == RecoveryAnswer::Recover || offer.answer == RecoveryAnswer::Compare) && RecoverText(offer);
   if (!recovered) LoadFile();
   if (!f.TopLine) {
     // Not even one line record fits (only possible when no text was there
@@ -368,6 +394,6 @@ bool EnterFileName() {
     GotoXY(Ed.Active.Win.Left + 1, Ed.Active.Win.Top);
   }
   Repaint(RepaintArea::Both);
-  if (offer.answer == RecoveryAnswer::Compare) CompareRecovered(offer);
+  if (recovered && offer.answer == RecoveryAnswer::Compare) CompareRecovered();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "common/dosname.h"
 #include "common/file_identity.h"
 #include "common/filestamp.h"
+#include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "common/video.h"
@@ -20,6 +21,8 @@
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
+#include "editor/text/paging.h"
+#include "editor/text/text_io.h"
 #include "editor/files/second_file.h"
 #include "editor/screen/screen.h"
 
@@ -204,26 +207,44 @@ bool RecoverText(RecoveryOffer& offer) {
   return true;
 }
 
-void CompareRecovered(RecoveryOffer& offer) {
-  // The file on disk becomes the other file; the work comes back as the
-  // active one in a window of its own.
-  Ed.Active.CursorX = Ed.Active.Win.Left + 1;
-  Ed.Active.CursorY = Ed.Active.Win.Top;
+void CompareRecovered() {
+  // Room for the file on disk, as F5 makes it: lines of the work go to its
+  // overflow file while it holds more than a third of what memory can take.
+  const auto linesThatFit = [] { return static_cast<int32_t>(HeapFreeBytes() / static_cast<uint32_t>(Ed.LineRecSize)); };
+  for (int i = 0; i < 5 && Ed.Active.LastLine->number / 3 > linesThatFit() - Settings.WorkSpace + 1; ++i)
+    MakeRoom(50, WhichFile::Active);
+  // The work is parked; the file on disk is loaded as the text's name says.
+  Ed.Active.CursorX = WhereX();
+  Ed.Active.CursorY = WhereY();
   Ed.Other = std::move(Ed.Active);
   Ed.Active = FileState{};
-  Ed.Active.Win = Ed.Other.Win;
-  Ed.Active.FileName = Ed.Other.FileName;
-  Ed.Active.Host = Ed.Other.Host;
-  Ed.Active.BackupName = Ed.Other.BackupName;
-  if (!RecoverText(offer)) {
-    if (Ed.Active.TopLine) FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
+  FileState& d = Ed.Active;
+  d.Win = Ed.Other.Win;
+  d.FileName = Ed.Other.FileName;
+  d.Host = TakeHostFile(Ed.Other.Host.takenAs.empty() ? d.FileName : Ed.Other.Host.takenAs);
+  d.BackupName = Ed.Other.BackupName;
+  d.RightCol = d.Win.Right - d.Win.Left + 1;
+  AssignText(IoChannel, d.FileName);
+  LoadFile();
+  if (!d.TopLine) {
+    // Not even a line of it fits: the work alone, as R gives it.
     Ed.Active = std::move(Ed.Other);
     Ed.Other = FileState{};
+    GotoXY(Ed.Active.CursorX, Ed.Active.CursorY);
     Repaint(RepaintArea::Both);
     return;
   }
-  // Both from their first lines, so that the compare starts at the top.
+  d.CurLine = d.TopLine;
+  if (HeapFreeBytes() < static_cast<uint32_t>(Ed.LineRecSize) * static_cast<uint32_t>(Settings.WorkSpace))
+    MakeRoom(Settings.WorkSpace, WhichFile::Other);
+  // The work is the active file again; the file on disk the other one.
+  d.CursorX = d.Win.Left + 1;
+  d.CursorY = d.Win.Top;
+  std::swap(Ed.Active, Ed.Other);
+  // Both from their first lines, so that the compare starts at the top
+  // (the work's first line paged in when memory holds a later stretch).
   FileState& a = Ed.Active;
+  if (a.LinesBefore != 0) PageToTextLine(1);
   a.TopLine = a.CurLine = FirstLine(a.TopLine);
   SetLeftCol(a, 1);
   GotoXY(a.Win.Left + 1, a.Win.Top);
@@ -235,6 +256,6 @@ void CompareRecovered(RecoveryOffer& offer) {
   // lines are compared here.
   const LineRec* ra = Ed.Active.TopLine;
   const LineRec* rb = Ed.Other.TopLine;
-  const bool firstDiffer = ra->len != rb->len || LineText(ra) != LineText(rb) || Ed.Active.LinesBefore != 0;
+  const bool firstDiffer = ra->len != rb->len || LineText(ra) != LineText(rb);
   if (!firstDiffer) CompareFilesCommand();
 }

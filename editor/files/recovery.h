@@ -27,7 +27,7 @@ RecoveryOffer OfferRecovery(const std::string& fileName, const std::string& host
 // R: rebuilds the active file from the offer in place of a load; false when
 // it could not (after an alert: the load then reads the file).
 bool RecoverText(RecoveryOffer& offer);
-// C, after the file on disk was loaded into the active window: that text
-// becomes the other file, the rebuilt one the active file, side by side
+// C, after R rebuilt the work in the active window: the file on disk comes
+// in as the other file (room made as F5 makes it), the two side by side
 // (Vertical), linked, from their first difference.
-void CompareRecovered(RecoveryOffer& offer);
+void CompareRecovered();

@@ -14,13 +14,28 @@ void SetBit(uint8_t* marks, size_t i, bool on) {
   marks[i / 8] = static_cast<uint8_t>(on ? marks[i / 8] | mask : marks[i / 8] & ~mask);
 }
 
+bool NoBits(const uint8_t* marks) {
+  uint64_t any = 0;
+  for (size_t i = 0; i < Bits / 8; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, marks + i, 8);
+    any |= w;
+  }
+  return any == 0;
+}
+
 // Bits out of step describe another text: they are dropped.
 void Begin(LineRec* l, bool inStep) {
   if (!inStep) std::memset(l->readTabs, 0, sizeof l->readTabs);
 }
 
-// The bits describe the text as it now stands; none lies past its end.
+// The bits describe the text as it now stands; none lies past its end. A
+// line without bits needs no hash: no bits are in step with any text.
 void Stamp(LineRec* l) {
+  if (NoBits(l->readTabs)) {
+    l->tabsHash = 0;
+    return;
+  }
   for (size_t i = l->len; i < Bits; ++i) SetBit(l->readTabs, i, false);
   l->tabsHash = LineHash(l->text, l->len);
 }
@@ -46,7 +61,7 @@ uint32_t LineHash(const uint8_t* s, size_t n) {
   return r ? r : 1;
 }
 
-bool TabsInStep(const LineRec* l) { return l->tabsHash == LineHash(l->text, l->len); }
+bool TabsInStep(const LineRec* l) { return NoBits(l->readTabs) || l->tabsHash == LineHash(l->text, l->len); }
 
 bool CameAsTab(const LineRec* l, size_t i) {
   return i < l->len && l->text[i] == ' ' && Bit(l->readTabs, i) && TabsInStep(l);
@@ -54,6 +69,10 @@ bool CameAsTab(const LineRec* l, size_t i) {
 
 void TabsSpliced(LineRec* l, bool inStep, size_t at, size_t removed, size_t inserted) {
   Begin(l, inStep);
+  if (NoBits(l->readTabs)) {
+    l->tabsHash = 0;  // nothing to move (the usual line: no tab came with it)
+    return;
+  }
   uint8_t old[sizeof l->readTabs];
   std::memcpy(old, l->readTabs, sizeof old);
   for (size_t i = at; i < Bits; ++i) {

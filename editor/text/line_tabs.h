@@ -14,7 +14,8 @@
 
 // A hash of a line's text, never 0.
 uint32_t LineHash(const uint8_t* s, size_t n);
-// True when the bits describe the line's text as it stands.
+// True when the bits describe the line's text as it stands (a line without
+// bits always: no tab came with it).
 bool TabsInStep(const LineRec* l);
 
 // Each of these follows a change just made to a line's text; inStep is what

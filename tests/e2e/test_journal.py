@@ -263,6 +263,29 @@ class JournalInTerminal(unittest.TestCase):
         self.assertEqual(s.wait_exit(timeout=10), 0)
         self.assertEqual(read(os.path.join(self.dir, "notes.txt")).split(b"\n")[0], b"HUNG UP line 1 of the text")
 
+    def test_compare_a_text_larger_than_memory_with_the_file_on_disk(self):
+        with open(os.path.join(self.dir, "big.txt"), "wb") as f:
+            f.write(numbered(3000, b"\r\n"))
+        s = self.editor("big.txt", "120", "300")
+        s.wait_for(KEY_BAR, row=25, timeout=20)
+        s.keys("Down", "Down")
+        s.type("CHANGED ")
+        s.wait_for("CHANGED line 3", row=3, timeout=5)
+        self.kill_after_journal(s)
+        s = self.editor("big.txt", "120", "300")
+        s.wait_for(QUESTION, timeout=20)
+        s.type("c")
+        # Side by side, linked, both at their first difference.
+        s.wait_for("Record not equal", row=24, timeout=20)
+        self.assertTrue(s.row(1).startswith("CHANGED line 3 of the text"), s.dump())
+        self.assertIn("\u2551line 3 of the text", s.row(1))
+        self.assertEqual(s.row(25)[78:80], "Lk")
+        s.keys("F3")  # the active window holds the work
+        s.wait_for("Save file:", row=24, timeout=5)
+        s.keys("Enter")
+        s.wait_until(lambda: s.row(24).startswith("BIG.TXT"), "saved", timeout=20)
+        self.assertEqual(read(os.path.join(self.dir, "big.txt")).split(b"\r\n")[2], b"CHANGED line 3 of the text")
+
     def test_two_files_come_back(self):
         for name in ("one.txt", "two.txt"):
             with open(os.path.join(self.dir, name), "wb") as f:

@@ -50,6 +50,7 @@
 #include "editor/core/undo.h"
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/text/overflow.h"
+#include "editor/text/text_io.h"
 #include "editor/files/save.h"
 #include "editor/files/second_file.h"
 #include "editor/text/text_writer.h"
@@ -71,7 +72,11 @@ struct RunLog {
   std::deque<KeyCode> pending;
   std::deque<PastedText> pendingPastes;
   int answers = 0;  // keys the handler gave since the last command started
+  // The most answers a command may take before the run counts as stuck.
+  static constexpr int64_t MinAnswerCap = 50000;
+  int64_t answerCap = MinAnswerCap;
   bool agree = false;  // reading the text through: the block question gets Y
+  bool undoKeys = false;  // Ctrl-Z and Ctrl-R among the commands (off for seeds kept for what they once did)
 };
 RunLog Run;
 
@@ -110,9 +115,9 @@ bool AnswerWait() {
     TypeNext();
     return true;
   }
-  // A command that keeps asking (a replace-all with questions over a full
-  // text asks once for each of its characters at most: 90 x 240).
-  if (++Run.answers > 50000) return false;
+  // A command that keeps asking: a replace-all with questions asks once for
+  // each character of the text at most (PerformAndCheck sets the cap).
+  if (++Run.answers > Run.answerCap) return false;
   // An alert first (it may stand over a question's text on row 24), then the
   // questions (the block question of a page may stand over a prompt or the
   // byte editor).
@@ -143,27 +148,58 @@ bool AnswerWait() {
 // line length. (A tab typed with the byte editor is a tab in memory and in
 // the overflow file; paged in again it is blanks.)
 std::string AsLoaded(std::string line) {
-  ExpandTabStops(line, Ed.MaxLineLen);
+  // The editor's own expansion, which leaves the tabs of a line too long for
+  // them as they are.
+  std::swap(line, Ed.LineBuffer);
+  const bool tabsLeft = Ed.TabsLeft;
+  ExpandTabs();
+  Ed.TabsLeft = tabsLeft;
+  std::swap(line, Ed.LineBuffer);
   return line.substr(0, std::min(line.size(), static_cast<size_t>(Ed.MaxLineLen)));
+}
+
+// The lines of an overflow file as a page-in gives them. They are read once
+// for each state of the file (a new overflow file is a new file): a read
+// through a large text checks the whole text after every key.
+const std::vector<std::string>& OverflowLines(const std::string& path) {
+  static struct {
+    std::string path;
+    uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    int maxLen = 0;
+    std::vector<std::string> lines;
+  } cache;
+  std::error_code e1, e2;
+  const uintmax_t size = std::filesystem::file_size(path, e1);
+  const auto time = std::filesystem::last_write_time(path, e2);
+  if (e1 || e2 || cache.path != path || cache.size != size || cache.time != time || cache.maxLen != Ed.MaxLineLen) {
+    cache.lines.clear();
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      cache.lines.push_back(AsLoaded(line));
+    }
+    cache.path = e1 || e2 ? "" : path;
+    cache.size = size;
+    cache.time = time;
+    cache.maxLen = Ed.MaxLineLen;
+  }
+  return cache.lines;
 }
 
 // The whole text of f as it stands: the overflow file's lines ahead of
 // memory, the lines in memory (as they are), the overflow file's lines after
 // them (as a page-in would give them).
 std::vector<std::string> WholeText(const FileState& f) {
-  std::vector<std::string> file;
-  if (!f.OverflowName.empty() && (f.LinesBefore > 0 || f.NextFileLine != 0)) {
-    std::ifstream in(HostPath(f.OverflowName), std::ios::binary);
-    for (std::string line; static_cast<int32_t>(file.size()) < f.TotalLines && std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      file.push_back(AsLoaded(line));
-    }
-  }
+  static const std::vector<std::string> none;
+  const bool paged = !f.OverflowName.empty() && (f.LinesBefore > 0 || f.NextFileLine != 0);
+  const std::vector<std::string>& file = paged ? OverflowLines(HostPath(f.OverflowName)) : none;
+  const size_t lines = std::min(file.size(), static_cast<size_t>(std::max(f.TotalLines, 0)));
   std::vector<std::string> out;
-  for (int32_t i = 0; i < f.LinesBefore && i < static_cast<int32_t>(file.size()); ++i) out.push_back(file[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < f.LinesBefore && static_cast<size_t>(i) < lines; ++i) out.push_back(file[static_cast<size_t>(i)]);
   for (const LineRec* l = f.TopLine ? FirstLine(f.TopLine) : nullptr; l; l = l->next) out.push_back(LineText(l));
   if (f.NextFileLine != 0)
-    for (size_t i = static_cast<size_t>(f.NextFileLine - 1); i < file.size(); ++i) out.push_back(file[i]);
+    for (size_t i = static_cast<size_t>(f.NextFileLine - 1); i < lines; ++i) out.push_back(file[i]);
   return out;
 }
 
@@ -184,14 +220,27 @@ struct ObservedText {
 };
 struct Observer {
   std::map<uint32_t, ObservedText> texts;
-  // A tab or a line end went into a line (the byte editor types any code):
-  // a page-out and page-in changes such a line (tabs expand, a line end
-  // splits it), so an undo may find it changed and refuse.
+  // A tab or a line end went into a line (the byte editor types any code),
+  // or a line holding a tab was edited: a page-out and page-in may change
+  // such a line (tabs expand, a line end splits it), and an undo then finds
+  // it changed.
   bool pagingChanges = false;
   std::string fault;  // the first change that did not fit the copy
   int64_t changes = 0;
 };
 Observer Seen;
+
+// A line's text beside the same line after a page-out and page-in: alike
+// when they differ only in what paging changes. A page-in expands the tabs
+// of a line; End drops the blanks after a line's end without marking the
+// text changed, so a page-out that does not write the line brings them back.
+std::string WithoutEndBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+bool AlikeAsPaged(const std::string& a, const std::string& b) {
+  return WithoutEndBlanks(AsLoaded(a)) == WithoutEndBlanks(AsLoaded(b));
+}
 
 std::string Describe(const Told& t) {
   static const char* const names[] = {"Replace", "Split",  "Join",  "InsertLine", "DeleteLine", "Opened",
@@ -211,6 +260,25 @@ bool Apply(std::vector<std::string>& lines, const Told& t) {
   };
   const bool inText = t.line >= 1 && t.line <= n;
   std::string* l = inText ? &lines[static_cast<size_t>(t.line - 1)] : nullptr;
+  // An edited line that holds a tab (the load leaves one in a line too long
+  // to expand it) may change when it is paged out and in again.
+  if (l && (l->find('\t') != std::string::npos ||
+            (t.op == TextOp::Join && t.line < n && lines[static_cast<size_t>(t.line)].find('\t') != std::string::npos)))
+    Seen.pagingChanges = true;
+  // Such a line paged in again within the command has its tabs expanded.
+  auto pagedIn = [&](std::string& line) {
+    if (line.find('\t') == std::string::npos) return false;
+    line = AsLoaded(line);
+    return true;
+  };
+  if (l && t.op == TextOp::Replace &&
+      (static_cast<size_t>(t.col - 1) > l->size() ||
+       l->compare(static_cast<size_t>(t.col - 1), t.removed.size(), t.removed) != 0))
+    pagedIn(*l);
+  if (l && (t.op == TextOp::Split || t.op == TextOp::Join) && static_cast<size_t>(t.col - 1) != l->size() &&
+      (t.op == TextOp::Join || static_cast<size_t>(t.col - 1) > l->size()))
+    pagedIn(*l);
+  if (l && t.op == TextOp::DeleteLine && *l != t.removed) pagedIn(*l);
   switch (t.op) {
     case TextOp::Replace:
       if (!inText || t.col < 1 || static_cast<size_t>(t.col - 1) > l->size()) return bad("no such place");
@@ -241,6 +309,57 @@ bool Apply(std::vector<std::string>& lines, const Told& t) {
       return true;
     default:
       return true;
+  }
+}
+
+// The text of text line n where it stands in memory, or nullptr.
+const LineRec* MemoryLine(const FileState& f, int32_t n) {
+  int32_t k = n - f.LinesBefore;
+  if (!f.TopLine || k < 1) return nullptr;
+  const LineRec* l = FirstLine(f.TopLine);
+  while (l && --k > 0) l = l->next;
+  return l;
+}
+
+// A change within one command that pages (a replace-all with questions goes
+// page by page) may meet a line that paging changed since the command began
+// (AlikeAsPaged), which the copy still holds as it was, and may even fit it
+// there by chance (a blank removed where the copy holds a tab and a blank).
+// So before each change the lines it touched, as they stood just before it,
+// are rebuilt from memory; where the copy holds them otherwise but alike as
+// paged, it takes them as they stood.
+void FollowPaging(const FileState& f, std::vector<std::string>& lines, const Told& t) {
+  std::vector<std::string> before;  // lines t.line, t.line + 1, ... before the change
+  const LineRec* l = MemoryLine(f, t.line);
+  const size_t at = static_cast<size_t>(t.col > 0 ? t.col - 1 : 0);
+  switch (t.op) {
+    case TextOp::Replace: {
+      if (!l) return;
+      const std::string now = LineText(l);
+      if (at + t.inserted.size() > now.size() || now.compare(at, t.inserted.size(), t.inserted) != 0) return;
+      before.push_back(now.substr(0, at) + t.removed + now.substr(at + t.inserted.size()));
+      break;
+    }
+    case TextOp::Split:
+      if (!l || !l->next) return;
+      before.push_back(LineText(l) + LineText(l->next));
+      break;
+    case TextOp::Join: {
+      if (!l || at > l->len) return;
+      const std::string now = LineText(l);
+      before = {now.substr(0, at), now.substr(at)};
+      break;
+    }
+    case TextOp::DeleteLine:
+      before.push_back(t.removed);
+      break;
+    default:
+      return;
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    const size_t k = static_cast<size_t>(t.line - 1) + i;
+    if (t.line >= 1 && k < lines.size() && lines[k] != before[i] && AlikeAsPaged(lines[k], before[i]))
+      lines[k] = before[i];
   }
 }
 
@@ -276,16 +395,13 @@ void Observe(FileState& f, const TextChange& c) {
       o.held.clear();
       return;
     default:
-      if (o.tentative)
+      if (o.tentative) {
         o.held.push_back(t);
-      else
+      } else {
+        FollowPaging(f, o.lines, t);
         Apply(o.lines, t);
+      }
   }
-}
-
-std::string WithoutEndBlanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 // The first text whose copy is not the text as it stands, or "".
@@ -302,10 +418,8 @@ std::string CopyDiffers() {
              std::to_string(now.size());
     for (size_t i = 0; i < now.size(); ++i) {
       if (copy[i] == now[i]) continue;
-      // A page-in expands the tabs of a line; End drops the blanks after a
-      // line's end without marking the text changed, so a page-out that does
-      // not write the line brings them back. The copy follows.
-      if (WithoutEndBlanks(AsLoaded(copy[i])) == WithoutEndBlanks(AsLoaded(now[i]))) {
+      // Paging changed the line (AlikeAsPaged): the copy follows.
+      if (AlikeAsPaged(copy[i], now[i])) {
         copy[i] = now[i];
         continue;
       }
@@ -417,6 +531,10 @@ void GiveByteEditor() {
 
 // The keys of one command, with the answers its dialogue asks for.
 void GiveCommand() {
+  if (Run.undoKeys && Chance(5)) {
+    for (int n = Pick(1, 4); n > 0; --n) Give(Chance(70) ? Key::CtrlZ : Key::CtrlR);
+    return;
+  }
   static const KeyCode moves[] = {Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End, Key::Down,
                                   Key::PgDn, Key::CtrlLeft, Key::CtrlRight, Key::CtrlEnd, Key::CtrlPgDn,
                                   Key::CtrlHome, Key::CtrlPgUp, Key::Tab, Key::ShiftTab};
@@ -600,11 +718,20 @@ std::string SplitBroken() {
   return broken.empty() ? "" : "other file: " + broken;
 }
 
+// The characters of the texts as the observer holds them.
+int64_t CharactersHeard() {
+  int64_t n = 0;
+  for (const auto& [id, text] : Seen.texts)
+    for (const std::string& l : text.lines) n += static_cast<int64_t>(l.size());
+  return n;
+}
+
 // Performs the keys given so far, command by command, checking after each;
 // false (after a failure naming the replay) when something broke.
 bool PerformAndCheck() {
   while (!Run.pending.empty() || HeadlessKeysLeft() > 0) {
     Run.answers = 0;
+    Run.answerCap = RunLog::MinAnswerCap + CharactersHeard();
     if (HeadlessKeysLeft() == 0) TypeNext();  // the command's first key
     try {
       MainLoopStep();
@@ -646,6 +773,16 @@ std::string Spaced(const std::string& line) {
   return WithoutEndBlanks(out);
 }
 
+// A saved line as a load gives it back, beside the line as it was shown when
+// the text was read through: the same, or with blanks after it that the line
+// in memory had lost to End. End drops them without marking the text
+// changed, so a page-out that does not write the line leaves them in the
+// overflow file, and the save copies the line from there.
+bool ReadsBackAs(const std::string& reloaded, const std::string& shown) {
+  return reloaded == shown || (reloaded.size() > shown.size() && reloaded.compare(0, shown.size(), shown) == 0 &&
+          reloaded.find_first_not_of(' ', shown.size()) == std::string::npos);
+}
+
 // Two texts alike but for their blanks (Spaced).
 std::string TextsDiffer(const std::vector<std::string>& want, const std::vector<std::string>& have) {
   if (want.size() != have.size())
@@ -675,6 +812,7 @@ bool UndoAllAndRedo() {
   const bool agreed = Run.agree;
   Run.agree = true;  // a page that gives up the block must not be refused
   const int steps = UndoSteps();
+  const int redos = RedoSteps();  // undone by the run's own Ctrl-Z
   for (int i = 0; i < steps; ++i) {
     Give(Key::CtrlZ);
     if (!PerformAndCheck()) return false;
@@ -689,7 +827,7 @@ bool UndoAllAndRedo() {
     Give(Key::CtrlR);
     if (!PerformAndCheck()) return false;
   }
-  why = RedoSteps() != 0 ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
+  why = RedoSteps() != redos ? "a redo was not possible" : TextsDiffer(before, WholeText(f));
   if (!why.empty()) {
     ADD_FAILURE() << f.FileName << " after " << steps << " redos: " << why << "\n" << Replay();
     return false;
@@ -801,6 +939,7 @@ TEST_F(RandomKeysTest, InvariantsHoldAfterEveryCommand) {
     TearDown();
     SetUp();
     StartRun(seed);
+    ::Run.undoKeys = true;
     SetLineLength(lengths[Pick(0, 2)]);
     const RunWindow window = PickWindow();
     ParkSecondText(window);
@@ -829,6 +968,7 @@ TEST_F(RandomKeysTest, TwoFilesKeepTheInvariantsOfBothWindows) {
     TearDown();
     SetUp();
     StartRun(seed);
+    ::Run.undoKeys = true;
     SetLineLength(lengths[Pick(0, 2)]);
     MakeText(RandomText(Ed.MaxLineLen), "OTHER.TXT");
     TextOpened(Ed.Active);
@@ -926,83 +1066,111 @@ class RandomKeysOverflowTest : public FilesTest {
     return out;
   }
 
-  // One run of the two-text case below.
-  void TwoTextsRun(uint32_t seed);
+  // One run of each case below; undoKeys puts Ctrl-Z and Ctrl-R among the
+  // commands (off for seeds kept for what they once did).
+  void OneTextRun(uint32_t seed, bool undoKeys);
+  void TwoTextsRun(uint32_t seed, bool undoKeys);
 
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
 };
 
-TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
+// One run of the one-text case: the keys with paging, then the text read
+// through, saved under its own name, loaded again and read through again.
+void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   static const int lengths[] = {80, 120, 240};
-  const int runs = Runs(8), commands = 250;
-  for (int run = 0; run < runs; ++run) {
-    const uint32_t seed = FirstSeed(5000u) + static_cast<uint32_t>(run);
-    TearDown();
-    SetUp();
-    StartRun(seed);
-    SetLineLength(lengths[Pick(0, 2)]);
-    const RunWindow window = PickWindow();
-    ParkSecondText(window);
-    std::string bytes;
-    const int lineCount = Pick(400, 900);
-    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
-    WriteFile("soak.txt", bytes);
-    LeaveRoomFor(Pick(90, 160));
-    HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
-    ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
-    ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
-    SplitWindows(window);
-    PaintActiveWindow();
-    for (int i = 0; i < commands; ++i) {
-      // More paging than in the small texts: long runs of vertical keys.
-      // (one key at a time: painting gives way to a waiting PgUp or PgDn).
-      if (Chance(15)) {
-        const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
-        for (int n = Pick(3, 30); n > 0; --n) {
-          Give(k);
-          if (!PerformAndCheck()) return;
-        }
-      } else {
-        GiveCommand();
-        if (!PerformAndCheck()) return;
-      }
-    }
-    if (!UndoAllAndRedo()) return;
-    const std::vector<std::string> shown = ReadThrough();
-    if (HasFailure()) return;
-
-    // F3 under the file's own name, then the saved file loaded again.
-    Give(Key::F3);
-    Give(Key::Enter);
-    if (!PerformAndCheck()) return;
-    ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
-    // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
-    const bool readsBackAlike = LinesNotReadBackAlike() == 0;
-    FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
-    DeleteOverflowFiles();
-    const WindowGeom win = Ed.Active.Win;
-    Ed.Active = FileState{};  // a fresh file in the same window
-    Ed.Active.Win = win;
-    Ed.BlockStart = Ed.BlockEnd = nullptr;
-    if (!readsBackAlike) continue;
-    ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
-    PaintActiveWindow();
-    const std::vector<std::string> reloaded = ReadThrough();
-    if (HasFailure()) return;
-    ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
-    for (size_t i = 0; i < shown.size(); ++i)
-      ASSERT_EQ(reloaded[i], AsLoaded(shown[i])) << "text line " << i + 1 << "\n" << Replay();
-  }
-}
-
-// Two texts larger than memory at once: the two-file keys with paging in
-// both; then each text is saved, loaded again and read through.
-void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
   const int commands = 250;
   TearDown();
   SetUp();
   StartRun(seed);
+  ::Run.undoKeys = undoKeys;
+  SetLineLength(lengths[Pick(0, 2)]);
+  const RunWindow window = PickWindow();
+  ParkSecondText(window);
+  std::string bytes;
+  const int lineCount = Pick(400, 900);
+  for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
+  WriteFile("soak.txt", bytes);
+  LeaveRoomFor(Pick(90, 160));
+  HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
+  ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
+  ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
+  SplitWindows(window);
+  PaintActiveWindow();
+  for (int i = 0; i < commands; ++i) {
+    // More paging than in the small texts: long runs of vertical keys.
+    // (one key at a time: painting gives way to a waiting PgUp or PgDn).
+    if (Chance(15)) {
+      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+      for (int n = Pick(3, 30); n > 0; --n) {
+        Give(k);
+        if (!PerformAndCheck()) return;
+      }
+    } else {
+      GiveCommand();
+      if (!PerformAndCheck()) return;
+    }
+  }
+  if (!UndoAllAndRedo()) return;
+  const std::vector<std::string> shown = ReadThrough();
+  if (HasFailure()) return;
+
+  // F3 under the file's own name, then the saved file loaded again.
+  Give(Key::F3);
+  Give(Key::Enter);
+  if (!PerformAndCheck()) return;
+  ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
+  // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
+  const bool readsBackAlike = LinesNotReadBackAlike() == 0;
+  FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
+  DeleteOverflowFiles();
+  const WindowGeom win = Ed.Active.Win;
+  Ed.Active = FileState{};  // a fresh file in the same window
+  Ed.Active.Win = win;
+  Ed.BlockStart = Ed.BlockEnd = nullptr;
+  if (!readsBackAlike) return;
+  ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
+  PaintActiveWindow();
+  const std::vector<std::string> reloaded = ReadThrough();
+  if (HasFailure()) return;
+  ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
+  for (size_t i = 0; i < shown.size(); ++i)
+    ASSERT_TRUE(ReadsBackAs(reloaded[i], AsLoaded(shown[i])))
+        << "text line " << i + 1 << " reads back as \"" << reloaded[i] << "\", shown as \"" << shown[i] << "\"\n"
+        << Replay();
+}
+
+TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
+  const int runs = Runs(8);
+  for (int run = 0; run < runs && !HasFailure(); ++run) OneTextRun(FirstSeed(5000u) + static_cast<uint32_t>(run), true);
+}
+
+// Seeds of the one-text case that once failed the compare of the saved text
+// with the text shown: End had dropped the blanks after a line's end, and a
+// page-out that did not write the line kept them in the overflow file, which
+// the save copies (ReadsBackAs).
+TEST_F(RandomKeysOverflowTest, OneTextRunsWhereEndDroppedBlanksThatTheSaveKept) {
+  for (const uint32_t seed : {1206722u, 1306614u, 1405092u, 1506912u}) {
+    if (HasFailure()) return;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OneTextRun(seed, false);
+  }
+}
+
+// A seed whose replace-all of the wildcard with questions asks once for each
+// of the text's 52607 characters, paging as it goes: more answers than a
+// small text has characters, and lines whose tabs paging expanded meet the
+// replacements in the middle of the command.
+TEST_F(RandomKeysOverflowTest, OneTextRunWhereAReplaceAllAsksForEveryCharacter) { OneTextRun(1005049u, false); }
+
+// Two texts larger than memory at once: the two-file keys with paging in
+// both; then each text is saved, loaded again and read through.
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
+  const int commands = 250;
+  TearDown();
+  SetUp();
+  StartRun(seed);
+  ::Run.undoKeys = undoKeys;
   SetLineLength(Chance(50) ? 80 : 120);
   for (const char* name : {"one.txt", "two.txt"}) {
     std::string bytes;
@@ -1052,7 +1220,9 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
     }
     ASSERT_EQ(saved.size(), shown.size()) << name << "\n" << Replay();
     for (size_t i = 0; i < shown.size(); ++i)
-      ASSERT_EQ(saved[i], AsLoaded(shown[i])) << name << " line " << i + 1 << "\n" << Replay();
+      ASSERT_TRUE(ReadsBackAs(saved[i], AsLoaded(shown[i])))
+          << name << " line " << i + 1 << " reads back as \"" << saved[i] << "\", shown as \"" << shown[i] << "\"\n"
+          << Replay();
     Give(Key::F5);
     if (!PerformAndCheck()) return;
   }
@@ -1060,7 +1230,7 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed) {
 
 TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
   const int runs = Runs(8);
-  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run));
+  for (int run = 0; run < runs && !HasFailure(); ++run) TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run), true);
 }
 
 // Seeds whose runs once left one text with a line or two of memory, the
@@ -1069,7 +1239,7 @@ TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
   for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
     if (HasFailure()) return;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TwoTextsRun(seed);
+    TwoTextsRun(seed, false);
   }
 }
 

@@ -10,7 +10,7 @@
 #include "common/utf8.h"
 #include "editor/core/commands.h"
 #include "editor/core/paint.h"
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 #include "editor/core/view.h"
 #include "editor/text/overflow.h"
 #include "editor/files/byte_editor.h"

@@ -1,4 +1,4 @@
-#include "editor/core/text_chars.h"
+#include "editor/text/text_chars.h"
 
 #include "common/cp437.h"
 #include "common/letter_case.h"
