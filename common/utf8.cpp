@@ -199,16 +199,6 @@ bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* o
 #if defined(__SSE2__)
 namespace {
 
-// The length of the sequence a byte leads: 2..4 for the lead bytes UTF-8
-// allows, 0 for the rest (ASCII is never asked).
-const auto LeadLength = [] {
-  std::array<uint8_t, 256> len{};
-  for (int c = 0xC2; c <= 0xDF; ++c) len[c] = 2;
-  for (int c = 0xE0; c <= 0xEF; ++c) len[c] = 3;
-  for (int c = 0xF0; c <= 0xF4; ++c) len[c] = 4;
-  return len;
-}();
-
 // The mask that keeps the first len bytes of a word loaded from memory.
 const auto SequenceMask = [] {
   std::array<uint32_t, 5> mask{};
@@ -261,48 +251,82 @@ void CacheTable(SequenceCache& c, const CharTable& t) {
   }
 }
 
-// The decode W bytes a step while a whole step and a character's four bytes
-// lie inside the piece: step(p, o) copies the W bytes at p to o and gives
-// the mask of those with the high bit set. The ASCII before a character
-// goes out in that copy; the character is found in the cache or turned the
-// long way. Leaves the rest to DecodePortableFrom; 1, or -1, -2 as
-// TurnCharacter.
-// (Always inlined, so that the AVX2 step is inlined into it.)
-template <size_t W, class Step>
-__attribute__((always_inline)) inline int DecodeSteps(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
-                                                      size_t& rAt, size_t& wAt, Step step) {
+// The decode 64 bytes a block while a block and what its copies and its
+// last character reach lie inside the piece. masks(p, high, cont) gives the
+// bits of the 64 bytes at p with the high bit set and of the continuation
+// bytes (0x80..0xBF); copy(o, p) copies 64 bytes from p to o. A block of
+// ASCII goes out in one copy. In another, each character's lead byte is
+// found from the masks and its bytes in the cache; the ASCII before it goes
+// out in one copy (out never runs ahead of in, so the copies stay inside
+// out). Nothing here branches on a character, so the processor need not
+// guess where they fall. A block that holds a character the cache lacks,
+// or bytes that are not UTF-8, is done again one character at a time (new
+// characters go into the table in the order they come; bytes that are not
+// UTF-8 end the decode). Leaves the rest to DecodePortableFrom; 1, or -1,
+// -2 as TurnCharacter.
+template <class Masks, class Copy>
+__attribute__((always_inline)) inline int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
+                                                       size_t& rAt, size_t& wAt, Masks masks, Copy copy) {
   SequenceCache cache;
   CacheTable(cache, t);
   size_t r = rAt, w = wAt;  // locals: the stores to out cannot touch them
-  struct Back {
-    size_t &rAt, &wAt, &r, &w;
-    ~Back() { rAt = r, wAt = w; }
-  } back{rAt, wAt, r, w};
-  while (r + W + 4 <= n) {
-    const uint32_t high = step(in + r, out + w);
+  int got = 1;
+  // A block reads up to 64 bytes past the last character's end (at most 67).
+  while (got > 0 && r + 64 + 64 + 4 <= n) {
+    uint64_t high, cont;
+    masks(in + r, high, cont);
     if (!high) {
-      r += W;
-      w += W;
+      copy(out + w, in + r);
+      r += 64;
+      w += 64;
       continue;
     }
-    const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
-    r += ascii;
-    w += ascii;
-    const int len = LeadLength[in[r]];
-    uint8_t byte = CachedByte(cache, SequenceKey(in + r, len));
-    if (byte) {
+    const size_t w0 = w;
+    uint64_t leads = high & ~cont, covered = 0;
+    size_t s = 0;  // the block's next byte not yet gone out
+    bool miss = false;
+    while (leads) {
+      const size_t k = static_cast<size_t>(__builtin_ctzll(leads));
+      leads &= leads - 1;
+      copy(out + w, in + r + s);
+      miss |= k < s;  // a lead byte inside the character before: not UTF-8
+      w += k >= s ? k - s : 0;
+      // The length its lead byte gives (a byte UTF-8 does not allow gives
+      // some length: its key is never in the cache), by arithmetic rather
+      // than a table, as the next copy waits for it.
+      const uint8_t lead = in[r + k];
+      const int len = 2 + (lead >= 0xE0) + (lead >= 0xF0);
+      const uint8_t byte = CachedByte(cache, SequenceKey(in + r + k, len));
+      miss |= byte == 0;
       out[w++] = byte;
-      r += static_cast<size_t>(len);
+      covered |= ((uint64_t{1} << len) - 2) << k;  // its continuation bytes
+      s = k + static_cast<size_t>(len);
+    }
+    if (!miss && covered == cont) {  // every continuation byte in its character
+      copy(out + w, in + r + s);
+      w += s < 64 ? 64 - s : 0;
+      r += s > 64 ? s : 64;
       continue;
     }
-    const int got = TurnCharacter(t, in + r, n - r, byte);
-    if (got < 0) return got;
-    if (got == 0) break;  // cannot happen with four bytes left; the rest decides
-    CacheSequence(cache, SequenceKey(in + r, got), byte);
-    out[w++] = byte;
-    r += static_cast<size_t>(got);
+    // One character at a time: the cache lacks one, or the block is not UTF-8.
+    w = w0;
+    const size_t end = r + 64;
+    while (r < end) {
+      if (in[r] < 0x80) {
+        out[w++] = in[r++];
+        continue;
+      }
+      uint8_t byte = 0;
+      got = TurnCharacter(t, in + r, n - r, byte);
+      if (got <= 0) break;  // a cut character cannot be: four bytes are left
+      CacheSequence(cache, SequenceKey(in + r, got), byte);
+      out[w++] = byte;
+      r += static_cast<size_t>(got);
+    }
   }
-  return 1;
+  rAt = r;
+  wAt = w;
+  return got < 0 ? got : 1;
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -311,11 +335,24 @@ __attribute__((target("avx2"))) bool DecodeToTableAvx2(CharTable& t, const uint8
                                                          size_t& outLen, size_t& tail, bool* full) {
   size_t r = 0, w = 0;
   tail = 0;
-  int got = DecodeSteps<32>(t, in, n, out, r, w, [](const uint8_t* p, uint8_t* o) __attribute__((target("avx2"))) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
-    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
-  });
+  int got = DecodeBlocks(
+      t, in, n, out, r, w,
+      [](const uint8_t* p, uint64_t& high, uint64_t& cont) __attribute__((target("avx2"))) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i below = _mm256_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+        high = static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+        cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, lo))) |
+               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, hi))))
+                   << 32;
+      },
+      [](uint8_t* o, const uint8_t* p) __attribute__((target("avx2"))) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), hi);
+      });
   if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
   return DecodeResult(got, w, outLen, full);
 }
@@ -327,11 +364,23 @@ bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, 
                        bool* full) {
   size_t r = 0, w = 0;
   tail = 0;
-  int got = DecodeSteps<16>(t, in, n, out, r, w, [](const uint8_t* p, uint8_t* o) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-    return static_cast<uint32_t>(_mm_movemask_epi8(v));
-  });
+  int got = DecodeBlocks(
+      t, in, n, out, r, w,
+      [](const uint8_t* p, uint64_t& high, uint64_t& cont) {
+        high = cont = 0;
+        const __m128i below = _mm_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+        for (int k = 0; k < 4; ++k) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+          high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << (16 * k);
+          cont |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, v))))
+                  << (16 * k);
+        }
+      },
+      [](uint8_t* o, const uint8_t* p) {
+        for (int k = 0; k < 4; ++k)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * k),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+      });
   if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
   return DecodeResult(got, w, outLen, full);
 }

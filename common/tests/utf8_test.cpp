@@ -217,7 +217,7 @@ TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnTrickyInput) {
   // vector steps, so that it meets every step's boundary and the end.
   for (const std::string& c : cases) {
     for (size_t before = 0; before <= 70; ++before) {
-      for (size_t after : {size_t{0}, size_t{1}, size_t{3}, size_t{40}}) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{3}, size_t{40}, size_t{200}}) {
         SCOPED_TRACE(testing::Message() << "case of " << c.size() << " bytes, " << before << " before, " << after
                                         << " after");
         const std::string in = std::string(before, 'a') + c + std::string(after, 'z') + "é";
