@@ -1243,4 +1243,16 @@ TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
   }
 }
 
+// Seeds of the two-text case reported to fail the compare of a saved text
+// with the text shown (a line saved with blanks after it, as the one-text
+// seeds above did); they did not fail here, alone or after the runs before
+// them, and are kept so that they go on saving what is shown.
+TEST_F(RandomKeysOverflowTest, TwoTextsRunsOnceReportedToSaveBlanksNotShown) {
+  for (const uint32_t seed : {1009234u, 1207164u, 1307120u, 1408042u, 1507945u}) {
+    if (HasFailure()) return;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TwoTextsRun(seed, false);
+  }
+}
+
 }  // namespace
