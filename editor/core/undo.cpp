@@ -738,6 +738,7 @@ void UndoOrRedo(bool undo) {
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
     FollowModified(*h);
     Repaint(RepaintArea::Both);
+    ShowPosition(f);  // the repaint blanked the numbers; the message's pause would leave them so
     ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!",
                 MessageEnd::StandingText, MessageSound::Beep);
     return;
@@ -749,6 +750,7 @@ void UndoOrRedo(bool undo) {
   ShowPlace(undo ? s.first : s.last);
   FollowModified(*h);
   Repaint(RepaintArea::Both);
+  ShowPosition(f);
   ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, MessageEnd::StandingText,
               MessageSound::Silent);
 }

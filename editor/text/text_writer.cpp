@@ -3,7 +3,6 @@
 #include "editor/text/text_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "common/dosfile.h"
@@ -197,9 +196,7 @@ std::string BackupPath(const FileState& f, bool ownName, const std::string& host
 }  // namespace
 
 std::string HostBackupPath(const std::string& hostPath) {
-  std::string ext = BackupExtension();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return hostPath + "." + ext;
+  return hostPath + "." + LowerAscii(BackupExtension());
 }
 
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
