@@ -720,17 +720,6 @@ bool ScrollOnce(ScreenWriter& w, const ShownCell* want, std::string& out) {
       }
     }
   }
-  int clearTop = 0, clearBottom = -1;
-  Look look = 0;
-  const int clearGain = ClearGain(w, want, clearTop, clearBottom, look);
-  if (clearGain - opGuess > bestGain) {
-    ScreenWriter t = w;
-    std::string priced;
-    ClearRows(t, clearTop, clearBottom, look, priced);
-    if (static_cast<int>(priced.size()) >= clearGain) return false;
-    ClearRows(w, clearTop, clearBottom, look, out);
-    return true;
-  }
   if (bestK == 0) return false;
   ScreenWriter t = w;
   std::string priced;
@@ -814,7 +803,10 @@ void WriteNeutral(ScreenWriter& w, std::string& out) {
   w.sgrKnown = false;
 }
 
-void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
+namespace {
+
+// The frame from the shown cells as they are.
+void WriteChanges(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
   if (CanScroll(*w.caps))
     for (int i = 0; i < 4 && ScrollOnce(w, want, out); ++i) {
     }
@@ -940,4 +932,27 @@ void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool m
     WriteRow(w, j.row, want, out);
   }
   if (moveCursor) WriteMove(w, row, col, out);
+}
+
+}  // namespace
+
+void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
+  // A new page: blanking the rows first may save erasing their old tails.
+  // Both ways are written out and the cheaper one is sent.
+  int top = 0, bottom = -1;
+  Look look = 0;
+  if (CanScroll(*w.caps) && ClearGain(w, want, top, bottom, look) > 0) {
+    ScreenWriter cleared = w;
+    std::string viaClear;
+    ClearRows(cleared, top, bottom, look, viaClear);
+    WriteChanges(cleared, want, row, col, moveCursor, viaClear);
+    ScreenWriter plain = w;
+    std::string direct;
+    WriteChanges(plain, want, row, col, moveCursor, direct);
+    const bool clear = viaClear.size() < direct.size();
+    w = clear ? cleared : plain;
+    out += clear ? viaClear : direct;
+    return;
+  }
+  WriteChanges(w, want, row, col, moveCursor, out);
 }
