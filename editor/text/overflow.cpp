@@ -169,6 +169,62 @@ void EmptyOverflowStore() {
   f.LineIndex.clear();
 }
 
+namespace {
+
+// The rest of the input goes to the overflow file only, whole: lines are
+// not cut to MaxLineLen here, and the count is not bounded. Returns the
+// overflow file's write error (0 for none); readError tells a failed read
+// of the input, which ends the copy too.
+int CopyRestOfInput(FileState& f, TextReadTally& tally, LineEnds ends, bool& readError) {
+  const size_t maxChars = static_cast<size_t>(Ed.MaxLineLen);
+  for (;;) {
+    // Lines that need no change go across in bulk.
+    f.TotalLines += static_cast<int32_t>(CopyPlainLines(IoChannel, OverflowChannel, INT64_MAX, ends, &tally, maxChars));
+    if (PeekIoResult() != 0) {
+      if (OverflowChannel.failed) return IoResult();
+      DiscardIoResult();
+      readError = true;
+      return 0;
+    }
+    bool end = EofText(IoChannel);
+    if (IoResult() != 0) {
+      readError = true;
+      return 0;
+    }
+    if (end) return 0;
+    ReadLine(IoChannel, Ed.LineBuffer, &tally);
+    if (IoResult() != 0) {
+      readError = true;
+      return 0;
+    }
+    ++f.TotalLines;
+    // Held whole here, the line would be cut once it is read into memory
+    // (its tabs expanded, it is longer than the line length just when it is
+    // so now).
+    if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
+    WriteLineAsRead(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
+    if (const int error = IoResult(); error != 0) return error;
+  }
+}
+
+// An overflow file that could not be written: the load ends here, the
+// editor goes on, and the text says so.
+void AbandonSpill(FileState& f) {
+  TextUp.alert("Error creating overflow file -- load terminated!");
+  f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
+  CloseText(OverflowChannel);
+  DiscardIoResult();
+  DeleteHeldFile(f.Overflow);
+  TextUp.endOnIoError("");
+  f.OverflowName.clear();
+  f.LineIndex.clear();
+  // Only the lines in memory are the text now: a save over the file itself
+  // would throw the rest of it away.
+  f.Partial = true;
+}
+
+}  // namespace
+
 void SpillAtLoad(TextReadTally& tally) {
   FileState& f = Ed.Active;
   FASTDISPLAY(20, 25, BlinkColor(), "Creating overflow file!");
@@ -181,7 +237,6 @@ void SpillAtLoad(TextReadTally& tally) {
   // The lines read so far decide the form of the overflow file; should the
   // rest of the input turn the majority, a save converts its lines.
   const LineEnds ends = MajorityEnds(tally);
-  const size_t maxChars = static_cast<size_t>(Ed.MaxLineLen);
 
   StartLineIndex(OverflowChannel);
   int error = 0;
@@ -189,40 +244,8 @@ void SpillAtLoad(TextReadTally& tally) {
     WriteMemoryLine(OverflowChannel, l, LineRules{ends, false});  // lines just read: as read
     error = IoResult();
   }
-  // The rest of the input goes to the overflow file only, whole: lines are
-  // not cut to MaxLineLen here, and the count is not bounded.
   bool readError = false;
-  while (error == 0) {
-    // Lines that need no change go across in bulk.
-    f.TotalLines += static_cast<int32_t>(CopyPlainLines(IoChannel, OverflowChannel, INT64_MAX, ends, &tally, maxChars));
-    if (PeekIoResult() != 0) {
-      if (OverflowChannel.failed) {
-        error = IoResult();
-      } else {
-        DiscardIoResult();
-        readError = true;
-      }
-      break;
-    }
-    bool end = EofText(IoChannel);
-    if (IoResult() != 0) {
-      readError = true;
-      break;
-    }
-    if (end) break;
-    ReadLine(IoChannel, Ed.LineBuffer, &tally);
-    if (IoResult() != 0) {
-      readError = true;
-      break;
-    }
-    ++f.TotalLines;
-    // Held whole here, the line would be cut once it is read into memory
-    // (its tabs expanded, it is longer than the line length just when it is
-    // so now).
-    if (Ed.LineBuffer.size() > maxChars) tally.cut = true;
-    WriteLineAsRead(OverflowChannel, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-    error = IoResult();
-  }
+  if (error == 0) error = CopyRestOfInput(f, tally, ends, readError);
   if (error == 0) {
     FlushText(OverflowChannel);
     error = IoResult();
@@ -230,18 +253,7 @@ void SpillAtLoad(TextReadTally& tally) {
   std::vector<uint64_t> index = TakeLineIndex();
 
   if (error != 0) {
-    // The load ends here, the editor goes on: the text says so.
-    TextUp.alert("Error creating overflow file -- load terminated!");
-    f.LinesBefore = f.NextFileLine = f.TotalLines = 0;
-    CloseText(OverflowChannel);
-    DiscardIoResult();
-    DeleteHeldFile(f.Overflow);
-    TextUp.endOnIoError("");
-    f.OverflowName.clear();
-    f.LineIndex.clear();
-    // Only the lines in memory are the text now: a save over the file itself
-    // would throw the rest of it away.
-    f.Partial = true;
+    AbandonSpill(f);
     return;
   }
   CloseText(OverflowChannel);
@@ -310,6 +322,44 @@ bool UpdateOverflowChanging(const LinesAfterWriter& after) {
   return done;
 }
 
+namespace {
+
+// Starts the read of the open overflow file at the indexed line nearest
+// before line skip + 1; returns the lines passed so. A failed seek sets
+// error.
+int32_t SeekIndexedLine(const FileState& f, int32_t skip, int& error) {
+  if (error != 0 || f.LineIndex.empty()) return 0;
+  const size_t k = std::min<size_t>(static_cast<size_t>(skip / LineIndexStep), f.LineIndex.size() - 1);
+  if (k == 0) return 0;
+  TextSeek(IoChannel, f.LineIndex[k]);
+  error = IoResult();
+  return static_cast<int32_t>(k) * LineIndexStep;
+}
+
+// Reads the lines after the window's first into memory until the window
+// holds line target, the file ends (atEnd) or a read fails; returns the
+// read's error (0 for none). toPass is where the work meter stood.
+int ReadOnTo(FileState& f, int32_t target, uint64_t toPass, bool& atEnd) {
+  for (;;) {
+    atEnd = EofText(IoChannel);
+    int error = IoResult();
+    if (atEnd || error != 0 || f.LastLine->number >= target) return error;
+    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
+    ReadLine(IoChannel, Ed.LineBuffer);
+    error = IoResult();
+    if (error != 0) return error;
+    LineRec* l = NewLineRec();
+    if (!l) return 0;  // cannot happen: target was reckoned from the free memory
+    StoreReadLine(l);
+    l->prev = f.LastLine;
+    f.LastLine->next = l;
+    l->number = f.LastLine->number + 1;
+    f.LastLine = l;
+  }
+}
+
+}  // namespace
+
 void ReadWindow(int32_t skip, int32_t target) {
   FileState& f = Ed.Active;
   if (!Settings.UseOverflow) return;
@@ -325,16 +375,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   OpenHeldText(IoChannel, f.Overflow, false);
   int error = IoResult();
   if (skip < 0) skip = 0;
-  // Start at the indexed line nearest before line skip + 1.
-  int32_t passed = 0;
-  if (error == 0 && !f.LineIndex.empty()) {
-    size_t k = std::min<size_t>(static_cast<size_t>(skip / LineIndexStep), f.LineIndex.size() - 1);
-    if (k > 0) {
-      TextSeek(IoChannel, f.LineIndex[k]);
-      error = IoResult();
-      passed = static_cast<int32_t>(k) * LineIndexStep;
-    }
-  }
+  const int32_t passed = SeekIndexedLine(f, skip, error);
   Ed.LineBuffer.clear();
   bool gotFirst = false;
   // A long read shows how many of the lines to pass and to read it has done.
@@ -357,23 +398,7 @@ void ReadWindow(int32_t skip, int32_t target) {
   }
 
   bool atEnd = false;
-  while (error == 0) {
-    atEnd = EofText(IoChannel);
-    error = IoResult();
-    if (atEnd || error != 0 || f.LastLine->number >= target) break;
-    WorkAt(toPass + static_cast<uint64_t>(f.LastLine->number));
-    ReadLine(IoChannel, Ed.LineBuffer);
-    error = IoResult();
-    if (error != 0) break;
-    LineRec* l = NewLineRec();
-    if (!l) break;  // cannot happen: target was reckoned from the free memory
-    StoreReadLine(l);
-    l->prev = f.LastLine;
-    f.LastLine->next = l;
-    l->number = f.LastLine->number + 1;
-    f.LastLine = l;
-    atEnd = false;
-  }
+  if (error == 0) error = ReadOnTo(f, target, toPass, atEnd);
   WorkEnd();
   if (error != 0 && gotFirst) TextUp.alert("Error reading overflow file -- load terminated!");
 
