@@ -1,9 +1,10 @@
 #include "common/platform.h"
 
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <string>
+
+#include "common/letter_case.h"
 
 volatile std::sig_atomic_t TerminationSignal = 0;
 
@@ -65,9 +66,7 @@ uint64_t HostMemoryAvailable() {
 bool NewTextsUseCrLf() {
   const char* v = std::getenv("RIX_NEW_LINE_ENDS");
   if (!v) return false;
-  std::string s(v);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s == "crlf";
+  return LowerAscii(v) == "crlf";
 }
 
 void AddExitHook(ExitHook hook) {

@@ -1,8 +1,13 @@
 #include "common/utf8.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
 
 #include "common/cp437.h"
 
@@ -109,14 +114,26 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b) {
   return Cp437CodePoint(b);
 }
 
-bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
-                   bool* full) {
-  size_t r = 0, w = 0;
+namespace {
+
+// A character past ASCII at in[0..n), the long way: its length, with its
+// table byte in byte (the character added when new); 0 when the piece ends
+// inside it; -1 when it is not UTF-8; -2 when the full table cannot take it.
+int TurnCharacter(CharTable& t, const uint8_t* in, size_t n, uint8_t& byte) {
+  char32_t cp;
+  const int len = DecodeUtf8(in, n, cp);
+  if (len <= 0) return len;
+  int b = TableByte(t, cp);
+  if (b < 0 && (b = AddToTable(t, cp)) < 0) return -2;
+  byte = static_cast<uint8_t>(b);
+  return len;
+}
+
+// The decode from in[r], out[w] to the piece's end, eight bytes a step: 1,
+// with the cut character's bytes in tail; or TurnCharacter's -1 or -2.
+int DecodePortableFrom(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
+                       size_t& tail) {
   tail = 0;
-  auto refuse = [&](int byte) {
-    if (byte < 0 && full) *full = byte == -2;
-    return false;
-  };
   while (r < n) {
     // Eight bytes a step: their ASCII start goes out in one store (out never
     // runs ahead of in, so the store stays inside out), then the character
@@ -143,25 +160,248 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
     if (c >= 0xC2 && c <= 0xDF && r + 1 < n && (in[r + 1] & 0xC0) == 0x80) {
       const char32_t cp = (char32_t(c & 0x1F) << 6) | (in[r + 1] & 0x3F);
       int byte = t.twoByte[cp];
-      if (!byte && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
+      if (!byte && (byte = AddToTable(t, cp)) < 0) return -2;
       out[w++] = static_cast<uint8_t>(byte);
       r += 2;
       continue;
     }
-    char32_t cp;
-    const int len = DecodeUtf8(in + r, n - r, cp);
-    if (len < 0) return refuse(-1);
+    uint8_t byte = 0;
+    const int len = TurnCharacter(t, in + r, n - r, byte);
+    if (len < 0) return len;
     if (len == 0) {  // cut at the piece's end
       tail = n - r;
       break;
     }
-    int byte = TableByte(t, cp);
-    if (byte < 0 && (byte = AddToTable(t, cp)) < 0) return refuse(-2);
-    out[w++] = static_cast<uint8_t>(byte);
+    out[w++] = byte;
     r += static_cast<size_t>(len);
+  }
+  return 1;
+}
+
+bool DecodeResult(int got, size_t w, size_t& outLen, bool* full) {
+  if (got < 0) {
+    if (full) *full = got == -2;
+    return false;
   }
   outLen = w;
   return true;
+}
+
+}  // namespace
+
+bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                           bool* full) {
+  size_t r = 0, w = 0;
+  const int got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The mask that keeps the first len bytes of a word loaded from memory.
+const auto SequenceMask = [] {
+  std::array<uint32_t, 5> mask{};
+  for (int len = 0; len <= 4; ++len) {
+    uint8_t b[4] = {};
+    for (int i = 0; i < len; ++i) b[i] = 0xFF;
+    std::memcpy(&mask[len], b, 4);
+  }
+  return mask;
+}();
+
+uint32_t SequenceKey(const uint8_t* p, int len) {
+  uint32_t key;
+  std::memcpy(&key, p, 4);
+  return key & SequenceMask[len];
+}
+
+// The table's characters by their UTF-8 bytes as a word (the bytes past the
+// sequence zero): one lookup turns a character of any length. Only bytes
+// that the decoder took as a valid sequence are kept, so a sequence found
+// here needs no further check.
+struct SequenceCache {
+  static constexpr uint32_t Slots = 4 * TableChars;  // a quarter full at most
+  uint32_t key[Slots] = {};                           // 0: free
+  uint8_t byte[Slots] = {};                           // 0 in a free slot
+};
+
+uint32_t SequenceSlot(uint32_t key) { return (key * 2654435761u) >> 23; }  // 0..511
+
+void CacheSequence(SequenceCache& c, uint32_t key, uint8_t byte) {
+  uint32_t s = SequenceSlot(key);
+  while (c.key[s] && c.key[s] != key) s = (s + 1) % SequenceCache::Slots;
+  c.key[s] = key;
+  c.byte[s] = byte;
+}
+
+// The byte of the sequence key, 0 when the cache lacks it.
+uint8_t CachedByte(const SequenceCache& c, uint32_t key) {
+  uint32_t s = SequenceSlot(key);
+  while (c.key[s] != key && c.key[s]) s = (s + 1) % SequenceCache::Slots;
+  return c.byte[s];
+}
+
+void CacheTable(SequenceCache& c, const CharTable& t) {
+  for (int i = 0; i < t.count; ++i) {
+    char32_t cp;
+    const int len = t.encodedLen[i];
+    if (len < 2 || len > 4 || DecodeUtf8(t.encoded[i], len, cp) != len || cp != t.point[i]) continue;
+    CacheSequence(c, SequenceKey(t.encoded[i], len), static_cast<uint8_t>(128 + i));
+  }
+}
+
+// The decode 64 bytes a block while a block and what its copies and its
+// last character reach lie inside the piece. masks(p, high, cont) gives the
+// bits of the 64 bytes at p with the high bit set and of the continuation
+// bytes (0x80..0xBF); copy(o, p) copies 64 bytes from p to o. A block of
+// ASCII goes out in one copy. In another, each character's lead byte is
+// found from the masks and its bytes in the cache; the ASCII before it goes
+// out in one copy (out never runs ahead of in, so the copies stay inside
+// out). Nothing here branches on a character, so the processor need not
+// guess where they fall. A block that holds a character the cache lacks,
+// or bytes that are not UTF-8, is done again one character at a time (new
+// characters go into the table in the order they come; bytes that are not
+// UTF-8 end the decode). Leaves the rest to DecodePortableFrom; 1, or -1,
+// -2 as TurnCharacter.
+template <class Masks, class Copy>
+__attribute__((always_inline)) inline int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
+                                                       size_t& rAt, size_t& wAt, Masks masks, Copy copy) {
+  SequenceCache cache;
+  CacheTable(cache, t);
+  size_t r = rAt, w = wAt;  // locals: the stores to out cannot touch them
+  int got = 1;
+  // A block reads up to 64 bytes past the last character's end (at most 67).
+  while (got > 0 && r + 64 + 64 + 4 <= n) {
+    uint64_t high, cont;
+    masks(in + r, high, cont);
+    if (!high) {
+      copy(out + w, in + r);
+      r += 64;
+      w += 64;
+      continue;
+    }
+    const size_t w0 = w;
+    uint64_t leads = high & ~cont, covered = 0;
+    size_t s = 0;  // the block's next byte not yet gone out
+    bool miss = false;
+    while (leads) {
+      const size_t k = static_cast<size_t>(__builtin_ctzll(leads));
+      leads &= leads - 1;
+      copy(out + w, in + r + s);
+      miss |= k < s;  // a lead byte inside the character before: not UTF-8
+      w += k >= s ? k - s : 0;
+      // The length its lead byte gives (a byte UTF-8 does not allow gives
+      // some length: its key is never in the cache), by arithmetic rather
+      // than a table, as the next copy waits for it.
+      const uint8_t lead = in[r + k];
+      const int len = 2 + (lead >= 0xE0) + (lead >= 0xF0);
+      const uint8_t byte = CachedByte(cache, SequenceKey(in + r + k, len));
+      miss |= byte == 0;
+      out[w++] = byte;
+      covered |= ((uint64_t{1} << len) - 2) << k;  // its continuation bytes
+      s = k + static_cast<size_t>(len);
+    }
+    if (!miss && covered == cont) {  // every continuation byte in its character
+      copy(out + w, in + r + s);
+      w += s < 64 ? 64 - s : 0;
+      r += s > 64 ? s : 64;
+      continue;
+    }
+    // One character at a time: the cache lacks one, or the block is not UTF-8.
+    w = w0;
+    const size_t end = r + 64;
+    while (r < end) {
+      if (in[r] < 0x80) {
+        out[w++] = in[r++];
+        continue;
+      }
+      uint8_t byte = 0;
+      got = TurnCharacter(t, in + r, n - r, byte);
+      if (got <= 0) break;  // a cut character cannot be: four bytes are left
+      CacheSequence(cache, SequenceKey(in + r, got), byte);
+      out[w++] = byte;
+      r += static_cast<size_t>(got);
+    }
+  }
+  rAt = r;
+  wAt = w;
+  return got < 0 ? got : 1;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RIX_HAVE_AVX2_DECODE 1
+__attribute__((target("avx2"))) bool DecodeToTableAvx2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
+                                                         size_t& outLen, size_t& tail, bool* full) {
+  size_t r = 0, w = 0;
+  tail = 0;
+  int got = DecodeBlocks(
+      t, in, n, out, r, w,
+      [](const uint8_t* p, uint64_t& high, uint64_t& cont) __attribute__((target("avx2"))) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i below = _mm256_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+        high = static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+        cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, lo))) |
+               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, hi))))
+                   << 32;
+      },
+      [](uint8_t* o, const uint8_t* p) __attribute__((target("avx2"))) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), hi);
+      });
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+#endif
+
+}  // namespace
+
+bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full) {
+  size_t r = 0, w = 0;
+  tail = 0;
+  int got = DecodeBlocks(
+      t, in, n, out, r, w,
+      [](const uint8_t* p, uint64_t& high, uint64_t& cont) {
+        high = cont = 0;
+        const __m128i below = _mm_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+        for (int k = 0; k < 4; ++k) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+          high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << (16 * k);
+          cont |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, v))))
+                  << (16 * k);
+        }
+      },
+      [](uint8_t* o, const uint8_t* p) {
+        for (int k = 0; k < 4; ++k)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * k),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+      });
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+
+bool DecodeToTableWide(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full) {
+#if defined(RIX_HAVE_AVX2_DECODE)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return DecodeToTableAvx2(t, in, n, out, outLen, tail, full);
+#endif
+  return DecodeToTableSse2(t, in, n, out, outLen, tail, full);
+}
+#endif
+
+bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                   bool* full) {
+#if defined(__SSE2__)
+  return DecodeToTableWide(t, in, n, out, outLen, tail, full);
+#else
+  return DecodeToTablePortable(t, in, n, out, outLen, tail, full);
+#endif
 }
 
 // ---------------------------------------------------------------- cells

@@ -50,6 +50,19 @@ char32_t TableCodePoint(const CharTable& t, uint8_t b);
 // when given) a character the full table cannot take.
 bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                    bool* full = nullptr);
+// Its forms, which give the same answers, the table included: eight bytes
+// a step; and where the processor has SSE2, blocks of 64 bytes looked at 16
+// bytes at a time, the characters looked up by their bytes, or (Wide) the
+// same 32 bytes at a time where it has AVX2 (asked at run time).
+// DecodeToTable is the fastest there is.
+bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                           bool* full = nullptr);
+#if defined(__SSE2__)
+bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full = nullptr);
+bool DecodeToTableWide(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                       bool* full = nullptr);
+#endif
 
 // How a character takes its cell: a character that a terminal shows in one
 // cell, or a placeholder for one that it shows two cells wide, that combines

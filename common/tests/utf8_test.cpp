@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,5 +155,102 @@ TEST(Utf8Test, CasePairs) {
   for (char32_t c : {U'ß', U'÷', U'×', U'€', U'1', U'中'}) {
     EXPECT_EQ(UpperCodePoint(c), c);
     EXPECT_EQ(LowerCodePoint(c), c);
+  }
+}
+
+namespace {
+
+// The result of one form of DecodeToTable: everything a caller sees.
+struct Decoded {
+  bool ok = false, full = false;
+  std::string out;
+  size_t tail = 0;
+  std::vector<char32_t> table;
+
+  bool operator==(const Decoded&) const = default;
+};
+
+using DecodeForm = bool (*)(CharTable&, const uint8_t*, size_t, uint8_t*, size_t&, size_t&, bool*);
+
+Decoded DecodeWith(DecodeForm form, CharTable t, const std::string& in) {
+  Decoded d;
+  // Room for exactly n bytes, so that a step past the end shows under the sanitizers.
+  std::vector<uint8_t> out(in.size() + 1, 0xEE);
+  size_t n = 0;
+  d.ok = form(t, U(in), in.size(), out.data(), n, d.tail, &d.full);
+  if (d.ok) d.out.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  d.table.assign(t.point, t.point + t.count);
+  return d;
+}
+
+// Every form gives what the portable one gives, from a table that holds
+// start (some characters given out already).
+void ExpectFormsAgree(const std::string& in, const CharTable& start) {
+  const Decoded want = DecodeWith(DecodeToTablePortable, start, in);
+  EXPECT_EQ(DecodeWith(DecodeToTable, start, in), want);
+#if defined(__SSE2__)
+  EXPECT_EQ(DecodeWith(DecodeToTableSse2, start, in), want);
+  EXPECT_EQ(DecodeWith(DecodeToTableWide, start, in), want);
+#endif
+}
+
+}  // namespace
+
+TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnTrickyInput) {
+  std::string cjk129;  // the 129th kind of character
+  for (char32_t c = 0x4E00; c < 0x4E00 + 129; ++c) cjk129 += Utf8Of(c);
+  const std::string cases[] = {
+      "\xC3\xA9",           "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",  // valid, every length
+      "\xC3",               "\xE2\x82",         "\xF0\x9F\x98",                          // cut at the end
+      "\x80",               "\xBF\xBF",         "\xC3\xA9\xA9",                          // stray continuations
+      "\xC0\xAF",           "\xC1\xBF",         "\xE0\x80\xAF",     "\xE0\x9F\xBF",      // overlong
+      "\xF0\x8F\xBF\xBF",   "\xED\xA0\x80",     "\xED\xBF\xBF",                          // overlong, surrogates
+      "\xF4\x90\x80\x80",   "\xF5\x80\x80\x80", "\xFF",             "\xFE",              // past U+10FFFF
+      "\xC3\x41",           "\xE2\x82\x41",     "\xF0\x9F\x98\x41", "\xE2\xC3\xA9",      // a tail cut short
+      "\xED\x9F\xBF",       "\xEE\x80\x80",     "\xC2\x80",         "\xDF\xBF",          // edges that are valid
+      cjk129,
+  };
+  // A table with characters given out already, of every length, beside an empty one.
+  CharTable some;
+  for (char32_t c : {U'é', U'€', U'😀', U'Ж'}) AddToTable(some, c);
+  // Each case at every place in a run of ASCII long enough for several
+  // vector steps, so that it meets every step's boundary and the end.
+  for (const std::string& c : cases) {
+    for (size_t before = 0; before <= 70; ++before) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{3}, size_t{40}, size_t{200}}) {
+        SCOPED_TRACE(testing::Message() << "case of " << c.size() << " bytes, " << before << " before, " << after
+                                        << " after");
+        const std::string in = std::string(before, 'a') + c + std::string(after, 'z') + "é";
+        ExpectFormsAgree(in, CharTable{});
+        ExpectFormsAgree(in, some);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnRandomText) {
+  std::mt19937 rng(25);
+  // Pools of characters: few kinds, and more than the table holds.
+  std::vector<std::string> pool;
+  for (char32_t c : {U'é', U'ü', U'ß', U'Ж', U'λ', U'€', U'—', U'“', U'中', U'😀', U'\u0301'}) pool.push_back(Utf8Of(c));
+  std::vector<std::string> large = pool;
+  for (char32_t c = 0x400; c < 0x400 + 200; ++c) large.push_back(Utf8Of(c));
+  for (int round = 0; round < 400; ++round) {
+    const auto& chars = round % 4 == 3 ? large : pool;
+    const unsigned every = 1 + rng() % 30;  // one character past ASCII in about every
+    std::string in;
+    const size_t size = rng() % 3000;
+    while (in.size() < size) {
+      if (rng() % every == 0)
+        in += chars[rng() % chars.size()];
+      else
+        in += static_cast<char>(rng() % 128);
+    }
+    if (round % 5 == 4 && !in.empty()) in[rng() % in.size()] = static_cast<char>(0x80 + rng() % 128);  // a bad byte
+    if (round % 7 == 6 && !in.empty()) in.pop_back();  // maybe a cut character
+    SCOPED_TRACE(round);
+    ExpectFormsAgree(in, CharTable{});
+    if (HasFailure()) return;
   }
 }

@@ -497,6 +497,7 @@ struct StepPass {
   int32_t next;  // undo: the number, in the text the step made, of the next line of in
   LineEnds ends = Ed.Active.Ends;
   LineRules rules = RulesOf(Ed.Active);  // how a changed line is written
+  const WriteRun* write = nullptr;       // the write of the new overflow file the pass runs in
 
   // Copies k lines as they are; false when that failed (after the alert).
   bool Copy(TextChannel& in, TextChannel& out, int64_t k, int32_t& count) {
@@ -505,12 +506,12 @@ struct StepPass {
       count += static_cast<int32_t>(copied);
       next += static_cast<int32_t>(copied);
       k -= copied;
-      if (PeekIoResult() != 0) return WriteOk(out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
+      if (PeekIoResult() != 0) return WriteOk(*write, out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
       if (k == 0 || EofText(in)) break;
       ReadLine(in, Ed.LineBuffer);
-      if (!WriteOk(WriteStep::ReadAfter)) return false;
+      if (!WriteOk(*write, WriteStep::ReadAfter)) return false;
       WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-      if (!WriteOk(WriteStep::WriteAfter)) return false;
+      if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
       ++count;
       ++next;
       --k;
@@ -521,7 +522,7 @@ struct StepPass {
   bool Read(TextChannel& in, std::string& raw) {
     if (EofText(in)) return false;
     ReadLine(in, raw);
-    return WriteOk(WriteStep::ReadAfter);
+    return WriteOk(*write, WriteStep::ReadAfter);
   }
 
   // Takes back the changes at line `next` (as the step left the text): its
@@ -557,7 +558,7 @@ struct StepPass {
       return true;
     }
     WriteLine(out, t.data(), t.size(), rules);
-    if (!WriteOk(WriteStep::WriteAfter)) return false;
+    if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, now, t);
     return true;
@@ -570,7 +571,7 @@ struct StepPass {
     if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
     if (c.op == TextOp::InsertLine) {
       WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
-      if (!WriteOk(WriteStep::WriteAfter)) return false;
+      if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
       ++count;
       TextChange d;
       d.op = TextOp::InsertLine;
@@ -594,14 +595,15 @@ struct StepPass {
     }
     if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
     WriteLine(out, t.data(), t.size(), rules);
-    if (!WriteOk(WriteStep::WriteAfter)) return false;
+    if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
     ++count;
     TellLineChanged(Ed.Active, count, before, t);
     return true;
   }
 
   // False when it failed (the output thrown away).
-  bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
+  bool Run(TextChannel& in, TextChannel& out, int32_t& count, const WriteRun& run) {
+    write = &run;
     bool ok = true;
     while (ok && changes.Peek()) {
       if (undo) {
@@ -612,7 +614,7 @@ struct StepPass {
       }
     }
     ok = ok && !changes.failed && Copy(in, out, INT64_MAX, count);
-    if (!ok) DiscardOutput();
+    if (!ok) DiscardOutput(*write);
     return ok;
   }
 };
@@ -655,8 +657,8 @@ bool ApplyReplaceStep(const Step& s, bool undo) {
     ok = f.NextFileLine != 0;
     if (ok) {
       StepPass pass{all, undo, memoryLines + 1};
-      const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
-        return pass.Run(in, out, count);
+      const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count, const WriteRun& run) {
+        return pass.Run(in, out, count, run);
       };
       TellText(f, TextOp::Tentative);
       ok = UpdateOverflowChanging(after);
@@ -736,6 +738,7 @@ void UndoOrRedo(bool undo) {
     if (LineRec* l = LineOfText(cursorLine)) PlaceCursor(f, l, cursorCol);
     FollowModified(*h);
     Repaint(RepaintArea::Both);
+    ShowPosition(f);  // the repaint blanked the numbers; the message's pause would leave them so
     ShowMessage(Settings.ControlColor, undo ? "Undo not possible here!" : "Redo not possible here!",
                 MessageEnd::StandingText, MessageSound::Beep);
     return;
@@ -747,6 +750,7 @@ void UndoOrRedo(bool undo) {
   ShowPlace(undo ? s.first : s.last);
   FollowModified(*h);
   Repaint(RepaintArea::Both);
+  ShowPosition(f);
   ShowMessage(Settings.ControlColor, (undo ? "Undone: " : "Redone: ") + s.what, MessageEnd::StandingText,
               MessageSound::Silent);
 }

@@ -123,6 +123,37 @@ void ReadOpenedFile(bool& restNotRead, bool& truncated, TextReadTally& tally) {
 
 namespace {
 
+// Opens the active text's file for its load; false when it cannot be opened.
+// Only a regular file is opened as a text, without blocking; anything else is
+// treated like any other name that cannot be opened (on the PC that was
+// "access denied"). The file opened becomes the text's file.
+bool OpenTextFile() {
+  FileState& f = Ed.Active;
+  // The dialog took the file by the name as typed; a load of a name given
+  // otherwise takes it here.
+  if (UpperCaseName(f.Host.takenAs) != f.FileName) f.Host = TakeHostFile(f.FileName);
+  ResetTextFile(IoChannel, f.Host);
+  return IoResult() == 0;
+}
+
+// Closes the file read and gives the text the form the read found: its line
+// ends, its last line's end, its tabs, its stamp, UTF-8 or PC.
+void TakeFormOfFile(const TextReadTally& tally, bool restNotRead) {
+  FileState& f = Ed.Active;
+  const bool read = IoChannel.table != nullptr;  // read as UTF-8 to the end
+  CloseText(IoChannel);
+  CheckIO(IoCheck::EndOnError);
+  f.Ends = MajorityEnds(tally);
+  // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
+  if (tally.crLf + tally.lf > 0 || tally.lastUnended)
+    f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
+  f.TabsAtLoad = tally.tabs;
+  f.DiskStamp = HostFileStamp(f.Host.path);
+  // Read as UTF-8: a UTF-8 text when it held a character past ASCII;
+  // ASCII alone is either, the line ends telling a host's file from a PC's.
+  if (read && (f.Chars.count > 0 || f.Ends == LineEnds::Lf)) f.Form = TextForm::Utf8;
+}
+
 // A read as UTF-8 that found the file is not: its lines, its overflow file
 // and its table go, and the channel stands at the file's start again.
 void ForgetRead(LineRec* first) {
@@ -170,17 +201,7 @@ void LoadFile() {
   bool truncated = false;    // a line cut to MaxLineLen
   LineRec* first = nullptr;
 
-  // Only a regular file is opened as a text, without blocking; anything
-  // else is treated like any other name that cannot be opened (on the PC
-  // that was "access denied"). The file opened becomes the text's file.
-  bool opened = false;
-  {
-    // The dialog took the file by the name as typed; a load of a name given
-    // otherwise takes it here.
-    if (UpperCaseName(f.Host.takenAs) != f.FileName) f.Host = TakeHostFile(f.FileName);
-    ResetTextFile(IoChannel, f.Host);
-    opened = IoResult() == 0;
-  }
+  const bool opened = OpenTextFile();
 
   // The form: a file is read as UTF-8 first, its characters past ASCII
   // given the bytes of the text's table as they come. Bytes that are not
@@ -213,18 +234,7 @@ void LoadFile() {
     asUtf8 = false;
   }
   if (opened) {
-    const bool read = IoChannel.table != nullptr;
-    CloseText(IoChannel);
-    CheckIO(IoCheck::EndOnError);
-    f.Ends = MajorityEnds(tally);
-    // A line cut short by a Ctrl-Z with more of the file after it is no last line of the file.
-    if (tally.crLf + tally.lf > 0 || tally.lastUnended)
-      f.Final = tally.lastUnended && !restNotRead ? FinalEnd::Unended : FinalEnd::Ended;
-    f.TabsAtLoad = tally.tabs;
-    f.DiskStamp = HostFileStamp(f.Host.path);
-    // Read as UTF-8: a UTF-8 text when it held a character past ASCII;
-    // ASCII alone is either, the line ends telling a host's file from a PC's.
-    if (read && (f.Chars.count > 0 || f.Ends == LineEnds::Lf)) f.Form = TextForm::Utf8;
+    TakeFormOfFile(tally, restNotRead);
   } else {
     WriteNameField(1, 24, attr, f.FileName);
     FASTDISPLAY(28, 25, attr, "New File..." + std::string(9, ' '));

@@ -17,6 +17,7 @@
 #include "editor/core/screen_modes.h"
 #include "editor/text/text_change.h"
 #include "editor/core/view.h"
+#include "editor/screen/screen.h"
 #include "editor/files/emergency_save.h"
 #include "editor/files/journal.h"
 #include "editor/files/load.h"
@@ -260,5 +261,17 @@ void CompareRecovered() {
   const LineRec* ra = Ed.Active.TopLine;
   const LineRec* rb = Ed.Other.TopLine;
   const bool firstDiffer = ra->len != rb->len || LineText(ra) != LineText(rb);
-  if (!firstDiffer) CompareFilesCommand();
+  if (!firstDiffer) {
+    CompareFilesCommand();
+    return;
+  }
+  // The split put both cursors on their windows' second rows: they go back
+  // to the first lines, as the compare places a difference it found.
+  FileState& o = Ed.Other;
+  a.CurLine = a.TopLine;
+  GotoXY(a.Win.Left + 1, a.Win.Top);
+  o.CurLine = o.TopLine;
+  o.CursorX = o.Win.Left + 1;
+  o.CursorY = o.Win.Top;
+  ShowMessage(Settings.ControlColor, "Record not equal", MessageEnd::StandingText, MessageSound::Beep);
 }

@@ -272,6 +272,7 @@ struct ReplacePass {
   uint64_t upperFrom = 0, upperTo = 0;
   uint64_t keysLookedAt = 0;      // the input offset where the keyboard was last looked at
   std::vector<PassLine> lines;    // the lines one line read becomes
+  const WriteRun* write = nullptr;  // the write of the new overflow file the pass runs in
 
   ReplacePass(const LinePattern& pattern, const std::string& replacement, int w, OverflowReplace& result)
       : p(pattern), by(replacement), width(w), r(result), needle(Needle(pattern)), ends(Ed.Active.Ends), rules(RulesOf(Ed.Active)) {
@@ -376,12 +377,12 @@ struct ReplacePass {
       const int64_t copied = CopyPlainLines(in, out, k, ends);
       count += static_cast<int32_t>(copied);
       k -= copied;
-      if (PeekIoResult() != 0) return WriteOk(out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
+      if (PeekIoResult() != 0) return WriteOk(*write, out.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter);
       if (k == 0) break;
       ReadLine(in, Ed.LineBuffer);
-      if (!WriteOk(WriteStep::ReadAfter)) return false;
+      if (!WriteOk(*write, WriteStep::ReadAfter)) return false;
       WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
-      if (!WriteOk(WriteStep::WriteAfter)) return false;
+      if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
       ++count;
       --k;
     }
@@ -400,19 +401,20 @@ struct ReplacePass {
   }
 
   // The lines after memory, from in to out; false when it failed or stopped.
-  bool Run(TextChannel& in, TextChannel& out, int32_t& count) {
+  bool Run(TextChannel& in, TextChannel& out, int32_t& count, const WriteRun& run) {
+    write = &run;
     keysLookedAt = TextTell(in);
     for (;;) {
       const uint8_t* d;
       const size_t n = TextBuffered(in, &d);
-      if (!WriteOk(WriteStep::ReadAfter)) return false;
+      if (!WriteOk(*write, WriteStep::ReadAfter)) return false;
       if (n == 0) return true;  // the text ends
       bool has = false;
       if (!Copy(in, out, LinesWithout(in, d, n, has), count)) return false;
       if (has) {
-        if (EofText(in)) return WriteOk(WriteStep::ReadAfter);
+        if (EofText(in)) return WriteOk(*write, WriteStep::ReadAfter);
         ReadLine(in, Ed.LineBuffer);
-        if (!WriteOk(WriteStep::ReadAfter)) return false;
+        if (!WriteOk(*write, WriteStep::ReadAfter)) return false;
         const int32_t line = count + 1;
         if (Replace(Ed.LineBuffer, line, out))
           count += static_cast<int32_t>(lines.size());
@@ -420,10 +422,10 @@ struct ReplacePass {
           WriteLineAsRead(out, Ed.LineBuffer.data(), Ed.LineBuffer.size(), ends);
           ++count;
         }
-        if (!WriteOk(WriteStep::WriteAfter)) return false;
+        if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
       }
       if (KeyStops(in)) {
-        DiscardOutput();
+        DiscardOutput(*write);
         return false;
       }
     }
@@ -461,8 +463,8 @@ OverflowReplace ReplaceAfterMemory(const LinePattern& p, const std::string& by, 
   OverflowReplace r;
   r.leftCol = leftCol;
   ReplacePass pass(p, by, width, r);
-  const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count) {
-    return pass.Run(in, out, count);
+  const LinesAfterWriter after = [&pass](TextChannel& in, TextChannel& out, int32_t& count, const WriteRun& run) {
+    return pass.Run(in, out, count, run);
   };
   // The pass's changes count once its new overflow file takes the old one's place.
   TellText(Ed.Active, TextOp::Tentative);

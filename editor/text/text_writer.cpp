@@ -3,7 +3,6 @@
 #include "editor/text/text_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "common/dosfile.h"
@@ -22,16 +21,9 @@
 
 namespace {
 
-// How the output of the running write is opened, so that a failure throws
-// away the right thing.
-enum class OutputKind { None, Safe, Plain };
-
-struct WriteRun {
-  OutputKind output = OutputKind::None;
-  int64_t unsound = 0;
-  bool quiet = false;  // no alert: the program is on its way out
-};
-WriteRun Run;
+// Lines of the last write that will not read back as they were written,
+// kept for LinesNotReadBackAlike.
+int64_t LastUnsound = 0;
 
 // Where a long write shows how far it has got.
 constexpr int WritePercentCol = 58;
@@ -49,29 +41,29 @@ void ReadOverflowLine() { ReadLine(OverflowChannel, Ed.LineBuffer); }
 // A line of the overflow file that is not in memory is written as it stands:
 // it is unchanged since it was read or last written from memory. A Ctrl-Z
 // that came into it in memory will end the written file at its next load.
-void WriteOneLine(const FileState& f, const std::string& text) {
-  if (text.find('\x1a') != std::string::npos) ++Run.unsound;
+void WriteOneLine(const FileState& f, const std::string& text, WriteRun& run) {
+  if (text.find('\x1a') != std::string::npos) ++run.unsound;
   WriteLineAsRead(IoChannel, text.data(), text.size(), f.Ends);
 }
 
 // The lines that the overflow store holds ahead of the lines in memory
 // (overflow lines 1..LinesBefore). Writes nothing while LinesBefore is 0.
-bool WriteLinesBefore(const FileState& f) {
+bool WriteLinesBefore(const FileState& f, WriteRun& run) {
   if (!Settings.UseOverflow || f.LinesBefore <= 0) return true;
   AssignText(OverflowChannel, f.OverflowName);
   OpenHeldText(OverflowChannel, f.Overflow, false);
-  if (!WriteOk(WriteStep::OpenBefore)) return false;
+  if (!WriteOk(run, WriteStep::OpenBefore)) return false;
   for (int32_t i = 0; i < f.LinesBefore; ++i) {
     // Lines that need no change go across in bulk.
-    i += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends, nullptr,
-                                                   TextLineMax, &Run.unsound));
-    if (PeekIoResult() != 0 && !WriteOk(IoChannel.failed ? WriteStep::WriteBefore : WriteStep::ReadBefore))
+    i += static_cast<int32_t>(
+        CopyPlainLines(OverflowChannel, IoChannel, f.LinesBefore - i, f.Ends, nullptr, TextLineMax, &run.unsound));
+    if (PeekIoResult() != 0 && !WriteOk(run, IoChannel.failed ? WriteStep::WriteBefore : WriteStep::ReadBefore))
       return false;
     if (i >= f.LinesBefore) break;
     ReadOverflowLine();
-    if (!WriteOk(WriteStep::ReadBefore)) return false;
-    WriteOneLine(f, Ed.LineBuffer);
-    if (!WriteOk(WriteStep::WriteBefore)) return false;
+    if (!WriteOk(run, WriteStep::ReadBefore)) return false;
+    WriteOneLine(f, Ed.LineBuffer, run);
+    if (!WriteOk(run, WriteStep::WriteBefore)) return false;
   }
   return true;
 }
@@ -79,7 +71,7 @@ bool WriteLinesBefore(const FileState& f) {
 // The lines that follow the lines in memory (overflow lines NextFileLine..
 // its end); count grows by the lines written. Writes nothing while
 // NextFileLine is 0. The lines go through after when it is given.
-bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter* after) {
+bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter* after, WriteRun& run) {
   if (!Settings.UseOverflow || f.NextFileLine <= 0) return true;
   int32_t skip;
   if (f.LinesBefore != 0) {
@@ -89,23 +81,24 @@ bool WriteLinesAfter(const FileState& f, int32_t& count, const LinesAfterWriter*
   } else {
     AssignText(OverflowChannel, f.OverflowName);
     OpenHeldText(OverflowChannel, f.Overflow, false);
-    if (!WriteOk(WriteStep::OpenAfter)) return false;
+    if (!WriteOk(run, WriteStep::OpenAfter)) return false;
     skip = f.NextFileLine - 1;
   }
   for (int32_t i = 0; i < skip && !EofText(OverflowChannel); ++i) {
     ReadLine(OverflowChannel, Ed.LineBuffer);
-    if (!WriteOk(WriteStep::ReadAfter)) return false;
+    if (!WriteOk(run, WriteStep::ReadAfter)) return false;
   }
-  if (after) return (*after)(OverflowChannel, IoChannel, count);
+  if (after) return (*after)(OverflowChannel, IoChannel, count, run);
   for (;;) {
-    count += static_cast<int32_t>(CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends, nullptr, TextLineMax,
-                                                        &Run.unsound));
-    if (PeekIoResult() != 0 && !WriteOk(IoChannel.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter)) return false;
+    count += static_cast<int32_t>(
+        CopyPlainLines(OverflowChannel, IoChannel, INT64_MAX, f.Ends, nullptr, TextLineMax, &run.unsound));
+    if (PeekIoResult() != 0 && !WriteOk(run, IoChannel.failed ? WriteStep::WriteAfter : WriteStep::ReadAfter))
+      return false;
     if (EofText(OverflowChannel)) break;
     ReadOverflowLine();
-    if (!WriteOk(WriteStep::ReadAfter)) return false;
-    WriteOneLine(f, Ed.LineBuffer);
-    if (!WriteOk(WriteStep::WriteAfter)) return false;
+    if (!WriteOk(run, WriteStep::ReadAfter)) return false;
+    WriteOneLine(f, Ed.LineBuffer, run);
+    if (!WriteOk(run, WriteStep::WriteAfter)) return false;
     ++count;
   }
   return true;
@@ -130,29 +123,29 @@ enum class WrittenFor { File, Overflow };
 // Writes every line of the text through the opened output; false when it
 // failed (the alert was shown and the output discarded). The new line count
 // goes to count.
-bool WriteText(FileState& f, int32_t& count, WrittenFor form, const LinesAfterWriter* after = nullptr) {
-  Run.unsound = 0;
-  if (!WriteLinesBefore(f)) return false;
+bool WriteText(FileState& f, int32_t& count, WrittenFor form, WriteRun& run, const LinesAfterWriter* after = nullptr) {
+  run.unsound = 0;
+  if (!WriteLinesBefore(f, run)) return false;
   for (LineRec* l = FirstLine(f.TopLine); l; l = l->next) {
-    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++Run.unsound;
+    if (!LineReadsBackAlike(reinterpret_cast<const char*>(l->text), l->len, f.Ends)) ++run.unsound;
     WriteMemoryLine(IoChannel, l, RulesOf(f));
-    if (!WriteOk(WriteStep::WriteMemory)) return false;
+    if (!WriteOk(run, WriteStep::WriteMemory)) return false;
     if (l == f.LastLine) break;
   }
   count = f.LinesBefore + (f.LastLine ? f.LastLine->number : 0);
-  if (!WriteLinesAfter(f, count, after)) return false;
+  if (!WriteLinesAfter(f, count, after, run)) return false;
   // The last line was written with its line end, whichever way it came.
   if (form == WrittenFor::File && EndsWithoutLineEnd(f)) TakeBackText(IoChannel, LineEndBytes(f.Ends));
   FlushText(IoChannel);
-  if (!WriteOk(WriteStep::Flush)) return false;
-  if (Run.output == OutputKind::Plain) {
+  if (!WriteOk(run, WriteStep::Flush)) return false;
+  if (run.output == WriteOutput::Plain) {
     CloseText(IoChannel);
-    if (!WriteOk(WriteStep::Close)) return false;
+    if (!WriteOk(run, WriteStep::Close)) return false;
   }
   if (f.NextFileLine > 0 || f.LinesBefore > 0) {
     CloseText(OverflowChannel);
     if (Settings.UseOverflow) {
-      if (!WriteOk(WriteStep::CloseOverflow)) return false;
+      if (!WriteOk(run, WriteStep::CloseOverflow)) return false;
     } else {
       TextUp.readIoResult();
     }
@@ -203,9 +196,7 @@ std::string BackupPath(const FileState& f, bool ownName, const std::string& host
 }  // namespace
 
 std::string HostBackupPath(const std::string& hostPath) {
-  std::string ext = BackupExtension();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return hostPath + "." + ext;
+  return hostPath + "." + LowerAscii(BackupExtension());
 }
 
 TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& backup,
@@ -236,11 +227,12 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return TextSave::Failed;
   }
-  Run.output = OutputKind::Safe;
+  WriteRun run{WriteOutput::Safe};
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = !WriteText(f, count, WrittenFor::File);
+  bool failed = !WriteText(f, count, WrittenFor::File, run);
+  LastUnsound = run.unsound;
   WorkEnd();
   if (!failed) {
     const FileStamp before = HostFileStamp(host);
@@ -252,7 +244,6 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
       if (!mayGoOnWithoutBackup()) {
         AbortSafeSave(IoChannel);
         TextUp.readIoResult();
-        Run.output = OutputKind::None;
         // The try at the backup changed the file's status time (a second
         // name came and went): no change of the file's own.
         if (UpperAscii(target) == UpperAscii(f.FileName) && SameStamp(before, f.DiskStamp))
@@ -261,9 +252,8 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
       }
       CommitSafeSaveWithBackupAt(IoChannel, target, "", LinkedTarget::WriteInPlace);
     }
-    failed = !WriteOk(WriteStep::Close);
+    failed = !WriteOk(run, WriteStep::Close);
   }
-  Run.output = OutputKind::None;
   return failed ? TextSave::Failed : TextSave::Saved;
 }
 
@@ -279,14 +269,14 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
     TextUp.alert("Cannot create file: " + TextUp.ioErrorText(r) + reason);
     return false;
   }
-  Run.output = OutputKind::Plain;
+  WriteRun run{WriteOutput::Plain};
   StartLineIndex(IoChannel);
   int32_t count = 0;
   BeginWriteMeter(f);
-  bool failed = !WriteText(f, count, WrittenFor::Overflow, after);
+  bool failed = !WriteText(f, count, WrittenFor::Overflow, run, after);
+  LastUnsound = run.unsound;
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
-  Run.output = OutputKind::None;
   if (failed) return false;
   f.TotalLines = count;
   f.LineIndex = std::move(index);
@@ -302,45 +292,33 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
     DiscardIoResult();
     return false;
   }
-  Run.output = OutputKind::Plain;
-  Run.quiet = true;
+  WriteRun run{WriteOutput::Plain, true};
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
-  const bool failed = !WriteText(f, count, WrittenFor::File);
-  Run.output = OutputKind::None;
-  Run.quiet = false;
+  const bool failed = !WriteText(f, count, WrittenFor::File, run);
+  LastUnsound = run.unsound;
   DiscardIoResult();
   return !failed;
 }
 
-int64_t LinesNotReadBackAlike() { return Run.unsound; }
+int64_t LinesNotReadBackAlike() { return LastUnsound; }
 
-bool WriteOk(WriteStep step) {
+bool WriteOk(const WriteRun& run, WriteStep step) {
   const std::string reason = PendingReasonText();
   int r = IoResult();
   if (r == 0) return true;
-  if (!Run.quiet)
+  if (!run.quiet)
     TextUp.alert("Caution: *** Error writing to Disk(" + std::string(1, static_cast<char>(step)) + "-" + std::to_string(r) +
           ") ***" + reason);
-  DiscardOutput();
+  DiscardOutput(run);
   return false;
 }
 
-void DiscardOutput() {
-  switch (Run.output) {
-    case OutputKind::Safe:
-      // The user's file was never touched: only the new file goes.
-      AbortSafeSave(IoChannel);
-      break;
-    case OutputKind::Plain:
-      // The new overflow file stays held; the overflow store deletes it.
-      CloseText(IoChannel);
-      break;
-    case OutputKind::None:
-      CloseText(IoChannel);
-      break;
-  }
-  Run.output = OutputKind::None;
+void DiscardOutput(const WriteRun& run) {
+  if (run.output == WriteOutput::Safe)
+    AbortSafeSave(IoChannel);  // the user's file was never touched: only the new file goes
+  else
+    CloseText(IoChannel);  // the new overflow file stays held; the overflow store deletes it
   CloseText(OverflowChannel);
   TextUp.readIoResult();
 }

@@ -33,7 +33,8 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
 // file, standing at the first of them) to out, changing them on the way;
 // count grows by the lines written. True when they are all written; false
 // when it failed or gave up (after WriteOk or DiscardOutput).
-using LinesAfterWriter = std::function<bool(TextChannel& in, TextChannel& out, int32_t& count)>;
+struct WriteRun;
+using LinesAfterWriter = std::function<bool(TextChannel& in, TextChannel& out, int32_t& count, const WriteRun& run)>;
 // Writes the whole text of f into the new overflow file newName, just
 // created and held as next, and makes TotalLines its line count and
 // LineIndex its index; the lines after memory go through after when given.
@@ -63,10 +64,21 @@ enum class WriteStep : char {
   Close = '8',          // closing the output, or the new file taking the old one's place
   CloseOverflow = '9',  // closing the overflow file
 };
+// How the output of a write is opened, so that a failure throws away the
+// right thing: a safe save of the user's file or a plain new file.
+enum class WriteOutput { Safe, Plain };
+// One write of a whole text: its output, whether a failure is told (not on
+// the way out), and the lines it wrote that will not read back alike.
+struct WriteRun {
+  WriteOutput output;
+  bool quiet = false;
+  int64_t unsound = 0;
+};
+
 // Reads the pending I/O result after a step of the write: true when there
 // is none; on an error shows the "Caution" alert (not in a quiet write),
 // throws the output away and returns false.
-bool WriteOk(WriteStep step);
+bool WriteOk(const WriteRun& run, WriteStep step);
 // Throws the output of the running write away without a word (the write was
 // given up).
-void DiscardOutput();
+void DiscardOutput(const WriteRun& run);

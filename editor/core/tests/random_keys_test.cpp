@@ -325,12 +325,15 @@ const LineRec* MemoryLine(const FileState& f, int32_t n) {
 // page by page) may meet a line that paging changed since the command began
 // (AlikeAsPaged), which the copy still holds as it was, and may even fit it
 // there by chance (a blank removed where the copy holds a tab and a blank).
-// So before each change the lines it touched, as they stood just before it,
-// are rebuilt from memory; where the copy holds them otherwise but alike as
-// paged, it takes them as they stood.
+// So before a change within a line (a replace, a split) the line, as it
+// stood just before it, is rebuilt from memory; where the copy holds it
+// otherwise but alike as paged, it takes it as it stood. (A join or a
+// deletion is told after its line record was freed, when TopLine may still
+// name it: memory is not walked then, and a deleted line is its removed text.)
 void FollowPaging(const FileState& f, std::vector<std::string>& lines, const Told& t) {
   std::vector<std::string> before;  // lines t.line, t.line + 1, ... before the change
-  const LineRec* l = MemoryLine(f, t.line);
+  const bool inLine = t.op == TextOp::Replace || t.op == TextOp::Split;
+  const LineRec* l = inLine ? MemoryLine(f, t.line) : nullptr;
   const size_t at = static_cast<size_t>(t.col > 0 ? t.col - 1 : 0);
   switch (t.op) {
     case TextOp::Replace: {
@@ -344,12 +347,6 @@ void FollowPaging(const FileState& f, std::vector<std::string>& lines, const Tol
       if (!l || !l->next) return;
       before.push_back(LineText(l) + LineText(l->next));
       break;
-    case TextOp::Join: {
-      if (!l || at > l->len) return;
-      const std::string now = LineText(l);
-      before = {now.substr(0, at), now.substr(at)};
-      break;
-    }
     case TextOp::DeleteLine:
       before.push_back(t.removed);
       break;
@@ -1237,6 +1234,18 @@ TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
 // other holding the rest, so that Down or PgUp on it stopped paging.
 TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
   for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
+    if (HasFailure()) return;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TwoTextsRun(seed, false);
+  }
+}
+
+// Seeds of the two-text case reported to fail the compare of a saved text
+// with the text shown (a line saved with blanks after it, as the one-text
+// seeds above did); they did not fail here, alone or after the runs before
+// them, and are kept so that they go on saving what is shown.
+TEST_F(RandomKeysOverflowTest, TwoTextsRunsOnceReportedToSaveBlanksNotShown) {
+  for (const uint32_t seed : {1009234u, 1207164u, 1307120u, 1408042u, 1507945u}) {
     if (HasFailure()) return;
     SCOPED_TRACE("seed " + std::to_string(seed));
     TwoTextsRun(seed, false);

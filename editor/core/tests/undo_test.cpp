@@ -179,6 +179,30 @@ TEST_F(UndoTest, MessagesSayWhatWasUndoneAndTheStartOfTheHistoryBeeps) {
   EXPECT_EQ(Ed.Active.CurLine, FirstLine(Ed.Active.TopLine));
 }
 
+// Row 25 as it stood at each message's pause.
+std::vector<std::string> StatusAtDelay;
+void CaptureStatusDelay(int ms) {
+  StatusAtDelay.push_back(ScreenRow(25));
+  HeadlessPresenter().delay(ms);
+}
+
+TEST_F(UndoTest, ThePositionStaysShownWhileTheMessageStands) {
+  Start({"first", "second"}, 2, 1);
+  capture.delay = CaptureStatusDelay;
+  CaptureMessages();
+  Type("ab");
+  for (KeyCode k : {Key::CtrlZ, Key::CtrlR}) {
+    StatusAtDelay.clear();
+    Keys({k});
+    ASSERT_FALSE(StatusAtDelay.empty());
+    // What the main loop shows once the message gives way.
+    ShowPosition(Ed.Active);
+    const std::string after = ScreenRow(25).substr(49, 28);
+    EXPECT_EQ(after.substr(0, 19), "Tos=1   Cp=2   Col=");
+    EXPECT_EQ(StatusAtDelay.back().substr(49, 28), after) << "key " << k;
+  }
+}
+
 TEST_F(UndoTest, ModifiedFollowsTheTextAcrossUndoAndSave) {
   WriteFile("a.txt", "one\ntwo\n");
   ASSERT_TRUE(LoadFromCommandLine("a.txt"));

@@ -236,6 +236,31 @@ TEST_F(JournalTest, CompareShowsBothTextsAtTheirFirstDifference) {
   FreeActiveText();
 }
 
+// C with the first lines different: both windows from line 1, the cursors on
+// it, and the compare's message.
+TEST_F(JournalTest, CompareWithTheFirstLinesDifferentStaysOnTheFirstLine) {
+  WriteFile("notes.txt", Joined(Numbered(10)));
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies("notes.txt", [] {
+    SetText(Ed.Active, FirstLine(Ed.Active.TopLine), "CHANGED line 1");
+    Ed.Active.Modified = true;
+  }));
+  HeadlessKeys({'c'});
+  CaptureMessages();
+  ASSERT_TRUE(LoadFromCommandLine("notes.txt"));
+  ASSERT_FALSE(RowsAtDelay.empty());
+  EXPECT_EQ(RowsAtDelay.back().substr(0, 16), "Record not equal");
+  EXPECT_EQ(Ed.ScreenMode, Mode::Vertical);
+  EXPECT_EQ(LineText(Ed.Active.TopLine), "CHANGED line 1");
+  EXPECT_EQ(Ed.Active.CurLine, Ed.Active.TopLine);
+  EXPECT_EQ(WhereY(), Ed.Active.Win.Top);
+  EXPECT_EQ(LineText(Ed.Other.TopLine), "line 1");
+  EXPECT_EQ(Ed.Other.CurLine, Ed.Other.TopLine);
+  EXPECT_EQ(Ed.Other.CursorY, Ed.Other.Win.Top);
+  DropJournal(Ed.Active);
+  FreeText(Ed.Other);
+  FreeActiveText();
+}
+
 // A file changed on disk since the work was journaled: R gives the text the
 // journal held, and a save over the changed file asks first.
 TEST_F(JournalTest, AChangedFileStillRecoversAndIsNotWrittenOverUnasked) {
