@@ -67,6 +67,7 @@ struct FileState {
   bool OverflowChanged = false; // the overflow file holds changes not yet saved
   int64_t OverflowBytes = 0;    // bytes the store wrote into the overflow file
   bool OverflowDamaged = false; // the overflow file was found not as written: the text is not whole
+  int64_t UnsoundLines = 0;     // lines of the text's last write that will not read back as written
   int32_t LinesBefore = 0;      // lines in the overflow file ahead of the first line in memory
   int32_t NextFileLine = 0;     // overflow file line that follows the last line in memory
   int32_t TotalLines = 0;       // lines in the overflow file

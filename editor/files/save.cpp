@@ -70,7 +70,7 @@ SaveOutcome OutcomeOf(TextSave end, SaveOutcome saved) {
 // A save of a text with codes that end or split lines in its lines says so:
 // the file holds every byte, but reads back as other lines.
 void SayWhenLinesReadBackOtherwise() {
-  if (LinesNotReadBackAlike() > 0) Alert("Codes 10/13/26 in lines will split the file!");
+  if (Ed.Active.UnsoundLines > 0) Alert("Codes 10/13/26 in lines will split the file!");
 }
 
 }  // namespace

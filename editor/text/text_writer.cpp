@@ -21,9 +21,6 @@
 
 namespace {
 
-// Lines of the last write that will not read back as they were written,
-// kept for LinesNotReadBackAlike.
-int64_t LastUnsound = 0;
 
 // Where a long write shows how far it has got.
 constexpr int WritePercentCol = 58;
@@ -232,7 +229,7 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
   int32_t count = 0;
   BeginWriteMeter(f);
   bool failed = !WriteText(f, count, WrittenFor::File, run);
-  LastUnsound = run.unsound;
+  f.UnsoundLines = run.unsound;
   WorkEnd();
   if (!failed) {
     const FileStamp before = HostFileStamp(host);
@@ -274,7 +271,7 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
   int32_t count = 0;
   BeginWriteMeter(f);
   bool failed = !WriteText(f, count, WrittenFor::Overflow, run, after);
-  LastUnsound = run.unsound;
+  f.UnsoundLines = run.unsound;
   WorkEnd();
   std::vector<uint64_t> index = TakeLineIndex();
   if (failed) return false;
@@ -296,12 +293,10 @@ bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out
   SetTextTable(IoChannel, f.Form == TextForm::Utf8 ? &f.Chars : nullptr);
   int32_t count = 0;
   const bool failed = !WriteText(f, count, WrittenFor::File, run);
-  LastUnsound = run.unsound;
+  f.UnsoundLines = run.unsound;
   DiscardIoResult();
   return !failed;
 }
-
-int64_t LinesNotReadBackAlike() { return LastUnsound; }
 
 bool WriteOk(const WriteRun& run, WriteStep step) {
   const std::string reason = PendingReasonText();

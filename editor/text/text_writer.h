@@ -47,9 +47,9 @@ bool RewriteOverflowFile(FileState& f, const std::string& newName, const HeldFil
 // emergency save on the way out. False when it failed.
 bool WriteTextQuietly(FileState& f, const std::string& name, const HeldFile& out);
 
-// Lines of the last write that will not read back as they were written (a
-// code 10 or 26 in them, or a CR at the end in the LF form).
-int64_t LinesNotReadBackAlike();
+// Each of the three writes leaves in f.UnsoundLines the lines it wrote that
+// will not read back as they were written (a code 10 or 26 in them, or a CR
+// at the end in the LF form).
 
 // The steps of a write, by the digit the "Caution" alert names them with.
 enum class WriteStep : char {

@@ -1118,7 +1118,7 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   if (!PerformAndCheck()) return;
   ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
   // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
-  const bool readsBackAlike = LinesNotReadBackAlike() == 0;
+  const bool readsBackAlike = Ed.Active.UnsoundLines == 0;
   FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
   DeleteOverflowFiles();
   const WindowGeom win = Ed.Active.Win;

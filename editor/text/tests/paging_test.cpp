@@ -303,7 +303,7 @@ TEST_F(PagingTest, APasteLongerThanMemoryDropsLinesBehindItAndSavesWhole) {
   SaveCommand();
   EXPECT_EQ(Bytes("BIG.TXT"), Joined(text));
   // Every line with a Ctrl-Z is counted for the warning, in memory or not.
-  EXPECT_EQ(LinesNotReadBackAlike(), 8);
+  EXPECT_EQ(f.UnsoundLines, 8);
 }
 
 TEST_F(PagingTest, ATextThatFitsWritesItsOverflowFileOnTheFirstDrop) {
