@@ -461,6 +461,27 @@ TEST_F(EmergencyCopyTest, ACopyAwayFromItsFileIsNeverAnotherFilesOrAPlantedOne) 
   }
 }
 
+// A name of the copy's record that someone planted (a link to another
+// file) is neither followed nor taken for the record: the copy and its
+// record go under the next name, and that copy is offered.
+TEST_F(EmergencyCopyTest, APlantedRecordNameIsNotFollowed) {
+  fs::create_directories(dir_ / "tmp");
+  ScopedEnv tmp("TMPDIR", (dir_ / "tmp").c_str());
+  WriteFile("precious", "mine\n");
+  fs::create_symlink(dir_ / "precious", dir_ / "tmp" / "notes.sav.id");
+  FileOnDisk("work");
+  ASSERT_NO_FATAL_FAILURE(HangUpWith("work", true));
+  std::ifstream in(dir_ / "precious", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine\n");
+  EXPECT_FALSE(fs::exists(dir_ / "tmp" / "notes.sav"));
+  ASSERT_TRUE(fs::exists(dir_ / "tmp" / "notes.sa1"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "tmp" / "notes.sa1.id")));
+  ASSERT_TRUE(AskedAtLoadOf("work", {'r'}));
+  EXPECT_EQ(Lines(), Changed);
+  DropJournal(Ed.Active);
+  FreeActiveText();
+}
+
 // Work of a run with a longer line length: the lines come back cut to this
 // run's, and the text is partial, never saved over its file.
 TEST_F(JournalTest, LinesLongerThanThisRunsLineLengthMakeAPartialText) {
