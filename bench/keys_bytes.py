@@ -6,9 +6,12 @@ which scroll the window), a PgDn (20), a character typed in the middle of a
 line (200, each taken back by Backspace, which is not counted); then the
 bytes for 220 Down and PgDn keys sent at once (faster than the screen), and
 the first screen of a small file. Each figure is printed beside the budget
-RIX keeps and the peers measured with the same method on a 10 MB prose text;
-a PgDn is also given per character of the text a page shows (22 rows of the
-text's mean line length).
+RIX keeps and the peers measured with the same method on a 10 MB prose text.
+A PgDn is also given per character it shows: the bytes are followed on a
+model of the screen (screen_model.py), and each row the key changed counts
+with its printable characters (up to its last non-blank one). Two readings:
+every changed row (the status row's fields too), and the text's rows alone;
+the old estimate (22 rows of the text's mean line length) is printed beside.
 
     python3 bench/keys_bytes.py path/to/rix24
 """
@@ -21,10 +24,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen_model  # noqa: E402
 import terminal_bytes as tb  # noqa: E402
 
 DOWN, PGDN, RIGHT = b"\x1b[B", b"\x1b[6~", b"\x1b[C"
-TEXT_ROWS = 22
+TEXT_ROWS = 22        # the old estimate's rows
+STATUS_ROWS = 2       # the message and key rows under the text
 
 # measure: (budget, the peers' figures)
 PEERS = {
@@ -52,6 +57,24 @@ def prose(lines, seed=7):
     return out
 
 
+def pages_shown(fd, screen, count):
+    """Bytes of each of count PgDn keys, and the characters each one shows:
+    the printable characters of the rows it changed, all rows and the text's
+    rows alone."""
+    sizes, every, text = [], [], []
+    for _ in range(count):
+        before = screen.snapshot()
+        os.write(fd, PGDN)
+        out = tb.read_until_quiet(fd)
+        screen.feed(out)
+        after = screen.snapshot()
+        changed = [r for r in range(screen.rows) if after[r] != before[r]]
+        sizes.append(len(out))
+        every.append(sum(len(after[r]) for r in changed))
+        text.append(sum(len(after[r]) for r in changed if r < screen.rows - STATUS_ROWS))
+    return sizes, every, text
+
+
 def at_once(fd, keys):
     os.write(fd, keys)
     return len(tb.read_until_quiet(fd, quiet=0.3, limit=10))
@@ -74,10 +97,11 @@ def main():
         print("first screen of a 10-line file: %d bytes" % first)
         tb.stop(pid, fd)
 
-        pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT")
-        downs = tb.per_key(fd, DOWN, 200)
+        screen = screen_model.Screen(80, 25)
+        pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT", screen.feed)
+        downs = tb.per_key(fd, DOWN, 200, seen=screen.feed)
         tb.report("per Down (200, one at a time)", downs)
-        pages = tb.per_key(fd, PGDN, 20)
+        pages, every, text = pages_shown(fd, screen, 20)
         tb.report("per PgDn (20, one at a time)", pages)
         for _ in range(20):
             os.write(fd, RIGHT)
@@ -96,7 +120,13 @@ def main():
         print("\nbeside the budgets and the peers (medians, bytes):")
         beside("typed character", "%.0f" % statistics.median(typed))
         beside("Down", "%.0f" % statistics.median(downs))
-        beside("PgDn", "%.0f = %.2f x" % (page, page / shown))
+        ratios = [b / c for b, c in zip(pages, every)]
+        text_ratios = [b / c for b, c in zip(pages, text)]
+        beside("PgDn", "%.0f = %.3f x" % (page, statistics.median(ratios)))
+        print("  %-18s per changed row's characters (median %.0f): %.3f x; of the text's rows alone (median %.0f): %.3f x;"
+              % ("", statistics.median(every), statistics.median(ratios), statistics.median(text),
+                 statistics.median(text_ratios)))
+        print("  %-18s the old estimate, %d rows x the mean line (%.0f): %.2f x" % ("", TEXT_ROWS, shown, page / shown))
         beside("220 keys at once", "%d" % burst)
         beside("first screen", "%d" % first)
     finally:

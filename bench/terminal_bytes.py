@@ -55,7 +55,8 @@ def read_until_quiet(fd, quiet=QUIET, limit=2.0):
     return timed_until_quiet(fd, quiet, limit)[0]
 
 
-def start(rix24, directory, name):
+def start(rix24, directory, name, seen=None):
+    """Starts rix24 on name; seen, when given, is handed the bytes of the first screen."""
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(directory)
@@ -63,19 +64,27 @@ def start(rix24, directory, name):
         os.execve(rix24, [rix24, name], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     first = read_until_quiet(fd, quiet=0.5, limit=START_WAIT)
+    if seen:
+        seen(first)
     return pid, fd, len(first)
 
 
-def per_key(fd, key, count, undo=None):
+def per_key(fd, key, count, undo=None, seen=None):
     """Bytes answered to each of count presses of key; undo, when given, is
-    sent (and not counted) after each press, so that the text stays as it was."""
+    sent (and not counted) after each press, so that the text stays as it was;
+    seen, when given, is handed every byte read."""
     sizes = []
     for _ in range(count):
         os.write(fd, key)
-        sizes.append(len(read_until_quiet(fd)))
+        out = read_until_quiet(fd)
+        sizes.append(len(out))
+        if seen:
+            seen(out)
         if undo:
             os.write(fd, undo)
-            read_until_quiet(fd)
+            out = read_until_quiet(fd)
+            if seen:
+                seen(out)
     return sizes
 
 

@@ -310,6 +310,22 @@ bool AdoptHeldFile(HeldFile& held, const std::string& hostPath, uint64_t dev, ui
   return true;
 }
 
+bool OpenOwnFile(HeldFile& held, const std::string& hostPath, bool ownerOnly) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (ownerOnly && (st.st_mode & 077))) {
+    close(fd);
+    return false;
+  }
+  held.fd = fd;
+  held.path = hostPath;
+  held.dev = static_cast<uint64_t>(st.st_dev);
+  held.ino = static_cast<uint64_t>(st.st_ino);
+  held.temporary = false;
+  return true;
+}
+
 int64_t HeldFileSize(const HeldFile& held) {
   struct stat st;
   if (held.fd < 0 || fstat(held.fd, &st) != 0) return -1;

@@ -81,6 +81,11 @@ bool SyncHeldFile(const HeldFile& held);
 // (device and inode) and the user's own, held and listed as this program's.
 // False when it is not there as it was.
 bool AdoptHeldFile(HeldFile& held, const std::string& hostPath, uint64_t dev, uint64_t ino);
+// Opens the file at hostPath for reading only when it is the user's own
+// regular file and its name no symbolic link (a file another user planted in
+// a shared directory, or a link there, is refused); with ownerOnly, also
+// only when no one else may read or write it. Not listed. False when not so.
+bool OpenOwnFile(HeldFile& held, const std::string& hostPath, bool ownerOnly);
 // Bytes in the held file now; -1 when unknown.
 int64_t HeldFileSize(const HeldFile& held);
 // Raw transfers of n bytes at offset in the held file (the swap file's

@@ -408,7 +408,9 @@ void RewriteRow(ScreenWriter& w, int row, int x, const ShownCell* want, std::str
       }
     }
     // A run of one character: the character, then repeat it.
-    const int same = std::min(SameRun(want, row, x), w.termCols - 1 - x);
+    int same = std::min(SameRun(want, row, x), w.termCols - 1 - x);
+    // Cells at the run's end that already show it are skipped, not repeated.
+    while (same > 1 && Shown(w, row, x + same - 1) == cell) --same;
     if (same >= 3 && !c.rep.empty()) {
       std::string expanded = ExpandCap(c.rep, 'A', same);
       if (!expanded.empty() && expanded[0] == 'A' &&
@@ -594,15 +596,74 @@ void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
     w.regionFull = t.regionFull;
     w.row = w.col = -1;
   }
+  // With bce the rows it opens are blank in the background in force, as
+  // an erase leaves them; otherwise they are not relied on.
+  const ShownCell opened = c.bce && w.sgrKnown && !(w.sgr & LookReverse) ? ErasedCell(w, w.sgr) : UnknownCell;
   ShownCell* s = w.shown;
   if (k > 0) {
     std::memmove(s + top * ScreenCols, s + (top + n) * ScreenCols, sizeof(ShownCell) * static_cast<size_t>((bottom - top + 1 - n) * ScreenCols));
-    for (int i = (bottom - n + 1) * ScreenCols; i < (bottom + 1) * ScreenCols; ++i) s[i] = UnknownCell;
+    for (int i = (bottom - n + 1) * ScreenCols; i < (bottom + 1) * ScreenCols; ++i) s[i] = opened;
   } else {
     std::memmove(s + (top + n) * ScreenCols, s + top * ScreenCols, sizeof(ShownCell) * static_cast<size_t>((bottom - top + 1 - n) * ScreenCols));
-    for (int i = top * ScreenCols; i < (top + n) * ScreenCols; ++i) s[i] = UnknownCell;
+    for (int i = top * ScreenCols; i < (top + n) * ScreenCols; ++i) s[i] = opened;
   }
 }
+
+// A band of rows whose old text is mostly not wanted (a new page) can be
+// blanked by scrolling all of it out, when the terminal fills what opens with
+// the background in force: then no row needs its old tail erased. The
+// estimated saving, 0 when none, and the band and its blank.
+int ClearGain(const ScreenWriter& w, const ShownCell* want, int& top, int& bottom, Look& look) {
+  if (!w.caps->bce || w.termCols != ScreenCols) return 0;
+  // The band is blanked in the look of the first wanted blank, which is
+  // then in force for the text written on it.
+  int i = 0;
+  while (i < ScreenCols * ScreenRows && !(want[i].cp == U' ' && !(want[i].look & LookReverse))) ++i;
+  if (i == ScreenCols * ScreenRows) return 0;
+  look = want[i].look;
+  const ShownCell blank = ErasedCell(w, look);
+  // Each row priced exactly as it is and blanked, from its first change on.
+  auto price = [&](ScreenWriter& t, int r) {
+    int first = 0;
+    while (first < ScreenCols && Shown(t, r, first) == Want(want, r, first)) ++first;
+    if (first >= ScreenCols) return 0;
+    t.row = r;
+    t.col = first;
+    t.sgr = want[r * ScreenCols + first].look;
+    t.sgrKnown = true;
+    std::string bytes;
+    WriteRow(t, r, want, bytes);
+    return static_cast<int>(bytes.size());
+  };
+  int gain[ScreenRows];
+  for (int r = 0; r < ScreenRows; ++r) {
+    ScreenWriter t = w;
+    gain[r] = price(t, r);
+    t = w;
+    for (int x = 0; x < ScreenCols; ++x) Shown(t, r, x) = blank;
+    gain[r] -= price(t, r);
+  }
+  int best = 0;
+  for (int t = 0; t < ScreenRows; ++t) {
+    int total = 0;
+    for (int b = t; b < ScreenRows; ++b) {
+      total += gain[b];
+      if (total > best) {
+        best = total;
+        top = t;
+        bottom = b;
+      }
+    }
+  }
+  return best;
+}
+
+// Blanks rows top..bottom in look (the look in force when it leaves the same blank).
+void ClearRows(ScreenWriter& w, int top, int bottom, Look look, std::string& out) {
+  WriteLook(w, w.sgrKnown && ErasedCell(w, w.sgr) == ErasedCell(w, look) ? w.sgr : look, out);
+  ScrollRows(w, top, bottom, bottom - top + 1, out);
+}
+
 
 bool CanScroll(const TermCaps& c) {
   return !c.csr.empty() || ((!c.dl.empty() || !c.dl1.empty()) && (!c.il.empty() || !c.il1.empty()));
@@ -742,7 +803,10 @@ void WriteNeutral(ScreenWriter& w, std::string& out) {
   w.sgrKnown = false;
 }
 
-void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
+namespace {
+
+// The frame from the shown cells as they are.
+void WriteChanges(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
   if (CanScroll(*w.caps))
     for (int i = 0; i < 4 && ScrollOnce(w, want, out); ++i) {
     }
@@ -868,4 +932,27 @@ void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool m
     WriteRow(w, j.row, want, out);
   }
   if (moveCursor) WriteMove(w, row, col, out);
+}
+
+}  // namespace
+
+void WriteFrame(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
+  // A new page: blanking the rows first may save erasing their old tails.
+  // Both ways are written out and the cheaper one is sent.
+  int top = 0, bottom = -1;
+  Look look = 0;
+  if (CanScroll(*w.caps) && ClearGain(w, want, top, bottom, look) > 0) {
+    ScreenWriter cleared = w;
+    std::string viaClear;
+    ClearRows(cleared, top, bottom, look, viaClear);
+    WriteChanges(cleared, want, row, col, moveCursor, viaClear);
+    ScreenWriter plain = w;
+    std::string direct;
+    WriteChanges(plain, want, row, col, moveCursor, direct);
+    const bool clear = viaClear.size() < direct.size();
+    w = clear ? cleared : plain;
+    out += clear ? viaClear : direct;
+    return;
+  }
+  WriteChanges(w, want, row, col, moveCursor, out);
 }

@@ -93,20 +93,26 @@ char Ask(const std::string& text, const std::string& keys) {
   return answer;
 }
 
-// The newest emergency copy of the file that is newer than the file.
+// The newest emergency copy of the file that is newer than the file: beside
+// it, in the temporary directory or in the home directory, only one that is
+// recognisably this file's copy (another file's of the same name is not).
 std::string NewerCopy(const std::string& hostPath) {
   const FileStamp file = HostFileStamp(hostPath);
+  const std::string last = hostPath.substr(hostPath.find_last_of('/') + 1);
   std::string best;
   int64_t bestNs = 0;
-  // The copy's name follows the text's form, unknown until it is loaded:
-  // both names are looked at.
-  for (int k = 0; k < 2 * CopyNames; ++k) {
-    const int i = k % CopyNames;
-    const std::string p = EmergencyName(hostPath, k < CopyNames ? LineEnds::Lf : LineEnds::CrLf, i);
-    const FileStamp s = HostFileStamp(p);
-    if (s.exists && (!file.exists || s.changedNs > file.changedNs) && s.changedNs > bestNs) {
-      best = p;
-      bestNs = s.changedNs;
+  for (const std::string& dir : EmergencyPlaces(hostPath)) {
+    // The copy's name follows the text's form, unknown until it is loaded:
+    // both names are looked at.
+    for (int k = 0; k < 2 * CopyNames; ++k) {
+      const int i = k % CopyNames;
+      const std::string p = EmergencyName(dir + "/" + last, k < CopyNames ? LineEnds::Lf : LineEnds::CrLf, i);
+      const FileStamp s = HostFileStamp(p);
+      if (s.exists && (!file.exists || s.changedNs > file.changedNs) && s.changedNs > bestNs &&
+          IsEmergencyCopyOf(p, hostPath)) {
+        best = p;
+        bestNs = s.changedNs;
+      }
     }
   }
   return best;
@@ -114,10 +120,7 @@ std::string NewerCopy(const std::string& hostPath) {
 
 void RemoveWork(const RecoveryOffer& o) {
   if (!o.journal.path.empty()) RemoveFoundJournal(o.journal);
-  if (!o.copyPath.empty()) {
-    DosErase(DosFromHostPath(o.copyPath));
-    DiscardIoResult();  // gone already: nothing to say
-  }
+  if (!o.copyPath.empty()) RemoveEmergencyCopy(o.copyPath);
 }
 
 }  // namespace

@@ -18,6 +18,25 @@
 #include "editor/core/tests/editor_fixture.h"
 #include "editor/files/load.h"
 
+// An environment variable set for a part of a test, put back afterwards.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 class FilesTest : public EditorTest {
  protected:
   void SetUp() override {

@@ -320,25 +320,6 @@ TEST_F(HostFilesTest, StaleSaveFilesGoOnesInUseStay) {
 
 namespace {
 
-// An environment variable set for a part of a test, put back afterwards.
-struct ScopedEnv {
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 // Ends the program by a signal's code when a test sets TerminationSignal;
 // puts the flag back afterwards.
 class SignalTest : public HostFilesTest {

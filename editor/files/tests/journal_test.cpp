@@ -6,6 +6,7 @@
 // process that edits and ends without its clean-up.
 #include "editor/files/journal.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +18,14 @@
 
 #include "common/journal_file.h"
 #include "editor/text/text_change.h"
+#include "editor/files/emergency_save.h"
 #include "editor/files/recovery.h"
 #include "editor/files/save.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class JournalTest : public FilesTest {
  protected:
@@ -309,6 +313,172 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   EXPECT_EQ(Lines(), Changed);
   EXPECT_FALSE(Ed.Active.Modified);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "notes.sav"));
+  FreeActiveText();
+}
+
+// An earlier run with the text of dir/notes.txt changed as ChangeSecondLine
+// changes it ends by a hang-up: its emergency copy goes where it can. With
+// away, the file's directory is gone at that moment (renamed, and back
+// afterwards: the file is the same file), so the copy goes elsewhere.
+class EmergencyCopyTest : public JournalTest {
+ protected:
+  void HangUpWith(const std::string& dir, bool away) {
+    const fs::path path = dir_ / dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = LoadFromCommandLine(dir + "/notes.txt");
+      ChangeSecondLine();
+      if (away) ok = ok && rename(path.c_str(), (path.string() + ".away").c_str()) == 0;
+      AddExitHook(EmergencySave);  // as start-up sets it
+      TerminationSignal = SIGHUP;
+      ok = ok && ExitCodeOf([] { ProgramExit(128 + SIGHUP); }) == 128 + SIGHUP;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (away) {
+      ASSERT_EQ(rename((path.string() + ".away").c_str(), path.c_str()), 0);
+    }
+  }
+  // dir/notes.txt as on disk, ten seconds older than any copy.
+  void FileOnDisk(const std::string& dir) {
+    fs::create_directories(dir_ / dir);
+    WriteFile(dir + "/notes.txt", Joined(Disk));
+    const fs::path file = dir_ / dir / "notes.txt";
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
+  }
+  // Loads dir/notes.txt with the answers queued: true when it was asked
+  // about work (the answers taken), else the answers are dropped.
+  bool AskedAtLoadOf(const std::string& dir, std::initializer_list<KeyCode> answers) {
+    HeadlessKeys(answers);
+    EXPECT_TRUE(LoadFromCommandLine(dir + "/notes.txt"));
+    const bool asked = HeadlessKeysLeft() == 0;
+    while (HeadlessKeysLeft() > 0) GetKey();
+    return asked;
+  }
+};
+
+// The copy is offered from each place it can be in, and R and D do with it
+// what they do with a copy beside the file; one away from its file comes
+// with its owner-only record.
+TEST_F(EmergencyCopyTest, ACopyBesideInTmpdirOrHomeIsOfferedForItsFile) {
+  fs::create_directories(dir_ / "tmp");
+  fs::create_directories(dir_ / "home");
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+    bool away;
+    fs::path copy;
+  } cases[] = {{"beside the file", (dir_ / "tmp").string(), false, dir_ / "work" / "notes.sav"},
+               {"in $TMPDIR", (dir_ / "tmp").string(), true, dir_ / "tmp" / "notes.sav"},
+               {"in the home directory", "/proc/self", true, dir_ / "home" / "notes.sav"}};
+  ScopedEnv home("HOME", (dir_ / "home").c_str());
+  for (const Case& c : cases) {
+    ScopedEnv tmp("TMPDIR", c.tmpdir.c_str());
+    for (const char answer : {'r', 'd'}) {
+      SCOPED_TRACE(std::string(c.what) + ", answered " + answer);
+      FileOnDisk("work");
+      ASSERT_NO_FATAL_FAILURE(HangUpWith("work", c.away));
+      ASSERT_TRUE(fs::exists(c.copy));
+      const fs::path record = c.copy.string() + ".id";
+      EXPECT_EQ(fs::exists(record), c.away);
+      if (c.away) {
+        EXPECT_EQ(fs::status(record).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+      }
+      EXPECT_TRUE(Journals().empty()) << "the copy is the work";
+      if (answer == 'r') {
+        ASSERT_TRUE(AskedAtLoadOf("work", {'r'}));
+        EXPECT_EQ(Lines(), Changed);
+        EXPECT_EQ(Ed.Active.FileName, "WORK/NOTES.TXT");
+        EXPECT_TRUE(Ed.Active.Modified);
+        DropJournal(Ed.Active);
+        fs::remove(c.copy);
+        fs::remove(record);
+      } else {
+        ASSERT_TRUE(AskedAtLoadOf("work", {'d', 'y'}));
+        EXPECT_EQ(Lines(), Disk);
+        EXPECT_FALSE(Ed.Active.Modified);
+        EXPECT_FALSE(fs::exists(c.copy));
+        EXPECT_FALSE(fs::exists(record));
+      }
+      FreeActiveText();
+    }
+  }
+}
+
+// A copy in a shared directory is offered only when it is recognisably this
+// file's: not another file's copy of the same name, not one of another user,
+// not through a planted link, not with a record others could have written,
+// not for a file that is another file now.
+TEST_F(EmergencyCopyTest, ACopyAwayFromItsFileIsNeverAnotherFilesOrAPlantedOne) {
+  fs::create_directories(dir_ / "tmp");
+  ScopedEnv tmp("TMPDIR", (dir_ / "tmp").c_str());
+  const fs::path copy = dir_ / "tmp" / "notes.sav", record = copy.string() + ".id";
+  const auto linkTo = [](const fs::path& p) {
+    fs::rename(p, p.string() + ".real");
+    fs::create_symlink(p.string() + ".real", p);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> tamper;
+  } cases[] = {
+      {"untouched (offered)", [] {}},
+      {"another file's of the same name",
+       [&] {
+         fs::remove(copy);
+         fs::remove(record);
+         FileOnDisk("other");
+         HangUpWith("other", true);
+       }},
+      {"the copy a link", [&] { linkTo(copy); }},
+      {"the record a link", [&] { linkTo(record); }},
+      {"the copy another user's", [&] { ASSERT_EQ(chown(copy.c_str(), 64101, 64101), 0); }},
+      {"the record another user's", [&] { ASSERT_EQ(chown(record.c_str(), 64101, 64101), 0); }},
+      {"the record writable by others", [&] { fs::permissions(record, fs::perms::others_write, fs::perm_options::add); }},
+      {"the copy replaced", [&] {
+         std::ofstream(copy.string() + ".new", std::ios::binary) << "planted\n";
+         fs::rename(copy.string() + ".new", copy);
+       }},
+      {"the file another file now", [&] {
+         // Made before the old one goes: it cannot take the old one's inode.
+         FileOnDisk("new");
+         fs::rename(dir_ / "new" / "notes.txt", dir_ / "work" / "notes.txt");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOnDisk("work");
+    ASSERT_NO_FATAL_FAILURE(HangUpWith("work", true));
+    ASSERT_TRUE(fs::exists(copy));
+    c.tamper();
+    const bool offered = AskedAtLoadOf("work", {'l'});
+    EXPECT_EQ(offered, std::string(c.what) == "untouched (offered)");
+    EXPECT_EQ(Lines(), Disk);
+    FreeActiveText();
+    for (const auto& e : fs::directory_iterator(dir_ / "tmp")) fs::remove(e.path());
+  }
+}
+
+// A name of the copy's record that someone planted (a link to another
+// file) is neither followed nor taken for the record: the copy and its
+// record go under the next name, and that copy is offered.
+TEST_F(EmergencyCopyTest, APlantedRecordNameIsNotFollowed) {
+  fs::create_directories(dir_ / "tmp");
+  ScopedEnv tmp("TMPDIR", (dir_ / "tmp").c_str());
+  WriteFile("precious", "mine\n");
+  fs::create_symlink(dir_ / "precious", dir_ / "tmp" / "notes.sav.id");
+  FileOnDisk("work");
+  ASSERT_NO_FATAL_FAILURE(HangUpWith("work", true));
+  std::ifstream in(dir_ / "precious", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine\n");
+  EXPECT_FALSE(fs::exists(dir_ / "tmp" / "notes.sav"));
+  ASSERT_TRUE(fs::exists(dir_ / "tmp" / "notes.sa1"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "tmp" / "notes.sa1.id")));
+  ASSERT_TRUE(AskedAtLoadOf("work", {'r'}));
+  EXPECT_EQ(Lines(), Changed);
+  DropJournal(Ed.Active);
   FreeActiveText();
 }
 
