@@ -83,27 +83,17 @@ void ShowCursorAt(int col) {
   PaintActiveWindow();
 }
 
-}  // namespace
-
-void PasteCommand() {
-  PastedText paste = TakePastedText();
-  FileState& f = Ed.Active;
-  if (!f.CurLine || paste.text.empty()) return;
-  // The paste's characters as the text's bytes.
-  size_t leftOut = 0;
-  const std::string t =
-      f.Form == TextForm::Utf8 ? TextBytesOfUtf8(f, paste.text, leftOut) : PasteToPcBytes(paste.text, &leftOut);
-  paste.text.clear();
-  paste.text.shrink_to_fit();
-
-  // The text from the cursor on waits on a line of its own while the paste
-  // goes in before it, so that a paste cut short by memory loses none of it.
+// The text from the cursor on waits on a line of its own while the paste
+// goes in before it, so that a paste cut short by memory loses none of it.
+// Sets `rest` to that line (nullptr when the cursor stands past the line's
+// end); false when no line could be made for it.
+bool SetAsideRest(FileState& f, LineRec*& rest) {
   PadToCursor(1);
   const int col = CurrentColumn();
   LineRec* first = f.CurLine;
-  LineRec* rest = nullptr;
+  rest = nullptr;
   if (col <= first->len) {
-    if (!OpenLineAfter()) return;
+    if (!OpenLineAfter()) return false;
     rest = f.CurLine;
     const bool tabsInStep = TabsInStep(first);
     SetText(f, rest, LineText(first).substr(static_cast<size_t>(col - 1)));
@@ -112,8 +102,13 @@ void PasteCommand() {
     MoveBlockEnds(first, col, rest, -(col - 1));
     f.CurLine = first;
   }
-  f.Modified = true;
+  return true;
+}
 
+// Puts the paste's bytes in from the end of CurLine on, opening a line at
+// each line end and where a line reaches the longest a line may be. Returns
+// true when some line was wrapped that way.
+bool PutPastedBytes(FileState& f, const std::string& t) {
   bool wrapped = false;
   // The characters for CurLine gather in `run` and go in as one change before
   // the paste moves on to a new line (making room may write CurLine out).
@@ -156,15 +151,11 @@ void PasteCommand() {
     if (stopped) break;
   }
   putRun();
+  return wrapped;
+}
 
-  // The text that stood after the cursor joins the paste's last line when it fits.
-  LineRec* last = f.CurLine;
-  const int endCol = last->len + 1;
-  if (rest && last->len + rest->len <= Ed.MaxLineLen) {
-    MoveBlockEnds(rest, 0, last, last->len);
-    JoinNext(f, last);  // rest is the line after the paste's last
-  }
-  ShowCursorAt(endCol);
+// The standing texts for what the paste could not take as it came.
+void SayWhatThePasteChanged(const FileState& f, bool wrapped, size_t leftOut, bool cut) {
   if (wrapped)
     ShowMessage(Settings.ControlColor,
                 "Pasted lines over " + std::to_string(Ed.MaxLineLen) + " characters go on in the next line!",
@@ -175,7 +166,36 @@ void PasteCommand() {
         std::to_string(leftOut) + (f.Form == TextForm::Pc ? " characters not in the PC character set left out!"
                                                           : " characters left out: the text holds 128 kinds already!"),
         MessageEnd::StandingText, MessageSound::Beep);
-  if (paste.cut)
+  if (cut)
     ShowMessage(Settings.ControlColor, "Paste too long: only its first 16 MB were taken!", MessageEnd::StandingText,
                 MessageSound::Beep);
+}
+
+}  // namespace
+
+void PasteCommand() {
+  PastedText paste = TakePastedText();
+  FileState& f = Ed.Active;
+  if (!f.CurLine || paste.text.empty()) return;
+  // The paste's characters as the text's bytes.
+  size_t leftOut = 0;
+  const std::string t =
+      f.Form == TextForm::Utf8 ? TextBytesOfUtf8(f, paste.text, leftOut) : PasteToPcBytes(paste.text, &leftOut);
+  paste.text.clear();
+  paste.text.shrink_to_fit();
+
+  LineRec* rest = nullptr;
+  if (!SetAsideRest(f, rest)) return;
+  f.Modified = true;
+  const bool wrapped = PutPastedBytes(f, t);
+
+  // The text that stood after the cursor joins the paste's last line when it fits.
+  LineRec* last = f.CurLine;
+  const int endCol = last->len + 1;
+  if (rest && last->len + rest->len <= Ed.MaxLineLen) {
+    MoveBlockEnds(rest, 0, last, last->len);
+    JoinNext(f, last);  // rest is the line after the paste's last
+  }
+  ShowCursorAt(endCol);
+  SayWhatThePasteChanged(f, wrapped, leftOut, paste.cut);
 }
