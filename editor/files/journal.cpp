@@ -339,11 +339,12 @@ void RetireOverflowFile(FileState& f, HeldFile& old) {
   DeleteHeldFile(old);
 }
 
-bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept) {
-  // Built apart, so that a state that fails halfway leaves f as it was.
-  FileState g;
-  g.Win = f.Win;
-  Reader r{state};
+namespace {
+
+// The reading side of PutText, up to the text's lines; `overflow` says
+// whether the text had lines outside memory. False when the state does not
+// read as one this run can take.
+bool ReadTextRecord(Reader& r, FileState& g, const HeldFile& kept, bool& overflow) {
   if (r.U32() != StateVersion) return false;
   g.FileName = r.Str();
   g.BackupName = r.Str();
@@ -375,7 +376,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   g.OverflowChanged = r.U8();
   g.OutOfStep = r.U8();
   g.OverflowDamaged = r.U8();
-  const bool overflow = r.U8();
+  overflow = r.U8();
   if (overflow) {
     if (!IsHeld(kept)) return false;  // the lines outside memory are gone
     g.OverflowBytes = static_cast<int64_t>(r.U64());
@@ -387,10 +388,14 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     g.LineIndex.clear();
     for (uint32_t i = 0; i < n; ++i) g.LineIndex.push_back(r.U64());
   }
+  return true;
+}
+
+// The text's lines in memory, chained from `first` to `last`; `cut` says
+// whether a line was longer than this run's line length. A failure leaves
+// r.ok false and whatever lines were made chained for the caller to free.
+void ReadLines(Reader& r, LineRec*& first, LineRec*& last, bool& cut) {
   const uint32_t count = r.U32();
-  bool cut = false;
-  LineRec* last = nullptr;
-  LineRec* first = nullptr;
   for (uint32_t i = 0; i < count && r.ok; ++i) {
     const uint32_t len = r.U8();
     if (!r.Has(len)) break;
@@ -399,7 +404,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
       r.ok = false;
       break;
     }
-    const std::string text = state.substr(r.at, len);
+    const std::string text = r.in.substr(r.at, len);
     r.at += len;
     if (len > static_cast<uint32_t>(Ed.MaxLineLen)) cut = true;  // a run with a longer line length
     StoreLineText(l, text);
@@ -414,6 +419,48 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
     first = last = NewLineRec();  // a text always has a line
     if (!first) r.ok = false;
   }
+}
+
+// The reading side of PutView: the view, as it was. A line number beyond the
+// lines keeps the first; a view that does not read leaves g at its first line.
+void ReadView(Reader& r, FileState& g, LineRec* first) {
+  const int32_t top = r.I32(), cur = r.I32(), leftCol = r.I32();
+  const bool insert = r.U8();
+  const int32_t col = r.I32(), row = r.I32();
+  if (!r.ok) return;
+  for (LineRec* l = first; l; l = l->next) {
+    if (l->number == top) g.TopLine = l;
+    if (l->number == cur) g.CurLine = l;
+  }
+  if (g.CurLine->number < g.TopLine->number) g.TopLine = g.CurLine;
+  g.InsertMode = insert;
+  g.InsertStatus = insert ? "Isrt" : "OvrW";
+  SetLeftCol(g, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
+  const int width = g.Win.Right - g.Win.Left, height = g.Win.Bottom - g.Win.Top + 1;
+  g.CursorX = g.Win.Left + (col >= 1 && col <= width ? col : 1);
+  // The cursor's row is the current line's row below the top line (the
+  // window may have another height now).
+  int32_t rowOfLine = g.CurLine->number - g.TopLine->number + 1;
+  if (rowOfLine > height || rowOfLine != row) {
+    if (rowOfLine > height) g.TopLine = g.CurLine;
+    if (rowOfLine > height) rowOfLine = 1;
+  }
+  g.CursorY = g.Win.Top - 1 + rowOfLine;
+}
+
+}  // namespace
+
+bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept) {
+  // Built apart, so that a state that fails halfway leaves f as it was.
+  FileState g;
+  g.Win = f.Win;
+  Reader r{state};
+  bool overflow = false;
+  if (!ReadTextRecord(r, g, kept, overflow)) return false;
+  bool cut = false;
+  LineRec* last = nullptr;
+  LineRec* first = nullptr;
+  ReadLines(r, first, last, cut);
   if (!r.ok || !first) {
     if (first) FreeLines(first, last, ChainFrom::Here);
     g.TopLine = g.CurLine = g.LastLine = nullptr;
@@ -434,30 +481,7 @@ bool RestoreJournalState(FileState& f, const std::string& state, HeldFile& kept)
   if (cut) g.Partial = true;
   g.TopLine = g.CurLine = first;
   g.LastLine = last;
-  // The view, as it was: a line number beyond the lines keeps the first.
-  const int32_t top = r.I32(), cur = r.I32(), leftCol = r.I32();
-  const bool insert = r.U8();
-  const int32_t col = r.I32(), row = r.I32();
-  if (r.ok) {
-    for (LineRec* l = first; l; l = l->next) {
-      if (l->number == top) g.TopLine = l;
-      if (l->number == cur) g.CurLine = l;
-    }
-    if (g.CurLine->number < g.TopLine->number) g.TopLine = g.CurLine;
-    g.InsertMode = insert;
-    g.InsertStatus = insert ? "Isrt" : "OvrW";
-    SetLeftCol(g, leftCol >= 1 && leftCol <= Ed.MaxLineLen ? leftCol : 1);
-    const int width = g.Win.Right - g.Win.Left, height = g.Win.Bottom - g.Win.Top + 1;
-    g.CursorX = g.Win.Left + (col >= 1 && col <= width ? col : 1);
-    // The cursor's row is the current line's row below the top line (the
-    // window may have another height now).
-    int32_t rowOfLine = g.CurLine->number - g.TopLine->number + 1;
-    if (rowOfLine > height || rowOfLine != row) {
-      if (rowOfLine > height) g.TopLine = g.CurLine;
-      if (rowOfLine > height) rowOfLine = 1;
-    }
-    g.CursorY = g.Win.Top - 1 + rowOfLine;
-  }
+  ReadView(r, g, first);
   f = std::move(g);
   return true;
 }
