@@ -111,9 +111,9 @@ void Run(const std::string& dir, uint64_t bytes, const char* label, int rounds) 
     const uint64_t before = std::filesystem::file_size(src);
     HeadlessKeys({Key::Enter});
     auto t0 = Clock::now();
-    SaveFile(f.FileName, f.BackupName);
+    const SaveOutcome outcome = SaveFile(f.FileName, f.BackupName);
     save = std::min(save, Seconds(t0));
-    saved = saved && LastSaveOutcome() == SaveOutcome::Saved && std::filesystem::file_size(src) == before;
+    saved = saved && outcome == SaveOutcome::Saved && std::filesystem::file_size(src) == before;
   }
 
   std::printf("%-6s lines %9d  load to first screen %7.3f s (cp %6.3f s, %4.2fx)  save %7.3f s (cp+fsync %6.3f s, "

@@ -6,7 +6,6 @@
 #include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <immintrin.h>
 #endif
 
 #include "common/cp437.h"
@@ -265,8 +264,8 @@ void CacheTable(SequenceCache& c, const CharTable& t) {
 // UTF-8 end the decode). Leaves the rest to DecodePortableFrom; 1, or -1,
 // -2 as TurnCharacter.
 template <class Masks, class Copy>
-__attribute__((always_inline)) inline int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
-                                                       size_t& rAt, size_t& wAt, Masks masks, Copy copy) {
+int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& rAt, size_t& wAt, Masks masks,
+                 Copy copy) {
   SequenceCache cache;
   CacheTable(cache, t);
   size_t r = rAt, w = wAt;  // locals: the stores to out cannot touch them
@@ -329,34 +328,6 @@ __attribute__((always_inline)) inline int DecodeBlocks(CharTable& t, const uint8
   return got < 0 ? got : 1;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define RIX_HAVE_AVX2_DECODE 1
-__attribute__((target("avx2"))) bool DecodeToTableAvx2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
-                                                         size_t& outLen, size_t& tail, bool* full) {
-  size_t r = 0, w = 0;
-  tail = 0;
-  int got = DecodeBlocks(
-      t, in, n, out, r, w,
-      [](const uint8_t* p, uint64_t& high, uint64_t& cont) __attribute__((target("avx2"))) {
-        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        const __m256i below = _mm256_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
-        high = static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
-               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
-        cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, lo))) |
-               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, hi))))
-                   << 32;
-      },
-      [](uint8_t* o, const uint8_t* p) __attribute__((target("avx2"))) {
-        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), hi);
-      });
-  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
-  return DecodeResult(got, w, outLen, full);
-}
-#endif
 
 }  // namespace
 
@@ -384,21 +355,12 @@ bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, 
   if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
   return DecodeResult(got, w, outLen, full);
 }
-
-bool DecodeToTableWide(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
-                       bool* full) {
-#if defined(RIX_HAVE_AVX2_DECODE)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return DecodeToTableAvx2(t, in, n, out, outLen, tail, full);
-#endif
-  return DecodeToTableSse2(t, in, n, out, outLen, tail, full);
-}
 #endif
 
 bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                    bool* full) {
 #if defined(__SSE2__)
-  return DecodeToTableWide(t, in, n, out, outLen, tail, full);
+  return DecodeToTableSse2(t, in, n, out, outLen, tail, full);
 #else
   return DecodeToTablePortable(t, in, n, out, outLen, tail, full);
 #endif

@@ -52,15 +52,12 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
                    bool* full = nullptr);
 // Its forms, which give the same answers, the table included: eight bytes
 // a step; and where the processor has SSE2, blocks of 64 bytes looked at 16
-// bytes at a time, the characters looked up by their bytes, or (Wide) the
-// same 32 bytes at a time where it has AVX2 (asked at run time).
-// DecodeToTable is the fastest there is.
+// bytes at a time, the characters looked up by their bytes (an AVX2 form,
+// 32 bytes at a time, was slower on text with characters past ASCII).
 bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                            bool* full = nullptr);
 #if defined(__SSE2__)
 bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
-                       bool* full = nullptr);
-bool DecodeToTableWide(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                        bool* full = nullptr);
 #endif
 

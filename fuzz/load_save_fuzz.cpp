@@ -36,21 +36,23 @@ std::string Bytes(const char* path) {
 }
 
 // Loads f.txt and saves it under its own name; false when the editor
-// refused or could not (the file then stays as it was).
-bool LoadAndSave() {
+// refused or could not (the file then stays as it was). unsound: the lines
+// the save wrote that will not read back as written.
+bool LoadAndSave(int64_t& unsound) {
   FreshEditor();
   Settings.Compression = false;
   HeadlessOnDry(EscOnDry);
   Ed.Args = {"f.txt"};
   Ed.UseCommandLineName = true;
+  bool saved = false;
   try {
     if (!EnterFileName()) return false;
     HeadlessKeys({Key::Enter});
-    SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
+    saved = SaveFile(Ed.Active.FileName, Ed.Active.BackupName) == SaveOutcome::Saved;
+    unsound = Ed.Active.UnsoundLines;
   } catch (const HeadlessExit&) {
     return false;
   }
-  const bool saved = LastSaveOutcome() == SaveOutcome::Saved;
   DeleteOverflowFiles();
   FreeText(Ed.Active);
   return saved;
@@ -65,15 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                  static_cast<std::streamsize>(size));
   unlink("f.bck");
   const std::string before(reinterpret_cast<const char*>(data), size);
-  if (!LoadAndSave()) {
+  int64_t unsound = 0;
+  if (!LoadAndSave(unsound)) {
     if (Bytes("f.txt") != before) std::abort();  // a refused or failed save leaves the file alone
     return 0;
   }
   const std::string once = Bytes("f.txt");
   // Lines the writer knows will not read back as written (a CR at the end
   // of a line in the LF form, a code 10 or 26 in a line) change on the way.
-  if (LinesNotReadBackAlike() > 0) return 0;
-  if (!LoadAndSave()) std::abort();  // what was saved loads whole
+  if (unsound > 0) return 0;
+  if (!LoadAndSave(unsound)) std::abort();  // what was saved loads whole
   if (Bytes("f.txt") != once) std::abort();
   return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (valid) {
     const std::string host = HostPath(name);
     if (host.find('\0') != std::string::npos) std::abort();
-    (void)MakeBackupName(UpperCaseName(name));
+    (void)MakeBackupName(UpperCaseName(name), LineEnds::CrLf);
+    (void)MakeBackupName(name, LineEnds::Lf);
   }
   std::string dosName = name, mask = "*.*";
   TakeDirMask(dosName, mask);

@@ -10,12 +10,12 @@ jobs=$(nproc)
 for kind in gcc clang-sanitize; do
   dir="$here/build/test-$kind"
   case $kind in
-    gcc) cxx=g++ san=OFF ;;
-    clang-sanitize) cxx=clang++ san=ON ;;
+    gcc) cxx=g++ san=OFF bench=ON ;;       # the benchmarks are built (not run) so that they keep building
+    clang-sanitize) cxx=clang++ san=ON bench=OFF ;;
   esac
   echo "== $kind build"
   CXX=$cxx cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRIX_SANITIZE=$san -DRIX_WERROR=ON >/dev/null
+    -DRIX_SANITIZE=$san -DRIX_BENCHMARKS=$bench -DRIX_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $kind tests"
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs"

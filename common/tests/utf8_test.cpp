@@ -190,7 +190,6 @@ void ExpectFormsAgree(const std::string& in, const CharTable& start) {
   EXPECT_EQ(DecodeWith(DecodeToTable, start, in), want);
 #if defined(__SSE2__)
   EXPECT_EQ(DecodeWith(DecodeToTableSse2, start, in), want);
-  EXPECT_EQ(DecodeWith(DecodeToTableWide, start, in), want);
 #endif
 }
 

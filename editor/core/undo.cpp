@@ -364,6 +364,13 @@ void Hear(FileState& f, const TextChange& c) {
   Record(h, c);
 }
 
+// The text's last line number: memory and the overflow file's lines around it.
+int32_t LastTextLine() {
+  const FileState& f = Ed.Active;
+  const int32_t after = f.NextFileLine != 0 ? f.TotalLines - f.NextFileLine + 1 : 0;
+  return f.LinesBefore + f.LastLine->number + after;
+}
+
 // The line of the active text at text line n, paged in when it is not in
 // memory (the block question first); nullptr when it cannot be had.
 LineRec* LineOfText(int32_t n) {
@@ -380,9 +387,21 @@ LineRec* LineOfText(int32_t n) {
     return l;
   }
   // Only a line of the overflow file is paged to.
-  const int32_t after = f.NextFileLine != 0 ? f.TotalLines - f.NextFileLine + 1 : 0;
-  if (f.OverflowName.empty() || n < 1 || n > f.LinesBefore + f.LastLine->number + after) return nullptr;
+  if (f.OverflowName.empty() || n < 1 || n > LastTextLine()) return nullptr;
   return PageToTextLine(n);
+}
+
+// Line n with a neighbour in memory too (the line after it when after, else
+// either), where the text has one: paging may leave line n at an end of
+// memory, even alone there (the other text holding the rest), while a join
+// needs the next line and a line's removal must leave memory a line.
+LineRec* LineWithNeighbour(int32_t n, bool after) {
+  LineRec* l = LineOfText(n);
+  if (!l || l->next || (!after && l->prev)) return l;
+  const int32_t m = n < LastTextLine() ? n + 1 : !after && n > 1 ? n - 1 : 0;
+  if (m == 0) return l;
+  LineOfText(m);  // a page to the neighbour brings in the lines around it
+  return LineOfText(n);
 }
 
 // Room in memory for one more line, made as Enter makes it (lines away from
@@ -442,8 +461,7 @@ bool Apply(const Change& c, bool forward) {
       return n != nullptr;
     }
     case TextOp::Join: {
-      LineRec* l = LineOfText(c.line);
-      if (l && !l->next) l = LineOfText(c.line);  // the line after it is brought in around it
+      LineRec* l = LineWithNeighbour(c.line, true);
       if (!l || !l->next || l->len != c.col - 1 || l->len + l->next->len > max) return false;
       LeaveLine(f, l->next);
       JoinNext(f, l);
@@ -472,7 +490,7 @@ bool Apply(const Change& c, bool forward) {
     }
     case TextOp::DeleteLine: {
       const std::string& text = op == c.op ? c.removed : c.inserted;
-      LineRec* l = LineOfText(c.line);
+      LineRec* l = LineWithNeighbour(c.line, false);
       if (!l || Text(l) != text || (!l->prev && !l->next)) return false;
       LeaveLine(f, l);
       RemoveLine(f, l);

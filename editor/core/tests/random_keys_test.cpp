@@ -1252,4 +1252,8 @@ TEST_F(RandomKeysOverflowTest, TwoTextsRunsOnceReportedToSaveBlanksNotShown) {
   }
 }
 
+// A seed whose end-of-run undo met a pasted line that paging had left alone
+// in memory (the other text holding the rest) and refused to remove it.
+TEST_F(RandomKeysOverflowTest, TwoTextsRunWhereAnUndoRemovesALineAloneInMemory) { TwoTextsRun(1207011u, false); }
+
 }  // namespace

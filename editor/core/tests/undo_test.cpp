@@ -21,6 +21,7 @@
 #include "editor/text/text_change.h"
 #include "editor/core/undo.h"
 #include "editor/text/overflow.h"
+#include "editor/text/paging.h"
 #include "editor/files/tests/files_fixture.h"
 
 namespace {
@@ -395,6 +396,45 @@ TEST_F(UndoTest, AReplaceAllThroughTheOverflowFileIsUndoneAndRedoneWhole) {
   EXPECT_EQ(RedoSteps(), 0);
   Keys({Key::F3, Key::Enter});
   EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), replaced);
+  DeleteOverflowFiles();
+}
+
+// Paging, the other text taking memory, may leave the line a step removes
+// alone in memory, the rest of the text in the overflow file: the removal
+// brings in the lines around it instead of refusing.
+TEST_F(UndoTest, ALineAloneInMemoryIsRemovedWithTheLinesAroundItBroughtIn) {
+  UseOverflowStore();
+  Settings.Compression = false;
+  std::string original, shortened;
+  for (int i = 1; i <= 3000; ++i) {
+    original += "line " + std::to_string(i) + " of a text, a bit longer than memory\r\n";
+    if (i == 2999) shortened = original;
+  }
+  WriteFile("big.txt", original);
+  LeaveRoomFor(150);
+  HeadlessOnDry([] { return false; });
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  FileState& f = Ed.Active;
+  ASSERT_NE(f.NextFileLine, 0) << "the text fits into memory";
+  ASSERT_NE(PageToTextLine(3000), nullptr);
+  Place(3000 - f.LinesBefore, f.Win.Top, 1, 1);
+  Keys({Key::CtrlY, Key::CtrlZ});  // the last line deleted and given back
+  ASSERT_EQ(RedoSteps(), 1);
+  // Memory holds the last line only.
+  Settings.WorkSpace = 0;
+  Place(f.LastLine->number, f.Win.Top, 1, 1);
+  ASSERT_TRUE(DropLines(f.LastLine->number - 1));
+  ASSERT_EQ(f.LastLine->number, 1);
+  ASSERT_EQ(f.LinesBefore, 2999);
+  Settings.WorkSpace = 50;
+  Keys({Key::CtrlR});
+  EXPECT_EQ(RedoSteps(), 0) << ScreenRow(25);
+  Keys({Key::F3, Key::Enter});
+  EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), shortened);
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(UndoSteps(), 0);
+  Keys({Key::F3, Key::Enter});
+  EXPECT_EQ(FileBytes(HostPath("BIG.TXT")), original);
   DeleteOverflowFiles();
 }
 
