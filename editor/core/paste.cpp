@@ -44,14 +44,16 @@ bool OpenLineAfter() {
   // hold CurLine and the text waiting after it.
   FollowCurLine();
   if (HeapFreeBytes() < 2 * static_cast<uint32_t>(Ed.LineRecSize)) MakeRoom(Settings.WorkSpace, WhichFile::Active);
+  // Making room may have written the text to the overflow file and found it
+  // unmodified since: what the paste adds from here on is a change again,
+  // also when no line can be opened (the paste still joins the text after
+  // the cursor to its last line; unmodified, a page-out would drop that).
+  f.Modified = true;
   if (!MemoryCheck(MemoryFull::Terminated)) return false;
   LineRec* before = f.CurLine;
   InsertLineAfter();
   if (f.CurLine == before) return false;
   Renumber(before, ChainFrom::Here);
-  // Making room may have written the text to the overflow file and found it
-  // unmodified since: what the paste adds from here on is a change again.
-  f.Modified = true;
   return true;
 }
 

@@ -1252,6 +1252,11 @@ TEST_F(RandomKeysOverflowTest, TwoTextsRunsOnceReportedToSaveBlanksNotShown) {
   }
 }
 
+// A seed whose paste ran out of memory after making room had written the
+// text out (Modified off): the paste's join of the text after the cursor
+// was then dropped by the next page-out, the lines as they were came back.
+TEST_F(RandomKeysOverflowTest, TwoTextsRunWhereAPasteOutOfMemoryKeepsItsJoin) { TwoTextsRun(1207022u, false); }
+
 // A seed whose end-of-run undo met a pasted line that paging had left alone
 // in memory (the other text holding the rest) and refused to remove it.
 TEST_F(RandomKeysOverflowTest, TwoTextsRunWhereAnUndoRemovesALineAloneInMemory) { TwoTextsRun(1207011u, false); }
