@@ -115,10 +115,8 @@ bool PutPastedBytes(FileState& f, const std::string& t) {
   std::string run;
   std::string runTabs;  // for each character of run: not 0 for the blanks of a pasted tab
   auto putRun = [&] {
-    const size_t at = f.CurLine->len;
-    InsertChars(f, f.CurLine, f.CurLine->len + 1, run);
     // A pasted tab's blanks are saved as the tab while they stay untouched.
-    TabsPasted(f.CurLine, at, runTabs);
+    ReplaceChars(f, f.CurLine, f.CurLine->len + 1, 0, run, runTabs);
     run.clear();
     runTabs.clear();
   };

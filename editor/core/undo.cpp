@@ -1,7 +1,9 @@
 #include "editor/core/undo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "common/platform.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
+#include "editor/text/line_tabs.h"
 #include "editor/core/state.h"
 #include "editor/text/text_change.h"
 #include "editor/core/view.h"
@@ -31,6 +34,8 @@ struct Change {
   int32_t line = 0;
   int col = 0;
   std::string removed, inserted;
+  bool marks = false;  // the lines' marks are known (text_change.h)
+  LineMarks before, after, next;
 };
 
 // The history lives outside the heap budget: at most MemoryLimit bytes of
@@ -40,7 +45,8 @@ constexpr size_t MemoryLimit = size_t{1} << 20;
 constexpr size_t ChunkLimit = size_t{64} << 10;
 
 // Changes, one after the other: op, line, column, then the removed and the
-// inserted bytes, each behind its length.
+// inserted bytes, each behind its length, then a byte of MarkBits and the
+// marks it says are there (those that are all 0 are left out).
 struct Chunk {
   std::string bytes;     // while in memory
   uint64_t offset = 0;   // in the undo file, once there
@@ -115,6 +121,25 @@ uint32_t Get16(const std::string& b, size_t& at) {
   return v;
 }
 
+enum MarkBits : uint8_t { MarksKnown = 1, HasBefore = 2, HasAfter = 4, HasNext = 8 };
+
+void PutMarks(std::string& b, const LineMarks& m) {
+  Put16(b, m.readHash & 0xFFFF);
+  Put16(b, m.readHash >> 16);
+  Put16(b, m.tabsHash & 0xFFFF);
+  Put16(b, m.tabsHash >> 16);
+  b.append(reinterpret_cast<const char*>(m.readTabs), sizeof m.readTabs);
+}
+constexpr size_t MarksSize = 8 + sizeof LineMarks{}.readTabs;
+void GetMarks(const std::string& b, size_t& at, LineMarks& m) {
+  const uint32_t r = Get16(b, at);
+  m.readHash = r | Get16(b, at) << 16;
+  const uint32_t t = Get16(b, at);
+  m.tabsHash = t | Get16(b, at) << 16;
+  std::memcpy(m.readTabs, b.data() + at, sizeof m.readTabs);
+  at += sizeof m.readTabs;
+}
+
 void Encode(std::string& b, const TextChange& c) {
   b += static_cast<char>(c.op);
   Put16(b, static_cast<uint32_t>(c.line) & 0xFFFF);
@@ -124,6 +149,17 @@ void Encode(std::string& b, const TextChange& c) {
   b.append(c.removed);
   Put16(b, static_cast<uint32_t>(c.inserted.size()));
   b.append(c.inserted);
+  uint8_t bits = 0;
+  if (c.marks) {
+    bits = MarksKnown;
+    if (!NoMarks(c.before)) bits |= HasBefore;
+    if (!NoMarks(c.after)) bits |= HasAfter;
+    if (!NoMarks(c.next)) bits |= HasNext;
+  }
+  b += static_cast<char>(bits);
+  if (bits & HasBefore) PutMarks(b, c.before);
+  if (bits & HasAfter) PutMarks(b, c.after);
+  if (bits & HasNext) PutMarks(b, c.next);
 }
 
 // The changes of one chunk's bytes, in order; false when they do not parse.
@@ -142,9 +178,16 @@ bool Decode(const std::string& b, std::vector<Change>& out) {
     c.removed = b.substr(at, n);
     at += n;
     n = Get16(b, at);
-    if (b.size() - at < n) return false;
+    if (b.size() - at < n + 1) return false;
     c.inserted = b.substr(at, n);
     at += n;
+    const auto bits = static_cast<uint8_t>(b[at++]);
+    c.marks = bits & MarksKnown;
+    for (const auto& [bit, m] : {std::pair{HasBefore, &c.before}, {HasAfter, &c.after}, {HasNext, &c.next}}) {
+      if (!(bits & bit)) continue;
+      if (b.size() - at < MarksSize) return false;
+      GetMarks(b, at, *m);
+    }
     out.push_back(std::move(c));
   }
   return true;
@@ -401,32 +444,48 @@ bool Apply(const Change& c, bool forward) {
           l->len - static_cast<int>(gone.size()) + static_cast<int>(put.size()) > max)
         return false;
       ReplaceChars(f, l, c.col, static_cast<int>(gone.size()), put);
+      if (c.marks) SetMarks(l, forward ? c.after : c.before);
       return true;
     }
     case TextOp::Split: {
       if (!RoomForLine()) return false;
       LineRec* l = LineOfText(c.line);
       if (!l || c.col > l->len + 1) return false;
-      return SplitAt(f, l, c.col) != nullptr;
+      LineRec* n = SplitAt(f, l, c.col);
+      if (n && c.marks) {
+        // A split made again as it was made, or a join taken back: both
+        // lines as they stood.
+        SetMarks(l, forward ? c.after : c.before);
+        SetMarks(n, c.next);
+      }
+      return n != nullptr;
     }
     case TextOp::Join: {
       LineRec* l = LineWithNeighbour(c.line, true);
       if (!l || !l->next || l->len != c.col - 1 || l->len + l->next->len > max) return false;
       LeaveLine(f, l->next);
       JoinNext(f, l);
+      if (c.marks) SetMarks(l, forward ? c.after : c.before);
       return true;
     }
     case TextOp::InsertLine: {
       const std::string& text = op == c.op ? c.inserted : c.removed;
+      const LineMarks& marks = op == c.op ? c.after : c.before;
       if (!RoomForLine()) return false;
       if (c.line > 1) {
         LineRec* l = LineOfText(c.line - 1);
-        return l && InsertLine(f, l, text) != nullptr;
+        LineRec* n = l ? InsertLine(f, l, text) : nullptr;
+        if (n && c.marks) SetMarks(n, marks);
+        return n != nullptr;
       }
-      // Ahead of the text's first line: that line splits off whole.
+      // Ahead of the text's first line: that line splits off whole, with its marks.
       LineRec* l = LineOfText(1);
-      if (!l || !SplitAt(f, l, 1)) return false;
+      const LineMarks first = l ? MarksOf(l) : LineMarks{};
+      LineRec* n = l ? SplitAt(f, l, 1) : nullptr;
+      if (!n) return false;
+      SetMarks(n, first);
       InsertChars(f, l, 1, text);
+      SetMarks(l, c.marks ? marks : LineMarks{});
       return true;
     }
     case TextOp::DeleteLine: {

@@ -61,6 +61,22 @@ uint32_t LineHash(const uint8_t* s, size_t n) {
   return r ? r : 1;
 }
 
+LineMarks MarksOf(const LineRec* l) {
+  LineMarks m;
+  m.readHash = l->readHash;
+  m.tabsHash = l->tabsHash;
+  std::memcpy(m.readTabs, l->readTabs, sizeof m.readTabs);
+  return m;
+}
+
+void SetMarks(LineRec* l, const LineMarks& m) {
+  l->readHash = m.readHash;
+  l->tabsHash = m.tabsHash;
+  std::memcpy(l->readTabs, m.readTabs, sizeof l->readTabs);
+}
+
+bool NoMarks(const LineMarks& m) { return m.readHash == 0 && m.tabsHash == 0 && NoBits(m.readTabs); }
+
 bool TabsInStep(const LineRec* l) { return NoBits(l->readTabs) || l->tabsHash == LineHash(l->text, l->len); }
 
 bool CameAsTab(const LineRec* l, size_t i) {

@@ -12,6 +12,19 @@
 
 #include "editor/text/line_rec.h"
 
+// What a line keeps of how it came in (LineRec's readHash, tabsHash and
+// readTabs), told with the changes that alter or drop it (text_change.h) so
+// that undo can give a line back as it was.
+struct LineMarks {
+  uint32_t readHash = 0;
+  uint32_t tabsHash = 0;
+  uint8_t readTabs[sizeof LineRec{}.readTabs] = {};
+};
+LineMarks MarksOf(const LineRec* l);
+void SetMarks(LineRec* l, const LineMarks& m);
+// True when m holds nothing (a line typed in, no tab with it).
+bool NoMarks(const LineMarks& m);
+
 // A hash of a line's text, never 0.
 uint32_t LineHash(const uint8_t* s, size_t n);
 // True when the bits describe the line's text as it stands (a line without

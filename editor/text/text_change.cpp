@@ -50,7 +50,19 @@ void TellChange(FileState& f, const TextChange& c) {
   for (TextListener l : Listeners()) l(f, c);
 }
 
-void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with) {
+// A change of content with its lines' marks.
+TextChange Marked(TextOp op, int32_t line, int col, std::string_view removed, std::string_view inserted) {
+  TextChange c;
+  c.op = op;
+  c.line = line;
+  c.col = col;
+  c.removed = removed;
+  c.inserted = inserted;
+  c.marks = true;
+  return c;
+}
+
+void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs) {
   if (count == 0 && with.empty()) return;
   const int len = l->len;
   const int n = static_cast<int>(with.size());
@@ -58,13 +70,19 @@ void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view
   char removed[256];
   const bool told = TextListened();
   if (told && count > 0) std::memcpy(removed, l->text + col - 1, static_cast<size_t>(count));
+  const LineMarks before = told ? MarksOf(l) : LineMarks{};
   const bool tabsInStep = TabsInStep(l);
   if (n != count)
     std::memmove(l->text + col - 1 + n, l->text + col - 1 + count, static_cast<size_t>(len - (col - 1) - count));
   if (n > 0) std::memcpy(l->text + col - 1, with.data(), static_cast<size_t>(n));
   l->len = static_cast<uint8_t>(len - count + n);
   TabsSpliced(l, tabsInStep, static_cast<size_t>(col - 1), static_cast<size_t>(count), static_cast<size_t>(n));
-  if (told) Tell(f, TextOp::Replace, TextLineOf(f, l), col, std::string_view(removed, static_cast<size_t>(count)), with);
+  TabsPasted(l, static_cast<size_t>(col - 1), tabs);
+  if (!told) return;
+  TextChange c = Marked(TextOp::Replace, TextLineOf(f, l), col, std::string_view(removed, static_cast<size_t>(count)), with);
+  c.before = before;
+  c.after = MarksOf(l);
+  TellChange(f, c);
 }
 
 void CutLine(FileState& f, LineRec* l, int n) {
@@ -122,7 +140,11 @@ LineRec* InsertLine(FileState& f, LineRec* after, std::string_view text) {
   after->next = l;
   if (f.LastLine == after) f.LastLine = l;
   Renumber(l, ChainFrom::Here);
-  if (TextListened()) Tell(f, TextOp::InsertLine, TextLineOf(f, l), 0, {}, Chars(l, 1, l->len));
+  if (TextListened()) {
+    TextChange c = Marked(TextOp::InsertLine, TextLineOf(f, l), 0, {}, Chars(l, 1, l->len));
+    c.after = MarksOf(l);
+    TellChange(f, c);
+  }
   return l;
 }
 
@@ -130,6 +152,8 @@ LineRec* SplitAt(FileState& f, LineRec* l, int col) {
   LineRec* n = NewLineRec();
   if (!n) return nullptr;
   col = std::min(col, l->len + 1);
+  const bool told = TextListened();
+  const LineMarks before = told ? MarksOf(l) : LineMarks{};
   const bool tabsInStep = TabsInStep(l);
   n->len = static_cast<uint8_t>(l->len - (col - 1));
   std::memcpy(n->text, l->text + col - 1, n->len);
@@ -142,13 +166,21 @@ LineRec* SplitAt(FileState& f, LineRec* l, int col) {
   l->next = n;
   if (f.LastLine == l) f.LastLine = n;
   Renumber(n, ChainFrom::Here);
-  if (TextListened()) Tell(f, TextOp::Split, TextLineOf(f, l), col, {}, {});
+  if (told) {
+    TextChange c = Marked(TextOp::Split, TextLineOf(f, l), col, {}, {});
+    c.before = before;
+    c.after = MarksOf(l);
+    c.next = MarksOf(n);
+    TellChange(f, c);
+  }
   return n;
 }
 
 void JoinNext(FileState& f, LineRec* l) {
   LineRec* n = l->next;
   const int col = l->len + 1;
+  const bool told = TextListened();
+  const LineMarks before = told ? MarksOf(l) : LineMarks{}, gone = told ? MarksOf(n) : LineMarks{};
   const bool lInStep = TabsInStep(l), nInStep = TabsInStep(n);
   std::memcpy(l->text + l->len, n->text, n->len);
   l->len = static_cast<uint8_t>(l->len + n->len);
@@ -158,7 +190,13 @@ void JoinNext(FileState& f, LineRec* l) {
   if (f.LastLine == n) f.LastLine = l;
   FreeLineRec(n);
   Renumber(l, ChainFrom::Here);
-  if (TextListened()) Tell(f, TextOp::Join, TextLineOf(f, l), col, {}, {});
+  if (told) {
+    TextChange c = Marked(TextOp::Join, TextLineOf(f, l), col, {}, {});
+    c.before = before;
+    c.after = MarksOf(l);
+    c.next = gone;
+    TellChange(f, c);
+  }
 }
 
 void RemoveLines(FileState& f, LineRec* first, LineRec* last) {
@@ -175,8 +213,13 @@ void RemoveLines(FileState& f, LineRec* first, LineRec* last) {
     char text[256];
     const uint8_t n = l->len;
     if (told) std::memcpy(text, l->text, n);
+    const LineMarks marks = told ? MarksOf(l) : LineMarks{};
     FreeLineRec(l);
-    if (told) Tell(f, TextOp::DeleteLine, at, 0, std::string_view(text, n), {});
+    if (told) {
+      TextChange c = Marked(TextOp::DeleteLine, at, 0, std::string_view(text, n), {});
+      c.before = marks;
+      TellChange(f, c);
+    }
     if (end) {
       if (after) Renumber(after, ChainFrom::Here);
       break;

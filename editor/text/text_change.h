@@ -30,6 +30,13 @@
 //               moved one up. A text always keeps one line: the last line is
 //               emptied with a Replace, never deleted.
 //
+// The changes of content also tell the marks of their lines (line_tabs.h:
+// how the line's file or paste had it), so that undo gives lines back as
+// they were: `before` and `after` are line `line`'s marks before and after
+// the change (DeleteLine: the line that went; InsertLine: the new line), and
+// `next` those of line line + 1 (Join: the line that went; Split: the new
+// line). A change told from outside memory knows no marks (`marks` false).
+//
 // The life of a text and of a tentative run of changes (no content changes;
 // line, col, removed and inserted are 0 and empty):
 //   Opened      f holds a text new to the listeners (a load, or a test's
@@ -53,6 +60,7 @@
 #include <string_view>
 
 #include "editor/core/state.h"
+#include "editor/text/line_tabs.h"
 
 enum class TextOp : uint8_t {
   Replace,
@@ -74,6 +82,8 @@ struct TextChange {
   int col = 0;       // text column, 1 = the line's first character
   std::string_view removed;
   std::string_view inserted;
+  bool marks = false;
+  LineMarks before, after, next;
 };
 
 // A listener: undo, the recovery journal, the tests' observer. Listeners are
@@ -90,7 +100,9 @@ inline int32_t TextLineOf(const FileState& f, const LineRec* l) { return f.Lines
 // The `count` characters of l from column col on give way to `with`. col is
 // at most l's length + 1, count at most what stands from col on, and the
 // result fits MaxLineLen (the callers check: nothing is cut here).
-void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with);
+// tabs, when given, has for each character of with a not-0 for the blanks
+// of a pasted tab (line_tabs.h TabsPasted).
+void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs = {});
 inline void InsertChars(FileState& f, LineRec* l, int col, std::string_view with) { ReplaceChars(f, l, col, 0, with); }
 inline void DeleteChars(FileState& f, LineRec* l, int col, int count) { ReplaceChars(f, l, col, count, {}); }
 // l keeps its first n characters (nothing when it is no longer).

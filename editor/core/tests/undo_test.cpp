@@ -227,6 +227,66 @@ TEST_F(UndoTest, ModifiedFollowsTheTextAcrossUndoAndSave) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xone\ntwo\n");
 }
 
+// Lines that undo or redo give back keep how their file or paste had them:
+// an unedited line is saved with the bytes it was read with, a pasted tab
+// stays a tab. Each case changes the file, undoes (and redoes), edits
+// another line and saves.
+struct MarksCase {
+  const char* name;
+  std::string file;
+  int line, col;          // the cursor
+  int markTo, markToCol;  // a block from line 1, column 1, when markTo > 0
+  std::string paste;      // pasted first, when not empty
+  std::vector<KeyCode> keys;
+  int editLine;           // Z typed at its start
+  std::string saved;
+};
+
+TEST_F(UndoTest, LinesGivenBackKeepTheBytesTheyWereReadOrPastedWith) {
+  const std::string dos = "first\r\na        b\r\nthird\r\n";
+  const MarksCase cases[] = {
+      {"pasted tab, undone and redone", "one\n", 1, 1, 0, 0, "x\ty", {Key::CtrlZ, Key::CtrlR}, 0, "x\tyone\n"},
+      {"two-line paste with a tab, undone and redone", "one\n", 1, 1, 0, 0, "p1\nq\tr", {Key::CtrlZ, Key::CtrlR}, 0,
+       "p1\nq\trone\n"},
+      {"ctrl-y undone, dos", dos, 2, 1, 0, 0, "", {Key::CtrlY, Key::CtrlZ}, 3, "first\r\na        b\r\nZthird\r\n"},
+      {"ctrl-y undone, redone, undone, dos", dos, 2, 1, 0, 0, "", {Key::CtrlY, Key::CtrlZ, Key::CtrlR, Key::CtrlZ}, 3,
+       "first\r\na        b\r\nZthird\r\n"},
+      {"ctrl-y of a tab line undone", "x\n\ta        b\nend\n", 2, 1, 0, 0, "", {Key::CtrlY, Key::CtrlZ}, 1,
+       "Zx\n\ta        b\nend\n"},
+      {"ctrl-y of the first line undone", "\ta        b\nend\n", 1, 1, 0, 0, "", {Key::CtrlY, Key::CtrlZ}, 2,
+       "\ta        b\nZend\n"},
+      {"block delete undone", dos, 3, 1, 2, 10, "", {Key::F9, 'D', Key::CtrlZ}, 3,
+       "first\r\na        b\r\nZthird\r\n"},
+      {"join undone", dos, 1, 6, 0, 0, "", {Key::Del, Key::CtrlZ}, 3, "first\r\na        b\r\nZthird\r\n"},
+      // A redo gives the joined line as the join made it.
+      {"join of a tab line", "x\n\ta        b\nend\n", 1, 2, 0, 0, "", {Key::Del}, 2, "x\t a\t  b\nZend\n"},
+      {"join of a tab line undone and redone", "x\n\ta        b\nend\n", 1, 2, 0, 0, "",
+       {Key::Del, Key::CtrlZ, Key::CtrlR}, 2, "x\t a\t  b\nZend\n"},
+      {"pasted tab (no undo)", "one\n", 1, 1, 0, 0, "x\ty", {}, 0, "x\tyone\n"},
+  };
+  for (const MarksCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteFile("m.txt", c.file);
+    ASSERT_TRUE(LoadFromCommandLine("m.txt"));
+    Place(1, c.line, c.col, 1);
+    if (c.markTo > 0) Mark(1, 1, c.markTo, c.markToCol);
+    if (!c.paste.empty()) {
+      QueuePaste(PastedText{c.paste, false});
+      MainLoopStep();
+    }
+    Keys(c.keys);
+    if (c.editLine > 0) {
+      Place(1, c.editLine, 1, 1);
+      Type("Z");
+    }
+    Keys({Key::F3, Key::Enter});
+    std::ifstream in(HostPath("M.TXT"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.saved);
+  }
+}
+
 TEST_F(UndoTest, EachOfTwoTextsHasItsOwnHistoryAndClosingEndsIt) {
   WriteFile("a.txt", "first\n");
   WriteFile("b.txt", "second\n");
