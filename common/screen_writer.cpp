@@ -805,12 +805,8 @@ void WriteNeutral(ScreenWriter& w, std::string& out) {
 
 namespace {
 
-// The frame from the shown cells as they are.
-void WriteChanges(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
-  if (CanScroll(*w.caps))
-    for (int i = 0; i < 4 && ScrollOnce(w, want, out); ++i) {
-    }
-  // The changed rows, each priced on its own from its first changed cell.
+// Each changed row as a job, priced on its own from its first changed cell.
+std::vector<RowJob> ChangedRows(ScreenWriter& w, const ShownCell* want) {
   std::vector<RowJob> jobs;
   for (int r = 0; r < ScreenRows; ++r) {
     int first = 0;
@@ -834,97 +830,120 @@ void WriteChanges(ScreenWriter& w, const ShownCell* want, int row, int col, bool
     j.lastKnown = t.sgrKnown;
     jobs.push_back(j);
   }
+  return jobs;
+}
+
+// For a few rows every order is priced, the move to the cursor included, and
+// the cheapest taken: `order` comes in as the rows top down.
+void CheapestOrder(const ScreenWriter& w, const std::vector<RowJob>& jobs, int row, int col, bool moveCursor,
+                   std::vector<int>& order) {
+  const int n = static_cast<int>(jobs.size());
+  std::vector<int> from(static_cast<size_t>((n + 1) * n));  // row n: from the present state
+  for (int a = 0; a <= n; ++a)
+    for (int b = 0; b < n; ++b) {
+      if (a < n) {
+        const RowJob& j = jobs[static_cast<size_t>(a)];
+        from[static_cast<size_t>(a * n + b)] = TransitionCost(w, j.endRow, j.endCol, j.lastLook, j.lastKnown, jobs[static_cast<size_t>(b)]);
+      } else {
+        from[static_cast<size_t>(a * n + b)] = TransitionCost(w, w.row, w.col, w.sgr, w.sgrKnown, jobs[static_cast<size_t>(b)]);
+      }
+    }
+  std::vector<int> finish(static_cast<size_t>(n));
+  for (int a = 0; a < n; ++a) {
+    const RowJob& j = jobs[static_cast<size_t>(a)];
+    ScreenWriter t = w;
+    t.row = j.endRow;
+    t.col = j.endCol;
+    finish[static_cast<size_t>(a)] = moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0;
+  }
+  std::vector<int> p = order, best = order;
+  int bestCost = 1 << 30;
+  do {
+    int cost = from[static_cast<size_t>(n * n + p[0])];
+    for (int i = 1; i < n; ++i) cost += from[static_cast<size_t>(p[static_cast<size_t>(i - 1)] * n + p[static_cast<size_t>(i)])];
+    cost += finish[static_cast<size_t>(p[static_cast<size_t>(n - 1)])];
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = p;
+    }
+  } while (std::next_permutation(p.begin(), p.end()));
+  order = best;
+}
+
+// For many rows trying every order costs too much: the nearest row goes next.
+void NearestRowOrder(const ScreenWriter& w, const std::vector<RowJob>& jobs, int row, int col, bool moveCursor,
+                     std::vector<int>& order) {
+  const int n = static_cast<int>(jobs.size());
+  std::vector<bool> done(static_cast<size_t>(n), false);
+  int r = w.row, c = w.col;
+  Look look = w.sgr;
+  bool known = w.sgrKnown;
+  for (int i = 0; i < n; ++i) {
+    int pick = -1, pickCost = 1 << 30;
+    for (int b = 0; b < n; ++b) {
+      if (done[static_cast<size_t>(b)]) continue;
+      int cost = TransitionCost(w, r, c, look, known, jobs[static_cast<size_t>(b)]);
+      if (cost < pickCost) {
+        pickCost = cost;
+        pick = b;
+      }
+    }
+    done[static_cast<size_t>(pick)] = true;
+    order[static_cast<size_t>(i)] = pick;
+    const RowJob& j = jobs[static_cast<size_t>(pick)];
+    r = j.endRow;
+    c = j.endCol;
+    look = j.lastLook;
+    known = j.lastKnown;
+  }
+  // The nearest row next can leave a far row for the end: the rows top
+  // down, or bottom up, may cost less, the move to the cursor included.
+  auto price = [&](const std::vector<int>& o) {
+    int cost = 0, pr = w.row, pc = w.col;
+    Look pl = w.sgr;
+    bool pk = w.sgrKnown;
+    for (int i : o) {
+      const RowJob& j = jobs[static_cast<size_t>(i)];
+      cost += TransitionCost(w, pr, pc, pl, pk, j);
+      pr = j.endRow;
+      pc = j.endCol;
+      pl = j.lastLook;
+      pk = j.lastKnown;
+    }
+    ScreenWriter t = w;
+    t.row = pr;
+    t.col = pc;
+    return cost + (moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0);
+  };
+  std::vector<int> down(static_cast<size_t>(n)), up(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    down[static_cast<size_t>(i)] = i;
+    up[static_cast<size_t>(i)] = n - 1 - i;
+  }
+  int best = price(order);
+  for (const std::vector<int>* o : {&down, &up}) {
+    int cost = price(*o);
+    if (cost < best) {
+      best = cost;
+      order = *o;
+    }
+  }
+}
+
+// The frame from the shown cells as they are.
+void WriteChanges(ScreenWriter& w, const ShownCell* want, int row, int col, bool moveCursor, std::string& out) {
+  if (CanScroll(*w.caps))
+    for (int i = 0; i < 4 && ScrollOnce(w, want, out); ++i) {
+    }
+  const std::vector<RowJob> jobs = ChangedRows(w, want);
   // The order: every order of a few rows, else the nearest row next.
   const int n = static_cast<int>(jobs.size());
   std::vector<int> order(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-  if (n > 1 && n <= 5) {
-    std::vector<int> from(static_cast<size_t>((n + 1) * n));  // row n: from the present state
-    for (int a = 0; a <= n; ++a)
-      for (int b = 0; b < n; ++b) {
-        if (a < n) {
-          const RowJob& j = jobs[static_cast<size_t>(a)];
-          from[static_cast<size_t>(a * n + b)] = TransitionCost(w, j.endRow, j.endCol, j.lastLook, j.lastKnown, jobs[static_cast<size_t>(b)]);
-        } else {
-          from[static_cast<size_t>(a * n + b)] = TransitionCost(w, w.row, w.col, w.sgr, w.sgrKnown, jobs[static_cast<size_t>(b)]);
-        }
-      }
-    std::vector<int> finish(static_cast<size_t>(n));
-    for (int a = 0; a < n; ++a) {
-      const RowJob& j = jobs[static_cast<size_t>(a)];
-      ScreenWriter t = w;
-      t.row = j.endRow;
-      t.col = j.endCol;
-      finish[static_cast<size_t>(a)] = moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0;
-    }
-    std::vector<int> p = order, best = order;
-    int bestCost = 1 << 30;
-    do {
-      int cost = from[static_cast<size_t>(n * n + p[0])];
-      for (int i = 1; i < n; ++i) cost += from[static_cast<size_t>(p[static_cast<size_t>(i - 1)] * n + p[static_cast<size_t>(i)])];
-      cost += finish[static_cast<size_t>(p[static_cast<size_t>(n - 1)])];
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = p;
-      }
-    } while (std::next_permutation(p.begin(), p.end()));
-    order = best;
-  } else if (n > 5) {
-    std::vector<bool> done(static_cast<size_t>(n), false);
-    int r = w.row, c = w.col;
-    Look look = w.sgr;
-    bool known = w.sgrKnown;
-    for (int i = 0; i < n; ++i) {
-      int pick = -1, pickCost = 1 << 30;
-      for (int b = 0; b < n; ++b) {
-        if (done[static_cast<size_t>(b)]) continue;
-        int cost = TransitionCost(w, r, c, look, known, jobs[static_cast<size_t>(b)]);
-        if (cost < pickCost) {
-          pickCost = cost;
-          pick = b;
-        }
-      }
-      done[static_cast<size_t>(pick)] = true;
-      order[static_cast<size_t>(i)] = pick;
-      const RowJob& j = jobs[static_cast<size_t>(pick)];
-      r = j.endRow;
-      c = j.endCol;
-      look = j.lastLook;
-      known = j.lastKnown;
-    }
-    // The nearest row next can leave a far row for the end: the rows top
-    // down, or bottom up, may cost less, the move to the cursor included.
-    auto price = [&](const std::vector<int>& o) {
-      int cost = 0, pr = w.row, pc = w.col;
-      Look pl = w.sgr;
-      bool pk = w.sgrKnown;
-      for (int i : o) {
-        const RowJob& j = jobs[static_cast<size_t>(i)];
-        cost += TransitionCost(w, pr, pc, pl, pk, j);
-        pr = j.endRow;
-        pc = j.endCol;
-        pl = j.lastLook;
-        pk = j.lastKnown;
-      }
-      ScreenWriter t = w;
-      t.row = pr;
-      t.col = pc;
-      return cost + (moveCursor ? static_cast<int>(BestMove(t, row, col).size()) : 0);
-    };
-    std::vector<int> down(static_cast<size_t>(n)), up(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      down[static_cast<size_t>(i)] = i;
-      up[static_cast<size_t>(i)] = n - 1 - i;
-    }
-    int best = price(order);
-    for (const std::vector<int>* o : {&down, &up}) {
-      int cost = price(*o);
-      if (cost < best) {
-        best = cost;
-        order = *o;
-      }
-    }
-  }
+  if (n > 1 && n <= 5)
+    CheapestOrder(w, jobs, row, col, moveCursor, order);
+  else if (n > 5)
+    NearestRowOrder(w, jobs, row, col, moveCursor, order);
   for (int i : order) {
     const RowJob& j = jobs[static_cast<size_t>(i)];
     WriteMove(w, j.row, j.startCol, out);
