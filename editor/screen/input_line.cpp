@@ -102,6 +102,42 @@ std::string FieldBytesOf(Field& f, const std::string& utf8) {
   return out;
 }
 
+// A paste is typed: its first line, a tab as a blank, up to the first
+// character a key could not type here or the field's end.
+void TypePaste(Field& f, std::string& buffer, bool& firstKeyReplaces, int maxLen) {
+  if (f.characters) {
+    const std::string pasted = FieldBytesOf(f, TakePastedText().text);
+    for (const char c : pasted) {
+      if (c == '\r' || c == '\n') break;
+      const char ch = c == '\t' ? ' ' : c;
+      if (static_cast<uint8_t>(ch) < 32 || ch == 127) break;
+      Append(f, buffer, firstKeyReplaces, ch, maxLen);
+    }
+    return;
+  }
+  const std::string pasted = PasteToPcBytes(TakePastedText().text);
+  for (const char c : pasted) {
+    if (c == '\r' || c == '\n') break;
+    const char ch = c == '\t' ? ' ' : c;
+    if (ch < 32 || ch > 126) break;
+    Append(f, buffer, firstKeyReplaces, ch, maxLen);
+  }
+}
+
+// The field's bytes given back as the characters they stand for, in UTF-8
+// (a byte that stood for itself comes back as that byte).
+std::string FieldUtf8(const Field& f, const std::string& buffer) {
+  std::string utf8;
+  for (char c : buffer) {
+    const char32_t cp = TableCodePoint(f.chars, static_cast<uint8_t>(c));
+    if (IsRawByte(cp))
+      utf8 += static_cast<char>(cp - RawByte);
+    else
+      AppendUtf8(utf8, cp);
+  }
+  return utf8;
+}
+
 }  // namespace
 
 InputAnswer InputLine(const std::string& prompt, const std::string& proposed, int col, int row, int maxLen,
@@ -153,24 +189,8 @@ InputAnswer InputLine(const std::string& prompt, const std::string& proposed, in
     } else if (characters && ((k >= 128 && k <= 255) || k >= Key::FirstCodePoint)) {
       const int b = FieldByte(f, KeyCodePoint(k));
       if (b > 0) Append(f, buffer, firstKeyReplaces, static_cast<char>(b), maxLen);
-    } else if (k == Key::Paste && characters) {
-      const std::string pasted = FieldBytesOf(f, TakePastedText().text);
-      for (const char c : pasted) {
-        if (c == '\r' || c == '\n') break;
-        const char ch = c == '\t' ? ' ' : c;
-        if (static_cast<uint8_t>(ch) < 32 || ch == 127) break;
-        Append(f, buffer, firstKeyReplaces, ch, maxLen);
-      }
     } else if (k == Key::Paste) {
-      // A paste is typed: its first line, a tab as a blank, up to the first
-      // character a key could not type here or the field's end.
-      const std::string pasted = PasteToPcBytes(TakePastedText().text);
-      for (const char c : pasted) {
-        if (c == '\r' || c == '\n') break;
-        const char ch = c == '\t' ? ' ' : c;
-        if (ch < 32 || ch > 126) break;
-        Append(f, buffer, firstKeyReplaces, ch, maxLen);
-      }
+      TypePaste(f, buffer, firstKeyReplaces, maxLen);
     } else if (k == Key::F10) {
       end = InputEnd::F10;
       break;
@@ -181,16 +201,6 @@ InputAnswer InputLine(const std::string& prompt, const std::string& proposed, in
   }
   GotoXY(keptCol, keptRow);
   if (end != InputEnd::Enter) buffer.clear();
-  if (characters) {
-    std::string utf8;
-    for (char c : buffer) {
-      const char32_t cp = TableCodePoint(f.chars, static_cast<uint8_t>(c));
-      if (IsRawByte(cp))
-        utf8 += static_cast<char>(cp - RawByte);
-      else
-        AppendUtf8(utf8, cp);
-    }
-    buffer = std::move(utf8);
-  }
+  if (characters) buffer = FieldUtf8(f, buffer);
   return InputAnswer{end, buffer};
 }
