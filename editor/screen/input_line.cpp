@@ -105,22 +105,14 @@ std::string FieldBytesOf(Field& f, const std::string& utf8) {
 // A paste is typed: its first line, a tab as a blank, up to the first
 // character a key could not type here or the field's end.
 void TypePaste(Field& f, std::string& buffer, bool& firstKeyReplaces, int maxLen) {
-  if (f.characters) {
-    const std::string pasted = FieldBytesOf(f, TakePastedText().text);
-    for (const char c : pasted) {
-      if (c == '\r' || c == '\n') break;
-      const char ch = c == '\t' ? ' ' : c;
-      if (static_cast<uint8_t>(ch) < 32 || ch == 127) break;
-      Append(f, buffer, firstKeyReplaces, ch, maxLen);
-    }
-    return;
-  }
-  const std::string pasted = PasteToPcBytes(TakePastedText().text);
+  std::string pasted = TakePastedText().text;
+  pasted = f.characters ? FieldBytesOf(f, pasted) : PasteToPcBytes(pasted);
   for (const char c : pasted) {
     if (c == '\r' || c == '\n') break;
-    const char ch = c == '\t' ? ' ' : c;
-    if (ch < 32 || ch > 126) break;
-    Append(f, buffer, firstKeyReplaces, ch, maxLen);
+    const uint8_t b = static_cast<uint8_t>(c == '\t' ? ' ' : c);
+    // A field of characters takes every byte its table gives; a PC field ASCII only.
+    if (b < 32 || b == 127 || (!f.characters && b > 126)) break;
+    Append(f, buffer, firstKeyReplaces, static_cast<char>(b), maxLen);
   }
 }
 
