@@ -18,13 +18,21 @@ std::vector<TextListener>& Listeners() {
 
 uint32_t LastTextId = 0;
 
-void Tell(FileState& f, TextOp op, int32_t line, int col, std::string_view removed, std::string_view inserted) {
+// A change as the listeners hear it; marks: it carries its lines' read marks.
+TextChange MakeChange(TextOp op, int32_t line, int col, std::string_view removed, std::string_view inserted,
+                      bool marks) {
   TextChange c;
   c.op = op;
   c.line = line;
   c.col = col;
   c.removed = removed;
   c.inserted = inserted;
+  c.marks = marks;
+  return c;
+}
+
+void Tell(FileState& f, TextOp op, int32_t line, int col, std::string_view removed, std::string_view inserted) {
+  const TextChange c = MakeChange(op, line, col, removed, inserted, false);
   for (TextListener l : Listeners()) l(f, c);
 }
 
@@ -52,14 +60,7 @@ void TellChange(FileState& f, const TextChange& c) {
 
 // A change of content with its lines' marks.
 TextChange Marked(TextOp op, int32_t line, int col, std::string_view removed, std::string_view inserted) {
-  TextChange c;
-  c.op = op;
-  c.line = line;
-  c.col = col;
-  c.removed = removed;
-  c.inserted = inserted;
-  c.marks = true;
-  return c;
+  return MakeChange(op, line, col, removed, inserted, true);
 }
 
 void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs) {
