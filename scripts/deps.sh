@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh: makes sure the Debian packages the build
+# Sourced by run.sh, test.sh and package.sh: makes sure the Debian packages the build
 # needs are there; installs them when running as root, otherwise prints the
 # apt-get line and stops. "rix_need" is what building and running the
 # programs needs; "rix_need test" adds the test tools (GoogleTest, clang for
@@ -31,4 +31,18 @@ rix_need() {
     echo "  sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
+}
+
+# Runs one build step quietly: its output is shown only when it fails, and
+# then the calling script stops.
+rix_quiet() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "$(basename "$0"): the build failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }

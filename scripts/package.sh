@@ -11,20 +11,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(cd "${1:-.}" && pwd)
 . "$here/scripts/deps.sh"
 rix_need package
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-build() {
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "scripts/package.sh: the build failed" >&2
-    exit 1
-  fi
-}
 dir="$here/build/package"
-build cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
-build cmake --build "$dir"
+rix_quiet cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+rix_quiet cmake --build "$dir"
 rm -f "$dir"/rix24_*.deb
-(cd "$dir" && build cpack -G DEB)
+(cd "$dir" && rix_quiet cpack -G DEB)
 for deb in "$dir"/rix24_*.deb; do
   cp "$deb" "$out/"
   echo "$out/$(basename "$deb")"

@@ -6,17 +6,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/deps.sh"
 rix_need
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-build() {
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "scripts/run.sh: the build failed" >&2
-    exit 1
-  fi
-}
-build cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIX_TESTS=OFF
-build cmake --build "$here/build/release"
-rm -f "$log"
-trap - EXIT
+rix_quiet cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIX_TESTS=OFF
+rix_quiet cmake --build "$here/build/release"
 exec "$here/build/release/rix24" "$@"

@@ -310,6 +310,41 @@ def last_shape(out):
     return max(shapes, key=out.rfind) if any(x in out for x in shapes) else None
 
 
+class ProbeInPty:
+    """The terminal probe in a pseudo-terminal of 80 x 25 under TERM=term;
+    out holds every byte it sent so far."""
+
+    def __init__(self, term, *args):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            # The size is set on the child's own side before the probe starts,
+            # so that it never sees the new terminal's 0 x 0.
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM=term)
+            os.execv(PROBE, [PROBE, *args])
+        self.out = b""
+
+    def read_until(self, marker, timeout=10):
+        """Reads until marker has come or timeout seconds passed; true when it came."""
+        deadline = time.monotonic() + timeout
+        while marker not in self.out and time.monotonic() < deadline:
+            if select.select([self.fd], [], [], 0.05)[0]:
+                try:
+                    self.out += os.read(self.fd, 65536)
+                except OSError:
+                    break
+        return marker in self.out
+
+    def write(self, data):
+        os.write(self.fd, data)
+
+    def end(self):
+        """Waits for the probe to end; returns its wait status."""
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return status
+
+
 class CursorShapeBytes(unittest.TestCase):
     """The cursor's shape is not visible through tmux; read the bytes sent."""
 
@@ -317,37 +352,17 @@ class CursorShapeBytes(unittest.TestCase):
         """Runs the probe in a pseudo-terminal of 80 x 25 until it has drawn
         its screen and sent shown, then ends it with Ctrl-Q twice; returns the
         bytes before the Ctrl-Qs, the bytes after them, and the wait status."""
-        pid, fd = pty.fork()
-        if pid == 0:
-            # The size is set on the child's own side before the probe starts,
-            # so that it never sees the new terminal's 0 x 0.
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="tmux-256color")
-            os.execv(PROBE, [PROBE, option])
-        out = b""
-
-        def read_until(marker, timeout=10):
-            nonlocal out
-            deadline = time.monotonic() + timeout
-            while marker not in out and time.monotonic() < deadline:
-                if select.select([fd], [], [], 0.05)[0]:
-                    try:
-                        out += os.read(fd, 65536)
-                    except OSError:
-                        break
-            return marker in out
-
-        self.assertTrue(read_until(b"probe"), out[-200:])
-        self.assertTrue(read_until(shown), out[-200:])
+        p = ProbeInPty("tmux-256color", option)
+        self.assertTrue(p.read_until(b"probe"), p.out[-200:])
+        self.assertTrue(p.read_until(shown), p.out[-200:])
         # Anything sent after it (a later shape would be a fault) is taken too.
-        read_until(b"\x00", timeout=0.2)
-        started = out
-        os.write(fd, b"\x11\x11")
-        read_until(b"probe ended")
-        read_until(b"\x1b[0 q", timeout=5)
-        _, status = os.waitpid(pid, 0)
-        os.close(fd)
-        return started, out[len(started):], status
+        p.read_until(b"\x00", timeout=0.2)
+        started = p.out
+        p.write(b"\x11\x11")
+        p.read_until(b"probe ended")
+        p.read_until(b"\x1b[0 q", timeout=5)
+        status = p.end()
+        return started, p.out[len(started):], status
 
     def test_shapes_and_reset(self):
         for option, sent in (("--cursor=insert", b"\x1b[4 q"), ("--cursor=overwrite", b"\x1b[2 q")):
@@ -369,37 +384,19 @@ class SynchronizedOutput(unittest.TestCase):
     between its begin and end; one that does not answer never gets them."""
 
     def run_probe(self, answer):
-        pid, fd = pty.fork()
-        if pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.environ.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
-            os.execv(PROBE, [PROBE])
-        out = b""
-
-        def read_until(marker, timeout=5):
-            nonlocal out
-            deadline = time.monotonic() + timeout
-            while marker not in out and time.monotonic() < deadline:
-                if select.select([fd], [], [], 0.05)[0]:
-                    try:
-                        out += os.read(fd, 65536)
-                    except OSError:
-                        break
-            return marker in out
-
-        self.assertTrue(read_until(b"\x1b[?2026$p"), out[:200])
-        self.assertTrue(read_until(b"probe"), out[-200:])
+        p = ProbeInPty("xterm-256color")
+        self.assertTrue(p.read_until(b"\x1b[?2026$p", timeout=5), p.out[:200])
+        self.assertTrue(p.read_until(b"probe", timeout=5), p.out[-200:])
         if answer:
-            os.write(fd, answer)
+            p.write(answer)
         time.sleep(0.2)
-        before = len(out)
-        os.write(fd, b"k")
-        read_until(b"107")
-        update = out[before:]
-        os.write(fd, b"\x11\x11")
-        read_until(b"probe ended")
-        os.waitpid(pid, 0)
-        os.close(fd)
+        before = len(p.out)
+        p.write(b"k")
+        p.read_until(b"107", timeout=5)
+        update = p.out[before:]
+        p.write(b"\x11\x11")
+        p.read_until(b"probe ended", timeout=5)
+        p.end()
         return update
 
     def test_begin_and_end_around_an_update_only_after_the_answer(self):

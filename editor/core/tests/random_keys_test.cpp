@@ -27,6 +27,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -1067,6 +1068,16 @@ class RandomKeysOverflowTest : public FilesTest {
   // commands (off for seeds kept for what they once did).
   void OneTextRun(uint32_t seed, bool undoKeys);
   void TwoTextsRun(uint32_t seed, bool undoKeys);
+  // Runs kept for what they once did (run(seed) with the undo keys off),
+  // each named in a failure, until the first that fails.
+  template <typename Run>
+  void KeptRuns(std::initializer_list<uint32_t> seeds, Run run) {
+    for (const uint32_t seed : seeds) {
+      if (HasFailure()) return;
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      run(seed);
+    }
+  }
 
   void* filler_ = nullptr;
   uint32_t fillerSize_ = 0;
@@ -1147,11 +1158,7 @@ TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextS
 // page-out that did not write the line kept them in the overflow file, which
 // the save copies (ReadsBackAs).
 TEST_F(RandomKeysOverflowTest, OneTextRunsWhereEndDroppedBlanksThatTheSaveKept) {
-  for (const uint32_t seed : {1206722u, 1306614u, 1405092u, 1506912u}) {
-    if (HasFailure()) return;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    OneTextRun(seed, false);
-  }
+  KeptRuns({1206722u, 1306614u, 1405092u, 1506912u}, [this](uint32_t seed) { OneTextRun(seed, false); });
 }
 
 // A seed whose replace-all of the wildcard with questions asks once for each
@@ -1233,11 +1240,7 @@ TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
 // Seeds whose runs once left one text with a line or two of memory, the
 // other holding the rest, so that Down or PgUp on it stopped paging.
 TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
-  for (const uint32_t seed : {707172u, 707203u, 407287u, 107130u}) {
-    if (HasFailure()) return;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    TwoTextsRun(seed, false);
-  }
+  KeptRuns({707172u, 707203u, 407287u, 107130u}, [this](uint32_t seed) { TwoTextsRun(seed, false); });
 }
 
 // Seeds of the two-text case reported to fail the compare of a saved text
@@ -1245,11 +1248,7 @@ TEST_F(RandomKeysOverflowTest, TwoTextsWhereOneTextOnceStarvedTheOther) {
 // seeds above did); they did not fail here, alone or after the runs before
 // them, and are kept so that they go on saving what is shown.
 TEST_F(RandomKeysOverflowTest, TwoTextsRunsOnceReportedToSaveBlanksNotShown) {
-  for (const uint32_t seed : {1009234u, 1207164u, 1307120u, 1408042u, 1507945u}) {
-    if (HasFailure()) return;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    TwoTextsRun(seed, false);
-  }
+  KeptRuns({1009234u, 1207164u, 1307120u, 1408042u, 1507945u}, [this](uint32_t seed) { TwoTextsRun(seed, false); });
 }
 
 // A seed whose paste ran out of memory after making room had written the
