@@ -70,6 +70,31 @@ std::string Utf8Of(char32_t cp) {
   return s;
 }
 
+namespace {
+// The bytes of the one cell text shows at u[0..n): a UTF-8 sequence, or a
+// single byte (ASCII, or one that is not UTF-8).
+size_t CellLength(const uint8_t* u, size_t n) {
+  if (u[0] < 0x80) return 1;
+  char32_t cp = 0;
+  const int len = DecodeUtf8(u, n, cp);
+  return len > 0 ? static_cast<size_t>(len) : 1;
+}
+}  // namespace
+
+size_t Utf8CellBytes(const std::string& text, size_t cells) {
+  const auto* u = reinterpret_cast<const uint8_t*>(text.data());
+  size_t at = 0;
+  for (; at < text.size() && cells > 0; --cells) at += CellLength(u + at, text.size() - at);
+  return at;
+}
+
+size_t Utf8Cells(const std::string& text) {
+  const auto* u = reinterpret_cast<const uint8_t*>(text.data());
+  size_t cells = 0;
+  for (size_t at = 0; at < text.size(); ++cells) at += CellLength(u + at, text.size() - at);
+  return cells;
+}
+
 // ---------------------------------------------------------------- the table
 
 namespace {

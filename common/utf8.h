@@ -18,6 +18,11 @@ int DecodeUtf8(const uint8_t* b, size_t n, char32_t& cp);
 // Appends the UTF-8 form of cp.
 void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf8Of(char32_t cp);
+// Text shown one cell a character (a host's file name, DisplayUtf8): the
+// bytes of its first `cells` cells, where a UTF-8 sequence is one cell and a
+// byte that is not UTF-8 is one; Utf8Cells, the cells of the whole text.
+size_t Utf8CellBytes(const std::string& text, size_t cells);
+size_t Utf8Cells(const std::string& text);
 
 constexpr int TableChars = 128;
 

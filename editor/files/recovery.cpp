@@ -11,6 +11,7 @@
 #include "common/heap.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
+#include "common/utf8.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
@@ -35,8 +36,10 @@ constexpr int BoxLeft = 14, BoxRight = 67, TextWidth = BoxRight - BoxLeft - 3, B
 constexpr int CopyNames = 10;
 
 // The text cut into lines of at most TextWidth characters at blanks (a word
-// longer than a line is cut where the line ends).
+// longer than a line is cut where the line ends). A file name in it is UTF-8
+// and counts a cell a character, as the box shows it.
 std::vector<std::string> Wrap(const std::string& text) {
+  const size_t width = TextWidth;
   std::vector<std::string> lines;
   std::string line;
   size_t at = 0;
@@ -45,15 +48,16 @@ std::vector<std::string> Wrap(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(at, end - at);
     at = end + 1;
-    while (word.size() > static_cast<size_t>(TextWidth)) {
+    while (Utf8Cells(word) > width) {
       if (!line.empty()) lines.push_back(line);
-      lines.push_back(word.substr(0, TextWidth));
-      word.erase(0, TextWidth);
+      const size_t cut = Utf8CellBytes(word, width);
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
       line.clear();
     }
     if (line.empty())
       line = word;
-    else if (line.size() + 1 + word.size() <= static_cast<size_t>(TextWidth))
+    else if (Utf8Cells(line) + 1 + Utf8Cells(word) <= width)
       line += " " + word;
     else {
       lines.push_back(line);
@@ -75,8 +79,8 @@ char Ask(const std::string& text, const std::string& keys) {
   Beep(2000);
   const uint8_t attr = Settings.AlarmLo;
   OpenBox(BoxLeft, BoxTop, BoxRight, bottom, Settings.AlarmBorder, true, attr);
-  for (size_t i = 0; i < lines.size(); ++i) FASTDISPLAY(BoxLeft + 2, BoxTop + 1 + static_cast<int>(i), attr, lines[i]);
-  GotoXY(BoxLeft + 3 + static_cast<int>(lines.back().size()), bottom - 1);
+  for (size_t i = 0; i < lines.size(); ++i) DisplayUtf8(BoxLeft + 2, BoxTop + 1 + static_cast<int>(i), attr, lines[i]);
+  GotoXY(BoxLeft + 3 + static_cast<int>(Utf8Cells(lines.back())), bottom - 1);
   char answer = 0;
   while (!answer) {
     const KeyCode k = GetKey();

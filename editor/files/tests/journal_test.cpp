@@ -210,6 +210,29 @@ TEST_F(JournalTest, TheQuestionNamesTheFileAndTheTime) {
   FreeActiveText();
 }
 
+// A host name past ASCII shows as its characters in the box, and a line
+// of it is cut between characters, never inside one.
+TEST_F(JournalTest, TheQuestionShowsANameOfUtf8AsItsCharacters) {
+  const std::string name = "reise_notizen-f\xC3\xBCr_den_winter_und_den_fr\xC3\xBChling_2027.txt";
+  WriteFile(name, Joined(Disk));
+  ASSERT_NO_FATAL_FAILURE(EarlierRunDies(name, ChangeSecondLine));
+  std::string shown;
+  try {
+    LoadFromCommandLine(name);
+  } catch (const HeadlessScriptDry&) {
+    for (int r = 1; r <= 25; ++r) shown += ScreenRowUtf8(r) + "\n";
+    InitScreenStack();
+  }
+  EXPECT_NE(shown.find("Unsaved work found for"), std::string::npos) << shown;
+  // 50 characters, a line of the box: 52 bytes, counted as cells.
+  EXPECT_NE(shown.find("\xE2\x95\x91 REISE_NOTIZEN-F\xC3\xBCR_DEN_WINTER_UND_DEN_FR\xC3\xBCHLING_2027 \xE2\x95\x91"),
+            std::string::npos)
+      << shown;
+  // Not the PC glyphs of its bytes (0xC3 is a box corner there).
+  EXPECT_EQ(shown.find("\xE2\x94\x9C"), std::string::npos) << shown;
+  FreeActiveText();
+}
+
 // C: the rebuilt text and the file on disk side by side, linked, from their
 // first difference.
 TEST_F(JournalTest, CompareShowsBothTextsAtTheirFirstDifference) {
