@@ -14,6 +14,7 @@
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "common/video.h"
 #include "editor/core/state.h"
 #include "editor/text/overflow.h"
@@ -95,10 +96,15 @@ std::string SaveOne(FileState& f) {
   return "";
 }
 
-// The rows a line of the closing text takes: 80 characters a row, never cut.
+// The rows a line of the closing text takes: 80 characters a row, never cut
+// (a file name in it is UTF-8, a cell a character).
 std::vector<std::string> Rows(const std::string& line) {
   std::vector<std::string> rows;
-  for (size_t at = 0; at < line.size(); at += 80) rows.push_back(line.substr(at, 80));
+  for (size_t at = 0; at < line.size();) {
+    const size_t n = Utf8CellBytes(line.substr(at), 80);
+    rows.push_back(line.substr(at, n));
+    at += n;
+  }
   return rows;
 }
 
@@ -201,6 +207,6 @@ void EmergencySave() {
   int row = 1;
   for (const std::string& line : report)
     for (const std::string& part : Rows(line))
-      if (row <= 25) FASTDISPLAY(1, row++, ConsoleAttr, part);
+      if (row <= 25) DisplayUtf8(1, row++, ConsoleAttr, part);
   GotoXY(1, std::min(row, 25));
 }

@@ -22,6 +22,7 @@
 #include "common/ioresult.h"
 #include "common/keyboard.h"
 #include "common/testing/headless.h"
+#include "common/utf8.h"
 #include "config/settings.h"
 #include "editor/text/line_store.h"
 #include "editor/core/movement.h"
@@ -422,6 +423,28 @@ TEST_F(SignalTest, TheEmergencySaveWritesTheWholeTextBesideTheFile) {
   fs::remove(dir_ / "notes.sa1");
   EmergencySave();
   EXPECT_FALSE(fs::exists(dir_ / "notes.sa1"));
+}
+
+// A UTF-8 host name in the closing text shows as its characters, 80 of them
+// a row (not the PC glyphs of its bytes, not cut inside a character).
+TEST_F(SignalTest, TheClosingTextShowsAUtf8NameAsItsCharacters) {
+  const std::string name = "gr\xC3\xBC\xC3\x9F""e_an_die_f\xC3\xBCnf_s\xC3\xBC\xC3\x9F""en_\xC3\xBC""berraschungen.txt";
+  WriteFile(name, "eins\n");
+  ASSERT_TRUE(LoadFromCommandLine(name));
+  StoreLineText(Ed.Active.CurLine, "zwei");
+  Ed.Active.Modified = true;
+  const std::string fileName = Ed.Active.FileName;
+  TerminationSignal = SIGHUP;
+  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGHUP); }), 128 + SIGHUP);
+  TerminationSignal = 0;
+  EXPECT_EQ(Read(dir_ / (name + ".sav")), "zwei\n");
+  const std::string said = "Changes to " + fileName + " saved in " + DosFromHostPath((dir_ / (name + ".sav")).string());
+  ASSERT_GT(Utf8Cells(said), 80u);
+  std::string shown;
+  for (int row = 1; row <= 3; ++row) shown += ScreenRowUtf8(row);
+  EXPECT_EQ(shown.substr(0, said.size()), said);
+  EXPECT_EQ(ScreenRowUtf8(1), said.substr(0, Utf8CellBytes(said, 80)));
+  Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
 }
 
 // A text whose emergency save fails everywhere keeps its overflow file, and
