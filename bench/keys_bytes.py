@@ -61,7 +61,7 @@ def pages_shown(fd, screen, count):
     """Bytes of each of count PgDn keys, and the characters each one shows:
     the printable characters of the rows it changed, all rows and the text's
     rows alone."""
-    sizes, every, text = [], [], []
+    sizes, every, text, floor = [], [], [], []
     for _ in range(count):
         before = screen.snapshot()
         os.write(fd, PGDN)
@@ -69,10 +69,27 @@ def pages_shown(fd, screen, count):
         screen.feed(out)
         after = screen.snapshot()
         changed = [r for r in range(screen.rows) if after[r] != before[r]]
+        text_rows = [r for r in changed if r < screen.rows - STATUS_ROWS]
         sizes.append(len(out))
         every.append(sum(len(after[r]) for r in changed))
-        text.append(sum(len(after[r]) for r in changed if r < screen.rows - STATUS_ROWS))
-    return sizes, every, text
+        text.append(sum(len(after[r]) for r in text_rows))
+        floor.append(least_bytes(before, after, text_rows, screen))
+    return sizes, every, text, floor
+
+
+def least_bytes(before, after, text_rows, screen):
+    """Fewer bytes than any writer can send for a page, whatever the terminal
+    offers: each changed text row's characters, 2 bytes (CR LF) to start
+    each further changed row that the row above it does not fill (a full row
+    wraps by itself), and the status rows' characters that changed. Colours
+    and the cursor's way to the status row and back are left out."""
+    least = sum(len(after[r]) for r in text_rows)
+    least += sum(2 for a, b in zip(text_rows, text_rows[1:]) if b == a + 1 and len(after[a]) < screen.cols)
+    least += sum(3 for a, b in zip(text_rows, text_rows[1:]) if b > a + 1)  # a move past kept rows
+    for r in range(screen.rows - STATUS_ROWS, screen.rows):
+        old, new = before[r].ljust(screen.cols), after[r].ljust(screen.cols)
+        least += sum(1 for x, y in zip(old, new) if x != y)
+    return least
 
 
 def at_once(fd, keys):
@@ -85,6 +102,9 @@ def main():
         print(__doc__)
         return 2
     rix24 = os.path.abspath(sys.argv[1])
+    if not os.access(rix24, os.X_OK):
+        print("keys_bytes: no program at %s" % rix24, file=sys.stderr)
+        return 1
     directory = tempfile.mkdtemp(prefix="rix-keys-")
     try:
         with open(os.path.join(directory, "PROSE.TXT"), "wb") as f:
@@ -101,7 +121,7 @@ def main():
         pid, fd, _ = tb.start(rix24, directory, "PROSE.TXT", screen.feed)
         downs = tb.per_key(fd, DOWN, 200, seen=screen.feed)
         tb.report("per Down (200, one at a time)", downs)
-        pages, every, text = pages_shown(fd, screen, 20)
+        pages, every, text, floor = pages_shown(fd, screen, 20)
         tb.report("per PgDn (20, one at a time)", pages)
         for _ in range(20):
             os.write(fd, RIGHT)
@@ -127,6 +147,10 @@ def main():
               % ("", statistics.median(every), statistics.median(ratios), statistics.median(text),
                  statistics.median(text_ratios)))
         print("  %-18s the old estimate, %d rows x the mean line (%.0f): %.2f x" % ("", TEXT_ROWS, shown, page / shown))
+        print("  %-18s no writer sends fewer than (median) %.0f = %.3f x of the text's rows, %.3f x of every changed row;"
+              % ("", statistics.median(floor), statistics.median([f / c for f, c in zip(floor, text)]),
+                 statistics.median([f / c for f, c in zip(floor, every)])))
+        print("  %-18s RIX sends %.3f x that least" % ("", statistics.median([b / f for b, f in zip(pages, floor)])))
         beside("220 keys at once", "%d" % burst)
         beside("first screen", "%d" % first)
     finally:

@@ -55,12 +55,17 @@ def read_until_quiet(fd, quiet=QUIET, limit=2.0):
     return timed_until_quiet(fd, quiet, limit)[0]
 
 
+# The terminal the program is told it runs on; BENCH_TERM names another
+# entry (tmux-256color, say) to see what its capabilities cost.
+TERM = os.environ.get("BENCH_TERM", "xterm-256color")
+
+
 def start(rix24, directory, name, seen=None):
     """Starts rix24 on name; seen, when given, is handed the bytes of the first screen."""
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(directory)
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         os.execve(rix24, [rix24, name], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     first = read_until_quiet(fd, quiet=0.5, limit=START_WAIT)

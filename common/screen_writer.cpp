@@ -578,6 +578,10 @@ void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
       WriteMove(t, top, 0, viaLines);
       viaLines += lineOps(c.il1, c.il);
     }
+    // Inserting or deleting lines keeps the cursor's row; a terminal either
+    // keeps its column or puts it at the left margin, and both are column 0
+    // here, since every such step was written from column 0.
+    t.col = 0;
   }
   bool region = !viaRegion.empty() && (viaLines.empty() || viaRegion.size() <= viaLines.size());
   if (region) {
@@ -594,7 +598,8 @@ void ScrollRows(ScreenWriter& w, int top, int bottom, int k, std::string& out) {
     w.regionTop = t.regionTop;
     w.regionBottom = t.regionBottom;
     w.regionFull = t.regionFull;
-    w.row = w.col = -1;
+    w.row = t.row;
+    w.col = t.col;
   }
   // With bce the rows it opens are blank in the background in force, as
   // an erase leaves them; otherwise they are not relied on.

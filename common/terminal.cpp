@@ -688,7 +688,12 @@ bool TerminalStart() {
   T.syncAskedAt = MonoMs();
   EnterScreen();
   SetPresenter(&terminalPresenter);
-  Flush();
+  // Nothing is drawn until the program first waits (or pauses to show
+  // something): a frame of the video memory as it starts, all black, would
+  // be overwritten at once, and without bce it costs a space for each cell.
+  // The start counts as drawn, so that frames of an animation before the
+  // first wait are not drawn either.
+  T.lastFlush = MonoMs();
   T.quietStart = true;
   return true;
 }

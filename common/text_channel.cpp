@@ -351,14 +351,28 @@ void WriteTextThrough(TextChannel& ch, const char* data, size_t n) {
     AppendBytes(ch, data, n);  // small enough to keep for the next write (or to be encoded)
     return;
   }
-  WriteBuffer(ch);
-  bool ok = HostWriteAll(ch.fd, reinterpret_cast<const uint8_t*>(data), n);
-  int err = errno;
-  ch.base += n;
-  if (!ok) {
-    ch.failed = true;
-    SetHostIoError(err, true);
+  // The buffer is filled up and written first, only whole buffers go
+  // straight from data, and the rest waits in the buffer: every write then
+  // starts and ends at a multiple of the buffer's size from the channel's
+  // start. Writes at odd offsets keep the host from caching the file in
+  // large pages: a load of a UTF-8 text, whose pieces shrink in the decode,
+  // spent twice the time of an ASCII one in the kernel writing its overflow
+  // file and dropping it again.
+  const size_t head = ch.bufSize - ch.len;
+  AppendBytes(ch, data, head);  // fills the buffer, which is written
+  if (ch.failed) return;
+  const size_t whole = (n - head) / ch.bufSize * ch.bufSize;
+  if (whole > 0) {
+    const bool ok = HostWriteAll(ch.fd, reinterpret_cast<const uint8_t*>(data + head), whole);
+    const int err = errno;
+    ch.base += whole;
+    if (!ok) {
+      ch.failed = true;
+      SetHostIoError(err, true);
+      return;
+    }
   }
+  AppendBytes(ch, data + head + whole, n - head - whole);
 }
 
 void WriteTextRaw(TextChannel& ch, const std::string& text) {

@@ -104,8 +104,9 @@ void TextSkip(TextChannel& ch, size_t n);
 // Writes n bytes as they are.
 void WriteTextBytes(TextChannel& ch, const char* data, size_t n);
 // The same for a large piece that lies in memory anyway (a run of lines in
-// another channel's buffer): what is buffered goes first, then the piece is
-// written straight from data, without a copy through the buffer.
+// another channel's buffer): the whole buffers it holds, once the buffer is
+// filled up and written, go straight from data, without a copy through the
+// buffer; each write of the file stays a whole buffer.
 void WriteTextThrough(TextChannel& ch, const char* data, size_t n);
 // Writes text as it is / followed by CR LF.
 void WriteTextRaw(TextChannel& ch, const std::string& text);

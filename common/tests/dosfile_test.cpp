@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/dosfile.h"
+#include "common/host_file.h"
 #include "common/safe_save.h"
 #include "common/testing/file_faults.h"
 #include "common/ioresult.h"
@@ -120,6 +121,55 @@ TEST_F(TextFileTest, WritesInWholeBuffers) {
   EXPECT_EQ(Get("blocks.txt").size(), TextBufferSize + 1);
   CloseText(ch);
   EXPECT_EQ(IoResult(), 0);
+}
+
+// Each write of the file, where it started and how long it was.
+struct WriteAt {
+  off_t offset;
+  size_t n;
+};
+std::vector<WriteAt> Writes;
+ssize_t RecordingWrite(int fd, const void* buf, size_t n) {
+  Writes.push_back({lseek(fd, 0, SEEK_CUR), n});
+  return RealHostCalls.write(fd, buf, n);
+}
+
+// Pieces written through (a run of lines from another buffer) reach the file
+// in whole buffers, each at a multiple of the buffer's size, whatever their
+// sizes: writes at odd offsets keep the host from caching the file in large
+// pages, which made a load that spills to the overflow file slow.
+TEST_F(TextFileTest, PiecesWrittenThroughGoOutInWholeBuffers) {
+  const size_t B = TextBufferSize;
+  const std::vector<std::vector<size_t>> cases = {
+      {B - 100, B - 100, B - 100, B - 100},  // pieces a little short of a buffer, as a decode leaves them
+      {10, B, 7, 3 * B + 5, B - 17, 1},       // a line, a whole buffer, then more than three
+      {B / 2, B / 2, B / 2},                  // pieces that fit, filling the buffer exactly
+  };
+  for (const auto& pieces : cases) {
+    SCOPED_TRACE(pieces.size());
+    AssignText(ch, "THROUGH.TXT");
+    RewriteFresh(ch);
+    Writes.clear();
+    HostCalls.write = RecordingWrite;
+    std::string want;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const std::string piece(pieces[i], static_cast<char>('a' + i));
+      WriteTextThrough(ch, piece.data(), piece.size());
+      want += piece;
+      EXPECT_EQ(TextTell(ch), want.size());
+    }
+    CloseText(ch);
+    HostCalls = RealHostCalls;
+    ASSERT_EQ(IoResult(), 0);
+    EXPECT_EQ(Get("through.txt"), want);
+    ASSERT_FALSE(Writes.empty());
+    for (size_t i = 0; i < Writes.size(); ++i) {
+      EXPECT_EQ(Writes[i].offset % static_cast<off_t>(B), 0) << "write " << i;
+      if (i + 1 < Writes.size()) {  // the last is the close's flush
+        EXPECT_EQ(Writes[i].n % B, 0u) << "write " << i;
+      }
+    }
+  }
 }
 
 TEST_F(TextFileTest, FailedOpensAndMisuseLeaveTheirErrors) {

@@ -367,9 +367,10 @@ const ExactCase ExactCases[] = {
     {"a character inserted", "xterm-256color", InsertX, 4, 5, "\\E[24;67H6\\E[5;5H\\E[97;44m\\E[1@X"},
     {"a character inserted (tmux)", "tmux-256color", InsertX, 4, 5, "\\E[24;67H6\\E[5;5H\\E[97;44m\\E[1@X"},
     // Rows moved by deleting and inserting a line (cheaper here than the
-    // scroll region), or by the scroll region, which then stays.
+    // scroll region), or by the scroll region, which then stays. The
+    // inserted line's row is written from where the insert left the cursor.
     {"the text scrolled up", "xterm-256color", ScrollUp, 4, 4,
-     "\\E[H\\E[M\\E[23d\\E[L\\E[23;1H\\E[97;44mline 24 of the text\\E[K\\E[5;5H"},
+     "\\E[H\\E[M\\E[23d\\E[L\\E[97;44mline 24 of the text\\E[K\\E[5;5H"},
     {"the text scrolled down", "xterm-256color", ScrollDown, 4, 4,
      "\\E[1;23r\\E[H\\EM\\E[97;44mline 0 of the text\\E[K\\E[5;5H"},
     // Only the foreground changes; the cursor goes by line feeds and backspaces.
