@@ -56,22 +56,15 @@ bool SplitScreen() { return Ed.ScreenMode != Mode::Full; }
 
 bool InActiveChain(const LineRec* l) { return Ed.Active.TopLine && LineInChain(FirstLine(Ed.Active.TopLine), l); }
 
-// The characters of l from column `from` to `to` (inclusive) that exist.
-std::string Chars(const LineRec* l, int from, int to) {
-  from = std::max(from, 1);
-  to = std::min(to, static_cast<int>(l->len));
-  if (to < from) return std::string();
-  return std::string(reinterpret_cast<const char*>(l->text) + from - 1, static_cast<size_t>(to - from + 1));
-}
-
-// The block's text, one entry per line.
-std::vector<std::string> BlockParts() {
+// The block's text, one entry per line, with the marks of its tabs and of
+// its lines as read: a copy keeps the bytes its lines were read with.
+std::vector<MarkedText> BlockParts() {
   const LineRec* s = Ed.BlockStart;
   const LineRec* e = Ed.BlockEnd;
-  if (s == e) return {Chars(s, Ed.BlockStartCol, Ed.BlockEndCol)};
-  std::vector<std::string> parts = {Chars(s, Ed.BlockStartCol, s->len)};
-  for (const LineRec* l = s->next; l && l != e; l = l->next) parts.push_back(LineText(l));
-  parts.push_back(Chars(e, 1, Ed.BlockEndCol));
+  if (s == e) return {MarkedChars(s, Ed.BlockStartCol, Ed.BlockEndCol)};
+  std::vector<MarkedText> parts = {MarkedChars(s, Ed.BlockStartCol, s->len)};
+  for (const LineRec* l = s->next; l && l != e; l = l->next) parts.push_back(MarkedLine(l));
+  parts.push_back(MarkedChars(e, 1, Ed.BlockEndCol));
   return parts;
 }
 
@@ -100,28 +93,27 @@ bool RoomForLines(int n) {
   return room;
 }
 
-void Append(LineRec* l, const std::string& s) { SetText(Ed.Active, l, LineText(l) + s); }
+void Append(LineRec* l, const MarkedText& s) { SetMarkedText(Ed.Active, l, MarkedLine(l) + s); }
 
 // The copy of a one-line block (text b) into T at c.
-void CopyOneLine(const std::string& b, LineRec* t, int c, CopyEffect& e) {
+void CopyOneLine(const MarkedText& b, LineRec* t, int c, CopyEffect& e) {
   FileState& f = Ed.Active;
   const int max = Ed.MaxLineLen;
-  const int n = static_cast<int>(b.size());
-  std::string text = LineText(t);
+  const int n = static_cast<int>(b.text.size());
   // Overwrite mode replaces the characters under the copy, as far as there are any.
-  const int k = f.InsertMode ? 0 : std::min(n, static_cast<int>(text.size()) - (c - 1));
-  const std::string u = text.substr(0, static_cast<size_t>(c - 1)) + b + text.substr(static_cast<size_t>(c - 1 + k));
+  const int k = f.InsertMode ? 0 : std::min(n, static_cast<int>(t->len) - (c - 1));
+  const MarkedText u = MarkedChars(t, 1, c - 1) + b + MarkedChars(t, c + k, t->len);
   LineRec* spill = nullptr;
-  if (static_cast<int>(u.size()) > max) {
+  if (static_cast<int>(u.text.size()) > max) {
     // Too long for one line: the rest goes onto a new line after T, or, when
     // memory has no room for it, nothing changes.
     if (!NewLineAfterCursor()) return;
     spill = f.CurLine;
-    SetText(f, spill, u.substr(static_cast<size_t>(max)));
+    SetMarkedText(f, spill, MarkedPart(u, static_cast<size_t>(max)));
     f.CurLine = t;
     Renumber(t, ChainFrom::Here);
   }
-  SetText(f, t, u);
+  SetMarkedText(f, t, u);
   e.made = true;
   e.oneLine = true;
   e.inserted = n;
@@ -135,43 +127,43 @@ void CopyOneLine(const std::string& b, LineRec* t, int c, CopyEffect& e) {
 }
 
 // The copy of a block of several lines into T at c.
-void CopySeveralLines(const std::vector<std::string>& parts, LineRec* t, int c, CopyEffect& e) {
+void CopySeveralLines(const std::vector<MarkedText>& parts, LineRec* t, int c, CopyEffect& e) {
   FileState& f = Ed.Active;
   const int max = Ed.MaxLineLen;
-  const std::string tail = LineText(t).substr(static_cast<size_t>(c - 1));
+  const MarkedText tail = MarkedChars(t, c, t->len);
   CutLine(f, t, c - 1);
   bool room = true;
   // The block's first line goes behind the text before c.
-  if (t->len + parts[0].size() <= static_cast<size_t>(max)) {
+  if (t->len + parts[0].text.size() <= static_cast<size_t>(max)) {
     Append(t, parts[0]);
   } else {
-    const std::string joined = LineText(t) + parts[0];
-    SetText(f, t, joined.substr(0, static_cast<size_t>(max)));
+    const MarkedText joined = MarkedLine(t) + parts[0];
+    SetMarkedText(f, t, MarkedPart(joined, 0, static_cast<size_t>(max)));
     room = NewLineAfterCursor();
-    if (room) SetText(f, f.CurLine, joined.substr(static_cast<size_t>(max)));
+    if (room) SetMarkedText(f, f.CurLine, MarkedPart(joined, static_cast<size_t>(max)));
   }
   // Then every further line, while memory has room.
   for (size_t i = 1; room && i < parts.size(); ++i) {
     room = NewLineAfterCursor();
-    if (room) SetText(f, f.CurLine, parts[i]);
+    if (room) SetMarkedText(f, f.CurLine, parts[i]);
   }
   // The tail goes behind the last line copied.
   LineRec* last = f.CurLine;
   e.tailLine = last;
   e.tailAt = last->len;
-  e.tailFit = static_cast<int>(tail.size());
-  if (last->len + tail.size() > static_cast<size_t>(max)) {
+  e.tailFit = static_cast<int>(tail.text.size());
+  if (last->len + tail.text.size() > static_cast<size_t>(max)) {
     const int fit = max - last->len;
     if (room && NewLineAfterCursor()) {
-      SetText(f, f.CurLine, tail.substr(static_cast<size_t>(fit)));
+      SetMarkedText(f, f.CurLine, MarkedPart(tail, static_cast<size_t>(fit)));
       e.tailRest = f.CurLine;
       e.tailFit = fit;
-      SetText(f, last, LineText(last) + tail.substr(0, static_cast<size_t>(fit)));
+      Append(last, MarkedPart(tail, 0, static_cast<size_t>(fit)));
     } else {
       // No line for the rest of the tail: the copied text gives way, so that
       // every character of the target line stays. The tail came from T,
       // which held it behind c - 1 characters, so T's own part still fits.
-      CutLine(f, last, max - static_cast<int>(tail.size()));
+      CutLine(f, last, max - static_cast<int>(tail.text.size()));
       e.tailAt = last->len;
       Append(last, tail);
     }
@@ -193,14 +185,14 @@ CopyEffect CopyToCursor() {
   CopyEffect e;
   FileState& f = Ed.Active;
   const bool fromOther = !Ed.Active.BlockMarked;
-  std::vector<std::string> parts = BlockParts();
+  std::vector<MarkedText> parts = BlockParts();
   // A one-line block whose columns hold no characters has nothing to copy.
-  if (parts.size() == 1 && parts[0].empty()) return e;
+  if (parts.size() == 1 && parts[0].text.empty()) return e;
   // A block of the other text comes as its characters in this text's form;
   // one this text cannot hold refuses the copy, nothing changed.
   if (fromOther && (Ed.Other.Form != f.Form || f.Form == TextForm::Utf8)) {
-    for (std::string& part : parts)
-      if (!ConvertTextBytes(Ed.Other, f, part)) {
+    for (MarkedText& part : parts)
+      if (!ConvertTextBytes(Ed.Other, f, part.text)) {
         ShowMessage(Settings.ControlColor,
                     f.Form == TextForm::Pc ? "Block holds characters not in the PC character set -- not copied!"
                                            : TableFullMessage(),
@@ -249,17 +241,14 @@ void DeleteInActive(TextPos* const* follow, int count) {
   LineRec* be = Ed.BlockEnd;
   const int sc = Ed.BlockStartCol, ec = Ed.BlockEndCol;
   if (bs == be) {
-    std::string text = LineText(bs);
-    if (sc <= static_cast<int>(text.size()))
-      text.erase(static_cast<size_t>(sc - 1), static_cast<size_t>(std::max(ec - sc + 1, 0)));
-    SetText(f, bs, text);
+    if (sc <= bs->len) SetMarkedText(f, bs, MarkedChars(bs, 1, sc - 1) + MarkedChars(bs, std::max(ec, sc - 1) + 1, bs->len));
     for (int i = 0; i < count; ++i)
       if (follow[i]->line == bs && follow[i]->col > ec) follow[i]->col -= ec - sc + 1;
   } else {
     // The start line's remnant and the end line's remnant are joined.
     const int keep = std::min(sc - 1, static_cast<int>(bs->len));
-    const std::string joined = Chars(bs, 1, keep) + Chars(be, ec + 1, be->len);
-    const bool spills = static_cast<int>(joined.size()) > max;
+    const MarkedText joined = MarkedChars(bs, 1, keep) + MarkedChars(be, ec + 1, be->len);
+    const bool spills = static_cast<int>(joined.text.size()) > max;
     for (int i = 0; i < count; ++i) {
       TextPos& p = *follow[i];
       if (p.line != be || p.col <= ec) continue;
@@ -271,12 +260,12 @@ void DeleteInActive(TextPos* const* follow, int count) {
     if (spills) {
       // Longer than a line: the excess stays on the end line's record, which
       // then follows the joined line; only the lines between them go.
-      SetText(f, bs, joined.substr(0, static_cast<size_t>(max)));
-      SetText(f, be, joined.substr(static_cast<size_t>(max)));
+      SetMarkedText(f, bs, MarkedPart(joined, 0, static_cast<size_t>(max)));
+      SetMarkedText(f, be, MarkedPart(joined, static_cast<size_t>(max)));
       first = bs->next;
       last = be->prev;
-    } else if (!joined.empty()) {
-      SetText(f, bs, joined);
+    } else if (!joined.text.empty()) {
+      SetMarkedText(f, bs, joined);
       first = bs->next;
     }
     // (An empty joined line goes with the rest.)

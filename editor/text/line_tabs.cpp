@@ -113,3 +113,35 @@ void TabsPasted(LineRec* l, size_t at, std::string_view tabs) {
     if (tabs[i]) SetBit(l->readTabs, at + i, true);
   Stamp(l);
 }
+
+MarkedText MarkedChars(const LineRec* l, int from, int to) {
+  MarkedText m;
+  from = from < 1 ? 1 : from;
+  to = to > l->len ? l->len : to;
+  if (to < from) return m;
+  const size_t at = static_cast<size_t>(from - 1), n = static_cast<size_t>(to - from + 1);
+  m.text.assign(reinterpret_cast<const char*>(l->text) + at, n);
+  if (TabsInStep(l))
+    for (size_t i = 0; i < n; ++i) SetBit(m.marks.readTabs, i, Bit(l->readTabs, at + i));
+  if (n == l->len && l->readHash != 0 && l->readHash == LineHash(l->text, l->len)) m.marks.readHash = l->readHash;
+  return m;
+}
+
+MarkedText MarkedPart(const MarkedText& m, size_t from, size_t n) {
+  MarkedText p;
+  if (from >= m.text.size()) return p;
+  p.text = m.text.substr(from, n);
+  for (size_t i = 0; i < p.text.size(); ++i) SetBit(p.marks.readTabs, i, Bit(m.marks.readTabs, from + i));
+  if (p.text.size() == m.text.size()) p.marks.readHash = m.marks.readHash;
+  return p;
+}
+
+MarkedText operator+(const MarkedText& m, const MarkedText& more) {
+  if (more.text.empty()) return m;
+  if (m.text.empty()) return more;
+  MarkedText r = m;
+  r.marks.readHash = 0;
+  r.text += more.text;
+  for (size_t i = 0; i < more.text.size(); ++i) SetBit(r.marks.readTabs, m.text.size() + i, Bit(more.marks.readTabs, i));
+  return r;
+}

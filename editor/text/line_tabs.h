@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "editor/text/line_rec.h"
@@ -43,3 +44,24 @@ void TabsCopied(const LineRec* from, bool fromInStep, size_t fromAt, size_t n, L
 // The characters at columns at.. of l (in step) came in with a paste: those
 // whose place in tabs is not 0 are the blanks of a pasted tab.
 void TabsPasted(LineRec* l, size_t at, std::string_view tabs);
+
+// A line's text as a block command puts it together from stretches of lines
+// (text_change.h SetMarkedText): the characters with the tab bits that came
+// with them (marks.readTabs, bit 0 for text[0]), and, while it is one whole
+// line as read, that line's read hash (marks.readHash; 0 otherwise), so that
+// the line is saved with the bytes it was read with. marks.tabsHash is not
+// used: the bits describe text.
+struct MarkedText {
+  std::string text;
+  LineMarks marks;
+};
+// Columns from..to (1-based, inclusive) of l, as far as l has them, with
+// their tab bits when those are in step; all of an unedited l also with its
+// read hash.
+MarkedText MarkedChars(const LineRec* l, int from, int to);
+inline MarkedText MarkedLine(const LineRec* l) { return MarkedChars(l, 1, l->len); }
+// The characters of m from (0-based) on, at most n of them; the read hash
+// stays only with all of them.
+MarkedText MarkedPart(const MarkedText& m, size_t from, size_t n = std::string::npos);
+// m followed by more; the read hash stays only when one of the two is empty.
+MarkedText operator+(const MarkedText& m, const MarkedText& more);

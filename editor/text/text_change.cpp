@@ -63,8 +63,13 @@ TextChange Marked(TextOp op, int32_t line, int col, std::string_view removed, st
   return MakeChange(op, line, col, removed, inserted, true);
 }
 
-void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs) {
-  if (count == 0 && with.empty()) return;
+namespace {
+
+// ReplaceChars, and with marks given the line then has those marks (its
+// change told with them).
+void Replace(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs,
+             const LineMarks* marks) {
+  if (count == 0 && with.empty() && !marks) return;
   const int len = l->len;
   const int n = static_cast<int>(with.size());
   // What goes is kept for the listeners before the line changes (at most a line).
@@ -77,13 +82,23 @@ void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view
     std::memmove(l->text + col - 1 + n, l->text + col - 1 + count, static_cast<size_t>(len - (col - 1) - count));
   if (n > 0) std::memcpy(l->text + col - 1, with.data(), static_cast<size_t>(n));
   l->len = static_cast<uint8_t>(len - count + n);
-  TabsSpliced(l, tabsInStep, static_cast<size_t>(col - 1), static_cast<size_t>(count), static_cast<size_t>(n));
-  TabsPasted(l, static_cast<size_t>(col - 1), tabs);
+  if (marks) {
+    SetMarks(l, *marks);
+  } else {
+    TabsSpliced(l, tabsInStep, static_cast<size_t>(col - 1), static_cast<size_t>(count), static_cast<size_t>(n));
+    TabsPasted(l, static_cast<size_t>(col - 1), tabs);
+  }
   if (!told) return;
   TextChange c = Marked(TextOp::Replace, TextLineOf(f, l), col, std::string_view(removed, static_cast<size_t>(count)), with);
   c.before = before;
   c.after = MarksOf(l);
   TellChange(f, c);
+}
+
+}  // namespace
+
+void ReplaceChars(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs) {
+  Replace(f, l, col, count, with, tabs, nullptr);
 }
 
 void CutLine(FileState& f, LineRec* l, int n) {
@@ -117,6 +132,29 @@ void SetText(FileState& f, LineRec* l, std::string_view text) {
   Differ(Chars(l, 1, l->len), text, head, tail);
   ReplaceChars(f, l, static_cast<int>(head) + 1, l->len - static_cast<int>(head + tail),
                text.substr(head, text.size() - head - tail));
+}
+
+void SetMarkedText(FileState& f, LineRec* l, const MarkedText& m) {
+  if (f.Ends == LineEnds::CrLf) {
+    SetText(f, l, m.text);
+    return;
+  }
+  std::string_view text = m.text;
+  if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text = text.substr(0, static_cast<size_t>(Ed.MaxLineLen));
+  // The marks as they describe the text: its bits, the read hash of the line it is as read.
+  const MarkedText kept = MarkedPart(m, 0, text.size());
+  LineMarks marks;
+  std::memcpy(marks.readTabs, kept.marks.readTabs, sizeof marks.readTabs);
+  const uint32_t hash = LineHash(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (!NoMarks(marks)) marks.tabsHash = hash;
+  // (A line whose text is its own as read again keeps its read hash, as SetText leaves it.)
+  if (kept.marks.readHash == hash || l->readHash == hash) marks.readHash = hash;
+  size_t head, tail;
+  Differ(Chars(l, 1, l->len), text, head, tail);
+  const LineMarks now = MarksOf(l);
+  if (head + tail == l->len && head + tail == text.size() && std::memcmp(&now, &marks, sizeof now) == 0) return;
+  Replace(f, l, static_cast<int>(head) + 1, l->len - static_cast<int>(head + tail),
+          text.substr(head, text.size() - head - tail), {}, &marks);
 }
 
 void TellLineChanged(FileState& f, int32_t line, std::string_view before, std::string_view after) {

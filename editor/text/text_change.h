@@ -112,6 +112,12 @@ void PadLine(FileState& f, LineRec* l, int n);
 // l's text becomes text, cut to MaxLineLen; told as the one stretch that
 // differs (nothing when nothing does).
 void SetText(FileState& f, LineRec* l, std::string_view text);
+// The same with the marks that came with m's characters (a block command
+// putting lines together, line_tabs.h MarkedText): the blanks of tabs stay
+// tabs, and a line that is again a whole line as read is saved with the
+// bytes it was read with. A DOS text's lines follow its rules for blanks
+// alone (the Parts): there it is SetText.
+void SetMarkedText(FileState& f, LineRec* l, const MarkedText& m);
 
 // ---- Changes of the lines (records linked, freed and renumbered here;
 // the callers keep TopLine, CurLine, the cursor and the block ends off
