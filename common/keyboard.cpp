@@ -38,8 +38,10 @@ void EndOnSignal() {
 
 KeyCode CodePointKey(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<KeyCode>(cp);
+  // Only the very character: a look-alike (Greek beta for the PC's sharp s)
+  // is a code point key, so that a UTF-8 text gets what was typed.
   const int pc = Cp437FromCodePoint(cp);
-  if (pc >= 128) return static_cast<KeyCode>(pc);
+  if (pc >= 128 && Cp437CodePoint(static_cast<uint8_t>(pc)) == cp) return static_cast<KeyCode>(pc);
   for (size_t i = 0; i < codePoints.size(); ++i)
     if (codePoints[i] == cp) return static_cast<KeyCode>(Key::FirstCodePoint + i);
   if (codePoints.size() >= 0x8000) return 0;

@@ -35,9 +35,10 @@ constexpr KeyCode Alt(char letter) {
 }
 }  // namespace Key
 
-// The key of a typed character: its PC byte when code page 437 has it (the
-// pictures of 1..31 and 127 are not typed characters), else a code point key
-// (0 when the run has numbered 32768 such characters already).
+// The key of a typed character: its PC byte when code page 437 has that very
+// character (the pictures of 1..31 and 127 are not typed characters; a
+// look-alike such as Greek beta for sharp s is not that character), else a
+// code point key (0 when the run has numbered 32768 such characters already).
 KeyCode CodePointKey(char32_t cp);
 // The character of a character key: for 128..255 the PC character, for
 // 32..126 itself, for a code point key its character; 0 for any other key.

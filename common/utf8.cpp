@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(RIX_HAVE_SSSE3_DECODE)
+#include <immintrin.h>
+#endif
 
 #include "common/cp437.h"
 
@@ -234,6 +237,14 @@ const auto SequenceMask = [] {
   return mask;
 }();
 
+// The length of a sequence by its lead byte 0xC0..0xFF (its low six bits);
+// the bytes UTF-8 does not allow get some length: their keys are never found.
+constexpr auto LeadLength = [] {
+  std::array<uint8_t, 64> len{};
+  for (int b = 0; b < 64; ++b) len[b] = static_cast<uint8_t>(b < 0x20 ? 2 : b < 0x30 ? 3 : 4);
+  return len;
+}();
+
 uint32_t SequenceKey(const uint8_t* p, int len) {
   uint32_t key;
   std::memcpy(&key, p, 4);
@@ -273,6 +284,28 @@ void CacheTable(SequenceCache& c, const CharTable& t) {
     if (len < 2 || len > 4 || DecodeUtf8(t.encoded[i], len, cp) != len || cp != t.point[i]) continue;
     CacheSequence(c, SequenceKey(t.encoded[i], len), static_cast<uint8_t>(128 + i));
   }
+}
+
+// A block of the vector forms, one character at a time from in[r], out[w]
+// (the cache lacks a character of it, or it is not UTF-8): new characters
+// go into the table, and into the cache, in the order they come. 1, or -1,
+// -2 as TurnCharacter; r stands past the last character that starts before
+// end.
+int TurnBlock(CharTable& t, SequenceCache& cache, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
+              size_t end) {
+  while (r < end) {
+    if (in[r] < 0x80) {
+      out[w++] = in[r++];
+      continue;
+    }
+    uint8_t byte = 0;
+    const int got = TurnCharacter(t, in + r, n - r, byte);
+    if (got <= 0) return got;  // a cut character cannot be: four bytes are left
+    CacheSequence(cache, SequenceKey(in + r, got), byte);
+    out[w++] = byte;
+    r += static_cast<size_t>(got);
+  }
+  return 1;
 }
 
 // The decode 64 bytes a block while a block and what its copies and its
@@ -332,21 +365,8 @@ int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t
       r += s > 64 ? s : 64;
       continue;
     }
-    // One character at a time: the cache lacks one, or the block is not UTF-8.
     w = w0;
-    const size_t end = r + 64;
-    while (r < end) {
-      if (in[r] < 0x80) {
-        out[w++] = in[r++];
-        continue;
-      }
-      uint8_t byte = 0;
-      got = TurnCharacter(t, in + r, n - r, byte);
-      if (got <= 0) break;  // a cut character cannot be: four bytes are left
-      CacheSequence(cache, SequenceKey(in + r, got), byte);
-      out[w++] = byte;
-      r += static_cast<size_t>(got);
-    }
+    got = TurnBlock(t, cache, in, n, out, r, w, r + 64);
   }
   rAt = r;
   wAt = w;
@@ -380,10 +400,132 @@ bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, 
   if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
   return DecodeResult(got, w, outLen, full);
 }
+
+#if defined(RIX_HAVE_SSSE3_DECODE)
+namespace {
+
+// For each mask of 8 bytes to keep: the places of those bytes, first to
+// last, for pshufb, and how many they are.
+struct Compaction {
+  uint8_t place[256][8];
+  uint8_t count[256];
+};
+const Compaction Compact = [] {
+  Compaction c{};
+  for (int m = 0; m < 256; ++m) {
+    int kept = 0;
+    for (int i = 0; i < 8; ++i)
+      if ((m >> i) & 1) c.place[m][kept++] = static_cast<uint8_t>(i);
+    c.count[m] = static_cast<uint8_t>(kept);
+    for (int i = kept; i < 8; ++i) c.place[m][i] = 0x80;  // pshufb gives 0 there
+  }
+  return c;
+}();
+
+// The sequence the lead steps of a block look up once its lead bytes are
+// all taken: its "lead" is a continuation byte, so no input gives its key.
+constexpr uint8_t NoLead[4] = {0x80, 0, 0, 0};
+
+}  // namespace
+
+bool ProcessorRunsSsse3Decode() {
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+}
+
+__attribute__((target("ssse3,popcnt,bmi"))) bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n,
+                                                                     uint8_t* out, size_t& outLen, size_t& tail,
+                                                                     bool* full) {
+  SequenceCache cache;
+  CacheTable(cache, t);
+  CacheSequence(cache, SequenceKey(NoLead, 2), 0x80);
+  const __m128i below = _mm_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+  // The blocks are the piece's 64 bytes from 0 on whatever the characters,
+  // so that where the next block starts never waits for a load; the bytes
+  // at in[r] that end the character before (carried) are already out.
+  size_t r = 0, w = 0, carried = 0;
+  int got = 1;
+  // A block's last character reads up to 3 bytes past it, and a step with
+  // no lead left the byte after it.
+  while (got > 0 && r + 64 + 4 <= n) {
+    __m128i v[4];
+    uint64_t high = 0, cont = 0;
+    for (int k = 0; k < 4; ++k) {
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + r + 16 * k));
+      high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v[k]))) << (16 * k);
+      cont |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, v[k]))))
+              << (16 * k);
+    }
+    if (!high) {  // ASCII; nothing can be carried into it, as that would be continuation bytes
+      for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 16 * k), v[k]);
+      r += 64;
+      w += 64;
+      continue;
+    }
+    // Out go the bytes that are no continuation bytes, 8 a step (out never
+    // runs ahead of in, so each 8-byte store stays inside out); then each
+    // lead byte's place there gets its character's byte.
+    const size_t w0 = w;
+    const uint64_t keep = ~cont;
+    for (int g = 0; g < 8; ++g) {
+      const unsigned m = static_cast<unsigned>(keep >> (8 * g)) & 0xFF;
+      const __m128i place = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Compact.place[m]));
+      const __m128i bytes = g % 2 ? _mm_srli_si128(v[g / 2], 8) : v[g / 2];
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(bytes, place));
+      w += Compact.count[m];
+    }
+    // The lead bytes two at a time, without a branch on where they fall: a
+    // step past the last looks up NoLead and writes its byte just past the
+    // block's bytes in out, where the next bytes go.
+    uint64_t leads = high & ~cont;
+    unsigned hits = 0x80;  // every byte of the cache has the high bit; a miss (0) clears it
+    size_t conts = 0;      // the continuation bytes of the characters found
+    size_t end = 0;        // where the block's last character ends
+    do {
+      for (int step = 0; step < 2; ++step) {
+        const bool some = leads != 0;
+        const uint64_t k = _tzcnt_u64(leads);  // 64 when none is left
+        leads = _blsr_u64(leads);
+        const uint8_t* p = some ? in + r + k : NoLead;
+        const size_t len = LeadLength[p[0] & 0x3F];
+        const uint8_t byte = CachedByte(cache, SequenceKey(p, static_cast<int>(len)));
+        const uint64_t before = k < 64 ? cont & ((uint64_t{1} << k) - 1) : cont;
+        out[w0 + k - static_cast<size_t>(_mm_popcnt_u64(before))] = byte;
+        hits &= byte;
+        conts += some ? len - 1 : 0;
+        end = some ? k + len : end;
+      }
+    } while (leads);
+    // A found character's bytes after its lead are continuation bytes, so
+    // the characters found, with the bytes carried in, cover conts + carried
+    // of them, past the block those of its last one; when that is every
+    // continuation byte of the block, the block is UTF-8 made of characters
+    // the table has.
+    const size_t past = end > 64 ? end - 64 : 0;
+    if ((hits & 0x80) && conts - past + carried == static_cast<size_t>(_mm_popcnt_u64(cont))) {
+      r += 64;
+      carried = past;
+      continue;
+    }
+    w = w0;
+    size_t at = r + carried;
+    got = TurnBlock(t, cache, in, n, out, at, w, r + 64);
+    r += 64;
+    carried = at - r;
+  }
+  r += carried;
+  tail = 0;
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+#endif
 #endif
 
 bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                    bool* full) {
+#if defined(RIX_HAVE_SSSE3_DECODE)
+  static const bool ssse3 = ProcessorRunsSsse3Decode();
+  if (ssse3) return DecodeToTableSsse3(t, in, n, out, outLen, tail, full);
+#endif
 #if defined(__SSE2__)
   return DecodeToTableSse2(t, in, n, out, outLen, tail, full);
 #else

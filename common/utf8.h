@@ -58,10 +58,19 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // Its forms, which give the same answers, the table included: eight bytes
 // a step; and where the processor has SSE2, blocks of 64 bytes looked at 16
 // bytes at a time, the characters looked up by their bytes (an AVX2 form,
-// 32 bytes at a time, was slower on text with characters past ASCII).
+// 32 bytes at a time, was slower on text with characters past ASCII); and
+// where it has SSSE3 (chosen at run time), the same blocks put out with
+// shuffles, whose work does not wait for where the characters fall.
 bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                            bool* full = nullptr);
 #if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RIX_HAVE_SSSE3_DECODE 1
+bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                        bool* full = nullptr);
+// True when the processor has what DecodeToTableSsse3 needs (SSSE3, POPCNT, BMI1).
+bool ProcessorRunsSsse3Decode();
+#endif
 bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                        bool* full = nullptr);
 #endif

@@ -46,9 +46,12 @@ void DisplayUtf8(int col, int row, uint8_t attr, const std::string& text, int ce
       ++i;
       continue;
     }
+    // The cell byte is the PC character; a character the PC has only a
+    // look-alike of (Greek mu, the PC's micro sign) keeps its own picture.
     const int pc = Cp437FromCodePoint(cp);
     StoreCell(cell, pc > 0 ? static_cast<uint8_t>(pc) : '?', attr);
-    if (pc <= 0) StoreCellPoint(cell, FitsOneCell(cp) ? cp : PlaceholderPoint);
+    if (pc <= 0 || Cp437CodePoint(static_cast<uint8_t>(pc)) != cp)
+      StoreCellPoint(cell, FitsOneCell(cp) ? cp : PlaceholderPoint);
     ++cell;
     i += static_cast<size_t>(len);
   }

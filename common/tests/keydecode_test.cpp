@@ -176,7 +176,12 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
 TEST(KeyDecode, Utf8CharactersBecomeTheirCodePage437CodesOrCodePointKeys) {
   EXPECT_EQ(DecodeAll("\xc3\xa9"), std::vector<KeyCode>{130});            // é
   EXPECT_EQ(DecodeAll("\xe2\x96\x91\xc2\xa0"), (std::vector<KeyCode>{176, 255}));  // ░ and no-break space
-  EXPECT_EQ(DecodeAll("\xce\xb2"), std::vector<KeyCode>{225});            // Greek beta as the PC's sharp s
+  // Greek beta is not the PC's sharp s (225) it looks like: a key of its own,
+  // so that a UTF-8 text gets the character typed (a PC text takes it as 225).
+  const std::vector<KeyCode> beta = DecodeAll("\xce\xb2");
+  ASSERT_EQ(beta.size(), 1u);
+  EXPECT_GE(beta[0], Key::FirstCodePoint);
+  EXPECT_EQ(KeyCodePoint(beta[0]), U'β');
   // Characters the PC lacks come as code point keys that give the character
   // back (the same key each time the character is typed).
   const std::vector<KeyCode> k = DecodeAll("a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c\xe2\x82\xac");

@@ -191,6 +191,11 @@ void ExpectFormsAgree(const std::string& in, const CharTable& start) {
 #if defined(__SSE2__)
   EXPECT_EQ(DecodeWith(DecodeToTableSse2, start, in), want);
 #endif
+#if defined(RIX_HAVE_SSSE3_DECODE)
+  if (ProcessorRunsSsse3Decode()) {
+    EXPECT_EQ(DecodeWith(DecodeToTableSsse3, start, in), want);
+  }
+#endif
 }
 
 }  // namespace
@@ -208,6 +213,9 @@ TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnTrickyInput) {
       "\xC3\x41",           "\xE2\x82\x41",     "\xF0\x9F\x98\x41", "\xE2\xC3\xA9",      // a tail cut short
       "\xED\x9F\xBF",       "\xEE\x80\x80",     "\xC2\x80",         "\xDF\xBF",          // edges that are valid
       cjk129,
+      // A character the table has across a block's end, then in the next
+      // block one it lacks, and one that is not UTF-8.
+      "\xC3\xA9" + std::string(20, 'b') + "\xC3\x9F",  "\xC3\xA9" + std::string(20, 'b') + "\xC3\x41",
   };
   // A table with characters given out already, of every length, beside an empty one.
   CharTable some;

@@ -3,6 +3,7 @@
 // the dispatch of each command code to its procedure.
 #include "editor/core/commands.h"
 
+#include "common/cp437.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "config/config_block.h"
@@ -152,8 +153,16 @@ void MainLoopStep() {
     return;
   }
   if (k >= Key::FirstCodePoint) {
-    TypeCodePoint(KeyCodePoint(k));  // a character the PC lacks has no command of its own
-    return;
+    const char32_t cp = KeyCodePoint(k);
+    // In a PC text a look-alike of a PC character (Greek beta for sharp s) is
+    // that character's key, as the PC's keyboard gave it.
+    const int pc = Ed.Active.Form == TextForm::Pc ? Cp437FromCodePoint(cp) : -1;
+    if (pc < 128) {
+      UndoCommandStarts(k);
+      TypeCodePoint(cp);  // a character the PC lacks has no command of its own
+      return;
+    }
+    k = static_cast<KeyCode>(pc);
   }
   if (k < 1 || k > KeyMapWords) return;
   uint16_t c = KeyMapEntry(k);
@@ -161,6 +170,7 @@ void MainLoopStep() {
   // in a PC text, as on the PC; a UTF-8 text takes it as the character it is.
   if (c == k && k >= 128 && k <= 255 && Ed.Active.Form == TextForm::Utf8) {
     RecordKey(c);
+    UndoCommandStarts(c);
     TypeChar(static_cast<uint8_t>(k));
     return;
   }

@@ -95,6 +95,9 @@ struct UndoState {
 };
 UndoState Undo;
 
+// A typed character: a command code 32..255, or a character the PC lacks.
+bool IsTyping(uint16_t code) { return (code >= 32 && code <= 255) || code >= Key::FirstCodePoint; }
+
 const char* WhatOf(uint16_t code) {
   switch (code) {
     case 8: case 339: return "delete";
@@ -106,7 +109,7 @@ const char* WhatOf(uint16_t code) {
     case 323: return "block";
     case 356: return "byte editor";
     case Key::Paste: return "paste";
-    default: return code >= 32 && code <= 255 ? "typing" : "change";
+    default: return IsTyping(code) ? "typing" : "change";
   }
 }
 
@@ -848,7 +851,7 @@ void UndoOrRedo(bool undo) {
 constexpr int TypingPause = 200;
 
 void UndoCommandStarts(uint16_t code) {
-  const bool typing = code >= 32 && code <= 255;
+  const bool typing = IsTyping(code);
   // Any command but typing ends the run of typing, and so does a pause;
   // every command ends the step of the one before.
   bool goesOn = typing && Undo.typing;

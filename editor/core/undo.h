@@ -17,7 +17,7 @@
 #include <string>
 
 // Called before each command runs (code as the command table has it; Paste
-// for a paste): the next change of a text begins a new step named after the
+// for a paste; the key of a character the PC lacks): the next change of a text begins a new step named after the
 // command, unless it goes on a run of typing.
 void UndoCommandStarts(uint16_t code);
 // Listens to the text layer from here on (the editor's start does it once);

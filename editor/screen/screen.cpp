@@ -8,6 +8,7 @@
 
 #include "common/heap.h"
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "config/settings.h"
 
 ScreenLayerState ScreenLayer;
@@ -24,10 +25,13 @@ void ScrollWindow(int x1, int y1, int x2, int y2, int lines, uint8_t attr) { Scr
 void SetStandingText(const std::string& text) { ScreenLayer.StandingText = text; }
 
 std::string MessageRowName(const std::string& name) {
+  // Counted in cells: a UTF-8 name shows a character a cell, and its tail
+  // starts at a character, never inside one.
   constexpr size_t cols = MessageRowNameCols;
-  if (name.size() <= cols) return name;
+  const size_t cells = Utf8Cells(name);
+  if (cells <= cols) return name;
   const std::string mark = "...";
-  std::string tail = name.substr(name.size() - (cols - mark.size()));
+  std::string tail = name.substr(Utf8CellBytes(name, cells - (cols - mark.size())));
   // From a component's start, so that the name still reads as a path.
   // A typed name may separate them with "/" as the host does.
   if (const size_t sep = tail.find_first_of("\\/"); sep != std::string::npos) tail.erase(0, sep);

@@ -130,7 +130,9 @@ void DosCommand() {
 
 bool CommandPrompt() {
   const uint8_t attr = Settings.ControlColor;
-  InputAnswer answer = InputLine("Cmd:(F10) ", Ed.CommandText, PromptCol, PromptRow, PromptLen, attr);
+  // A command is a host string: every character can be typed (a UTF-8 file
+  // name), and a macro's PC bytes come back as they were.
+  InputAnswer answer = InputLine("Cmd:(F10) ", Ed.CommandText, PromptCol, PromptRow, PromptLen, attr, true);
   if (answer.end == InputEnd::Esc) return false;
   if (answer.end == InputEnd::F10) {
     if (!SelectMacro()) return false;

@@ -13,7 +13,9 @@
 
 #include "common/testing/headless.h"
 #include "common/heap.h"
+#include "common/keyboard.h"
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "common/video.h"
 #include "editor/core/commands.h"
 #include "editor/text/line_store.h"
@@ -30,6 +32,19 @@ inline std::vector<std::string> Numbered(int n) {
   std::vector<std::string> v;
   for (int i = 1; i <= n; ++i) v.push_back("line " + std::to_string(i));
   return v;
+}
+
+// Queues UTF-8 text as the terminal's key decoder gives it: a key a
+// character.
+inline void TypeUtf8(const std::string& s) {
+  const auto* u = reinterpret_cast<const uint8_t*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const int len = DecodeUtf8(u + i, s.size() - i, cp);
+    ASSERT_GT(len, 0);
+    HeadlessKeys({CodePointKey(cp)});
+    i += static_cast<size_t>(len);
+  }
 }
 
 // Row 24 as it stood at each delay while messages are caught: a message

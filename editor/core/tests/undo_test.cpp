@@ -156,6 +156,19 @@ TEST_F(UndoTest, TypingInOneLineIsOneStepUntilAnotherCommandOrMove) {
   EXPECT_GT(HeadlessBeeps(), beeps);
 }
 
+TEST_F(UndoTest, CharactersPastAsciiTypedAfterACommandAreAStepOfTheirOwn) {
+  Start({"abc", "def"});
+  Ed.Active.Form = TextForm::Utf8;
+  // é comes as its PC character's key, 中 as a key of its own; both are
+  // typing, which a line delete before them does not take in.
+  Keys({Key::CtrlY, 130, CodePointKey(U'中'), 'x'});
+  ASSERT_EQ(Texts(), (std::vector<std::string>{"\x80\x81xdef"}));
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"def"}));
+  Keys({Key::CtrlZ});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"abc", "def"}));
+}
+
 TEST_F(UndoTest, MessagesSayWhatWasUndoneAndTheStartOfTheHistoryBeeps) {
   Start({"text"});
   CaptureMessages();

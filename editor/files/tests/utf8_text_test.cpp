@@ -148,7 +148,9 @@ TEST_F(Utf8TextTest, TextsThroughLoadEditAndSave) {
       {"overwrite a character", "Привет\n", {Key::Ins, 'X', 130}, "Xéивет\n"},
       {"edited line only changes", "é1\n€2\nñ3\n", {Key::Down, Key::End, '!'}, "é1\n€2!\nñ3\n"},
       {"ascii lf text takes utf-8", "abc\n", {130, K(U'€')}, "é€abc\n"},
+      {"typed Greek μ and β stay Greek, not the PC's µ and ß", "a\n", {Key::End, K(U'μ'), K(U'β')}, "aμβ\n"},
       {"a typed 128..255 does nothing in a pc text, as before", "abc\r\n", {130, 'x'}, "xabc\r\n"},
+      {"a Greek β in a pc text is the PC's ß key, as before", "abc\r\n", {K(U'β'), 'x'}, "xabc\r\n"},
       {"pc text refuses what it lacks", "abc\r\n", {K(U'€'), 'x'}, "xabc\r\n"},
       {"a line of 120 characters of two bytes", std::string("") + [] {
          std::string s;
@@ -224,22 +226,6 @@ TEST_F(Utf8TextTest, AllByteValuesRoundTripInAPcText) {
   Keys({Key::CtrlEnd, Key::End, Key::Enter, 'x'});
   EXPECT_EQ(Save(), lines + "x\r\n");
 }
-
-namespace {
-
-// Types UTF-8 text as the terminal's key decoder gives it.
-void TypeUtf8(const std::string& s) {
-  const auto* u = reinterpret_cast<const uint8_t*>(s.data());
-  for (size_t i = 0; i < s.size();) {
-    char32_t cp = 0;
-    const int len = DecodeUtf8(u + i, s.size() - i, cp);
-    ASSERT_GT(len, 0);
-    HeadlessKeys({CodePointKey(cp)});
-    i += static_cast<size_t>(len);
-  }
-}
-
-}  // namespace
 
 // Find and replace of typed non-ASCII text, in memory and through the
 // overflow file of a UTF-8 text larger than memory.

@@ -60,6 +60,36 @@ TEST(MessageRowName, LongNamesAreShortenedAtTheirStart) {
   }
 }
 
+// A UTF-8 name takes a cell a character: shortened only when its characters
+// pass the 62 columns, and then from a character's start.
+TEST(MessageRowName, UTF8NamesAreCountedInCharacters) {
+  std::string e60;
+  for (int i = 0; i < 60; ++i) e60 += "é";
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"62 characters fit", "C:" + e60, "C:" + e60},
+      {"63 are shortened to 62", "C:\\" + e60, "..." + e60.substr(2 * 1)},
+      {"no separator near: cut at a character", "C:\\" + e60 + "€€", "..." + e60.substr(2 * 3) + "€€"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = MessageRowName(c.name);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Utf8Cells(shown), std::min<size_t>(Utf8Cells(c.name), MessageRowNameCols));
+  }
+}
+
+// The message row shows a UTF-8 name's characters, also those the PC has
+// only look-alikes of.
+TEST_F(ScreenTest, TheStandingTextShowsAUtf8NamesOwnCharacters) {
+  SetStandingText("C:\\TMP\\ωμέγα_β.TXT");
+  ShowStandingText();
+  EXPECT_EQ(ScreenRowUtf8(24).substr(0, std::string("C:\\TMP\\ωμέγα_β.TXT ").size()), "C:\\TMP\\ωμέγα_β.TXT ");
+}
+
 TEST_F(ScreenTest, ScrollWindowMovesRowsAndBlanksTheOpenedOnes) {
   FillPattern();
   auto before = Snapshot();

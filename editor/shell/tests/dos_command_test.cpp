@@ -186,6 +186,31 @@ TEST_F(ShellTest, RealChildrenGiveTheHostsErrorNumbers) {
   }
 }
 
+TEST_F(ShellTest, ACommandTakesUtf8AndIsProposedAsItsCharacters) {
+  SetChildRunner(nullptr);
+  EnterTempDir();
+  TypeUtf8("%echo héllo > réponse_λ.txt");
+  HeadlessKeys({Key::Enter});
+  KeysAtWait = {{' '}};
+  DosCommand();
+  EXPECT_EQ(Ed.CommandResult, 0);
+  EXPECT_EQ(Ed.CommandText, "%echo héllo > réponse_λ.txt");
+  std::ifstream in("réponse_λ.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "héllo");
+  // The next F10 proposes it as its characters; Esc there.
+  static std::string prompt;
+  HeadlessOnDry([] {
+    prompt = ScreenRowUtf8(24);
+    HeadlessKeys({Key::Esc});
+    HeadlessOnDry(nullptr);
+    return true;
+  });
+  DosCommand();
+  EXPECT_EQ(prompt.substr(0, prompt.find("txt") + 3), "Cmd:(F10) %echo héllo > réponse_λ.txt");
+}
+
 TEST_F(ShellTest, APercentCommandRunsThroughTheInterpreterWhole) {
   SetChildRunner(nullptr);
   EnterTempDir();
