@@ -78,16 +78,6 @@ class KeptTabsTest : public FilesTest {
     FilesTest::TearDown();
   }
 
-  void Keys(const std::vector<KeyCode>& keys) {
-    for (KeyCode k : keys) HeadlessKeys({k});
-    try {
-      while (HeadlessKeysLeft() > 0) MainLoopStep();
-    } catch (const HeadlessScriptDry&) {
-      std::string screen;
-      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
-      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen;
-    }
-  }
 
   // The cursor on column col of text line n (paged in when it is not in memory).
   void Cursor(int32_t n, int col) {
