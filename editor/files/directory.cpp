@@ -14,6 +14,7 @@
 #include "common/ioresult.h"
 #include "common/video.h"
 #include "common/numbers.h"
+#include "common/utf8.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/core/state.h"
@@ -74,7 +75,8 @@ std::string NameOf(const DirEntry& e) {
 // shows whole, in the highlight). Code-0 cells fill the slot.
 std::string ListedName(const DirWindow& w, const DirEntry& e) {
   std::string name = NameOf(e);
-  if (w.C > 1 && name.size() >= NameWidth) name = name.substr(0, NameWidth - 2) + "~";
+  // Characters, not bytes: a UTF-8 name of 15 bytes has fewer.
+  if (w.C > 1 && Utf8Cells(name) >= NameWidth) name = name.substr(0, NameWidth - 2) + "~";
   name.resize(NameWidth, '\0');
   return name;
 }

@@ -184,6 +184,11 @@ bool RecoverText(RecoveryOffer& offer) {
     f.Host = host;
     f.BackupName = backup;
     if (!f.TopLine) return false;
+    // A copy keeps no view: the text shows from its first line, the cursor
+    // on it, as a load shows a file.
+    f.CurLine = f.TopLine;
+    f.CursorX = f.Win.Left + 1;
+    f.CursorY = f.Win.Top;
     // The file on disk is what a save replaces: changed since, it asks.
     f.DiskStamp = HostFileStamp(host.path);
     f.Modified = true;

@@ -11,6 +11,7 @@
 #include "common/print_job.h"
 #include "common/video.h"
 #include "common/numbers.h"
+#include "common/utf8.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
 #include "editor/screen/input_line.h"
@@ -77,7 +78,8 @@ std::string PrintedText(const LineRec* l, const CharTable* chars) {
 bool PrintListing(PrintJob& job, const std::string& fileName, const LineRec* first, const LineRec* last, int perPage,
                   const CharTable* chars) {
   const std::string heading = " List of file:  " + fileName;
-  const int pad = std::max(1, (80 - static_cast<int>(heading.size())) / 2);
+  // Centred by its characters: a UTF-8 name takes a column a character.
+  const int pad = std::max(1, (80 - static_cast<int>(Utf8Cells(heading))) / 2);
   if (!PrintLine(job, "") || !PrintLine(job, std::string(static_cast<size_t>(pad), ' ') + heading) ||
       !PrintLine(job, ""))
     return false;

@@ -211,6 +211,17 @@ TEST_F(DirectoryTest, HostNamesAreListedInUpperCaseAsFarAsAnEntryHoldsThem) {
   EXPECT_EQ(HostPath(picked), "Mixed Case.txt");
 }
 
+// The "~" is for a name of 15 characters: a UTF-8 name that fills the
+// entry's 15 bytes with fewer characters shows whole, never cut inside a
+// character.
+TEST_F(DirectoryTest, AUtf8NameOfFewerCharactersThanItsBytesShowsWhole) {
+  WriteFile("abcdefghijkl\xc3\xa9x", "u");  // 15 bytes, 14 characters
+  WriteFile("b.txt", "b");
+  HeadlessStart();
+  ScreenOfOpenWindow("", {Key::Right});  // B.TXT selected, the other as listed
+  EXPECT_NE(ScreenRowUtf8(5).find("ABCDEFGHIJKL\xc3\xa9X B.TXT"), std::string::npos) << ScreenRowUtf8(5);
+}
+
 TEST_F(DirectoryTest, DetailsShowSizeAndTimeOfTheSelectedFile) {
   WriteFile("a.txt", std::string(1234, 'a'));
   WriteFile("old.txt", "o");

@@ -317,6 +317,14 @@ TEST_F(JournalTest, AnEmergencyCopyNewerThanTheFileIsOffered) {
   EXPECT_EQ(Lines(), Changed);
   EXPECT_EQ(Ed.Active.FileName, "NOTES.TXT");
   EXPECT_TRUE(Ed.Active.Modified);
+  // The copy has no view: the cursor stands on its first line, and typing
+  // goes there.
+  ASSERT_EQ(Ed.Active.CurLine, Ed.Active.TopLine);
+  EXPECT_EQ(WhereX(), Ed.Active.Win.Left + 1);
+  EXPECT_EQ(WhereY(), Ed.Active.Win.Top);
+  PerformCommand('x');
+  PerformCommand(Key::Backspace);
+  EXPECT_EQ(Lines(), Changed);
   HeadlessKeys({Key::Enter});
   SaveFile(Ed.Active.FileName, Ed.Active.BackupName);
   std::ifstream in(dir_ / "notes.txt", std::ios::binary);

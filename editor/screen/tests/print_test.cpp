@@ -180,6 +180,13 @@ TEST_F(PrintTest, ALongFileNameMakesAHeadingOfEightyCharactersAfterOneBlank) {
   EXPECT_EQ(Read("listing"), "\r\n  List of file:  " + name + "\r\n\r\nx\r\n\f\r\n");
 }
 
+TEST_F(PrintTest, AUtf8FileNameIsCentredByItsCharacters) {
+  // " List of file:  ÉTÉ.TXT" is 23 characters (25 bytes): (80 - 23) div 2 = 28 blanks.
+  MakeText({"x"}, "ÉTÉ.TXT");
+  PrintAll("");
+  EXPECT_EQ(Read("listing"), "\r\n" + std::string(28, ' ') + " List of file:  ÉTÉ.TXT\r\n\r\nx\r\n\f\r\n");
+}
+
 struct Failure {
   const char* printer;  // RIX_PRINTER
   const char* alert;
