@@ -42,6 +42,7 @@ const TabText TabTexts[] = {
     {"LF with tabs", {"first", "one\ttwo", "\tindented  ", "seven77\tx"}, "\n"},
     {"a Makefile", {"all: prog", "CFLAGS  = -O2", "\t$(CC) -o prog main.o", "install\tcp prog /usr/bin"}, "\n"},
     {"mixed tabs and blanks", {"top", "    \tfour, then a tab", "  a     b", "end\t"}, "\n"},
+    {"UTF-8 with tabs", {"first", "gr\xC3\xBC\xC3\x9F""e\tdir", "\t\xC3\xA7""a va  ", "caf\xC3\xA9""77\tx"}, "\n"},
 };
 
 std::string Bytes(const std::vector<std::string>& lines, const std::string& end) {
@@ -225,6 +226,34 @@ TEST_F(KeptTabsTest, BetweenTwoTexts) {
       Keys({Key::F5});
       EXPECT_EQ(Saved("b.txt"), Arranged(t, move ? std::vector<int>{1, 4} : std::vector<int>{1, 2, 3, 4}));
     }
+}
+
+TEST_F(KeptTabsTest, BetweenADosTextAndAnotherText) {
+  // Lines of a DOS text copied into an LF text keep their bytes there (with
+  // LF); lines of an LF text copied into a DOS text are its new lines,
+  // compressed by its rules.
+  const std::string lf = "top\none\ttwo\nCFLAGS  = x  \nend\n", dos = "top\r\none\ttwo\r\nCFLAGS  = x  \r\nend\r\n";
+  const struct {
+    const char* name;
+    std::string target, source, saved;
+  } cases[] = {
+      {"DOS into LF", lf, dos, "one\ttwo\nCFLAGS  = x  \ntop\none\ttwo\nCFLAGS  = x  \nend\n"},
+      {"LF into DOS", dos, lf, "one\ttwo\r\nCFLAGS\t= x\r\ntop\r\none\ttwo\r\nCFLAGS  = x  \r\nend\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteFile("a.txt", c.target);
+    WriteFile("b.txt", c.source);
+    ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+    ASSERT_NO_FATAL_FAILURE(LoadSecond("b.txt"));
+    MarkLines(2, 4);
+    Keys({Key::F5});
+    Cursor(1, 1);
+    Keys({Key::F9, 'C'});
+    EXPECT_EQ(Saved("a.txt"), c.saved);
+  }
 }
 
 TEST_F(KeptTabsTest, IntoAndOutOfATextLargerThanMemory) {
