@@ -237,14 +237,6 @@ const auto SequenceMask = [] {
   return mask;
 }();
 
-// The length of a sequence by its lead byte 0xC0..0xFF (its low six bits);
-// the bytes UTF-8 does not allow get some length: their keys are never found.
-constexpr auto LeadLength = [] {
-  std::array<uint8_t, 64> len{};
-  for (int b = 0; b < 64; ++b) len[b] = static_cast<uint8_t>(b < 0x20 ? 2 : b < 0x30 ? 3 : 4);
-  return len;
-}();
-
 uint32_t SequenceKey(const uint8_t* p, int len) {
   uint32_t key;
   std::memcpy(&key, p, 4);
@@ -270,11 +262,18 @@ void CacheSequence(SequenceCache& c, uint32_t key, uint8_t byte) {
   c.byte[s] = byte;
 }
 
-// The byte of the sequence key, 0 when the cache lacks it.
-uint8_t CachedByte(const SequenceCache& c, uint32_t key) {
-  uint32_t s = SequenceSlot(key);
+// CachedByte past a key's own slot s.
+__attribute__((noinline)) uint8_t CachedByteFrom(const SequenceCache& c, uint32_t key, uint32_t s) {
   while (c.key[s] != key && c.key[s]) s = (s + 1) % SequenceCache::Slots;
   return c.byte[s];
+}
+
+// The byte of the sequence key, 0 when the cache lacks it. Most keys stand
+// in their own slot: the one branch for them is one the processor guesses.
+uint8_t CachedByte(const SequenceCache& c, uint32_t key) {
+  const uint32_t s = SequenceSlot(key);
+  if (__builtin_expect(c.key[s] == key, 1)) return c.byte[s];
+  return CachedByteFrom(c, key, s);
 }
 
 void CacheTable(SequenceCache& c, const CharTable& t) {
@@ -423,21 +422,38 @@ const Compaction Compact = [] {
 }();
 
 // The sequence the lead steps of a block look up once its lead bytes are
-// all taken: its "lead" is a continuation byte, so no input gives its key.
+// all taken: its "lead" is a continuation byte, so no input gives its key,
+// and its length is 1, so it adds no continuation byte.
 constexpr uint8_t NoLead[4] = {0x80, 0, 0, 0};
+
+// The length of a sequence by its lead byte 0xC0..0xFF (bytes UTF-8 does
+// not allow get some length: their keys are never found); 1 for the rest.
+constexpr auto SequenceLength = [] {
+  std::array<uint8_t, 256> len{};
+  for (int b = 0; b < 256; ++b) len[b] = static_cast<uint8_t>(b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4);
+  return len;
+}();
+
+// p, or none when lead is 0, by a conditional move: compilers make a
+// branch of it, which the processor guesses wrong about once a block.
+inline const uint8_t* OrWhenNone(const uint8_t* p, uint64_t lead, const uint8_t* none) {
+  asm("test %1, %1\n\tcmovz %2, %0" : "+r"(p) : "r"(lead), "r"(none) : "cc");
+  return p;
+}
 
 }  // namespace
 
 bool ProcessorRunsSsse3Decode() {
-  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2");
 }
 
-__attribute__((target("ssse3,popcnt,bmi"))) bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n,
+__attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n,
                                                                      uint8_t* out, size_t& outLen, size_t& tail,
                                                                      bool* full) {
   SequenceCache cache;
+  CacheSequence(cache, SequenceKey(NoLead, 1), 0x80);  // first, so that it stands in its own slot
   CacheTable(cache, t);
-  CacheSequence(cache, SequenceKey(NoLead, 2), 0x80);
   const __m128i below = _mm_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
   // The blocks are the piece's 64 bytes from 0 on whatever the characters,
   // so that where the next block starts never waits for a load; the bytes
@@ -448,18 +464,19 @@ __attribute__((target("ssse3,popcnt,bmi"))) bool DecodeToTableSsse3(CharTable& t
   // no lead left the byte after it.
   while (got > 0 && r + 64 + 4 <= n) {
     __m128i v[4];
-    uint64_t high = 0, cont = 0;
-    for (int k = 0; k < 4; ++k) {
-      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + r + 16 * k));
-      high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v[k]))) << (16 * k);
-      cont |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, v[k]))))
-              << (16 * k);
-    }
-    if (!high) {  // ASCII; nothing can be carried into it, as that would be continuation bytes
+    for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + r + 16 * k));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]))) == 0) {
+      // ASCII; nothing can be carried into it, as that would be continuation bytes
       for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w + 16 * k), v[k]);
       r += 64;
       w += 64;
       continue;
+    }
+    uint64_t high = 0, cont = 0;
+    for (int k = 0; k < 4; ++k) {
+      high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v[k]))) << (16 * k);
+      cont |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(below, v[k]))))
+              << (16 * k);
     }
     // Out go the bytes that are no continuation bytes, 8 a step (out never
     // runs ahead of in, so each 8-byte store stays inside out); then each
@@ -473,28 +490,36 @@ __attribute__((target("ssse3,popcnt,bmi"))) bool DecodeToTableSsse3(CharTable& t
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(bytes, place));
       w += Compact.count[m];
     }
-    // The lead bytes two at a time, without a branch on where they fall: a
-    // step past the last looks up NoLead and writes its byte just past the
-    // block's bytes in out, where the next bytes go.
-    uint64_t leads = high & ~cont;
+    // The lead bytes four at a time, without a branch on where they fall or
+    // how many there are (a branch the processor cannot guess costs more
+    // than the steps): a step past the last looks up NoLead and writes its
+    // byte just past the block's bytes in out, where the next bytes go.
+    const uint64_t blockLeads = high & ~cont;
+    uint64_t leads = blockLeads;
     unsigned hits = 0x80;  // every byte of the cache has the high bit; a miss (0) clears it
     size_t conts = 0;      // the continuation bytes of the characters found
-    size_t end = 0;        // where the block's last character ends
     do {
-      for (int step = 0; step < 2; ++step) {
-        const bool some = leads != 0;
+#pragma GCC unroll 4
+      for (int step = 0; step < 4; ++step) {
         const uint64_t k = _tzcnt_u64(leads);  // 64 when none is left
+        const uint8_t* p = OrWhenNone(in + r + k, leads, NoLead);
         leads = _blsr_u64(leads);
-        const uint8_t* p = some ? in + r + k : NoLead;
-        const size_t len = LeadLength[p[0] & 0x3F];
-        const uint8_t byte = CachedByte(cache, SequenceKey(p, static_cast<int>(len)));
-        const uint64_t before = k < 64 ? cont & ((uint64_t{1} << k) - 1) : cont;
-        out[w0 + k - static_cast<size_t>(_mm_popcnt_u64(before))] = byte;
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        const size_t len = SequenceLength[word & 0xFF];
+        const uint8_t byte = CachedByte(cache, word & SequenceMask[len]);
+        // Past the continuation bytes before the lead (with none left, k = 64: past them all).
+        out[w0 + k - static_cast<size_t>(_mm_popcnt_u64(_bzhi_u64(cont, static_cast<unsigned>(k))))] = byte;
         hits &= byte;
-        conts += some ? len - 1 : 0;
-        end = some ? k + len : end;
+        conts += len - 1;
       }
     } while (leads);
+    // Where the block's last character ends.
+    size_t end = 0;
+    if (blockLeads) {
+      const size_t k = 63 - static_cast<size_t>(__builtin_clzll(blockLeads));
+      end = k + SequenceLength[in[r + k]];
+    }
     // A found character's bytes after its lead are continuation bytes, so
     // the characters found, with the bytes carried in, cover conts + carried
     // of them, past the block those of its last one; when that is every
@@ -517,6 +542,7 @@ __attribute__((target("ssse3,popcnt,bmi"))) bool DecodeToTableSsse3(CharTable& t
   if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
   return DecodeResult(got, w, outLen, full);
 }
+
 #endif
 #endif
 

@@ -68,7 +68,7 @@ bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* o
 #define RIX_HAVE_SSSE3_DECODE 1
 bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                         bool* full = nullptr);
-// True when the processor has what DecodeToTableSsse3 needs (SSSE3, POPCNT, BMI1).
+// True when the processor has what DecodeToTableSsse3 needs (SSSE3, POPCNT, BMI1, BMI2).
 bool ProcessorRunsSsse3Decode();
 #endif
 bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,

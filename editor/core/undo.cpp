@@ -9,7 +9,6 @@
 
 #include "common/file_identity.h"
 #include "common/heap.h"
-#include "common/tabs.h"
 #include "common/text_channel.h"
 #include "common/ioresult.h"
 #include "common/keyboard.h"
@@ -559,12 +558,13 @@ struct ChangeCursor {
   }
 };
 
-// A line as the overflow file holds it, as memory would: tabs expanded, cut.
-std::string AsInMemory(const std::string& raw) {
-  std::string t = raw;
-  ExpandTabStops(t, Ed.MaxLineLen);
-  if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) t.resize(static_cast<size_t>(Ed.MaxLineLen));
-  return t;
+// A changed line's text t in a record of no text, with the marks the change
+// told for it (none when it told none).
+LineRec Changed(const std::string& t, const Change& c, const LineMarks& marks) {
+  LineRec l{};
+  StoreLineText(&l, t);
+  if (c.marks) SetMarks(&l, marks);
+  return l;
 }
 
 // The lines after memory on their way from the old overflow file (in) to
@@ -611,7 +611,8 @@ struct StepPass {
   bool UndoLine(TextChannel& in, TextChannel& out, int32_t& count) {
     std::string raw;
     if (!Read(in, raw)) return false;
-    const std::string now = AsInMemory(raw);
+    const LineRec read = RecordAsRead(raw);
+    const std::string now = LineText(&read);
     // (Copies: reading on may load the next chunk.)
     std::vector<Change> at;
     while (const Change* c = changes.Peek()) {
@@ -637,10 +638,13 @@ struct StepPass {
       TellChange(Ed.Active, d);
       return true;
     }
-    WriteLine(out, t.data(), t.size(), rules);
+    // With the marks it had before the step: the bytes it was read with.
+    const LineRec back = Changed(t, at.front(), at.front().before);
+    WriteMemoryLine(out, &back, rules);
     if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
     ++count;
-    TellLineChanged(Ed.Active, count, now, t);
+    const LineMarks readMarks = MarksOf(&read), backMarks = MarksOf(&back);
+    TellLineChanged(Ed.Active, count, now, t, &readMarks, &backMarks);
     return true;
   }
 
@@ -650,7 +654,8 @@ struct StepPass {
     Change c = *changes.Next();  // a copy: reading on may load the next chunk
     if (!Copy(in, out, c.line - 1 - count, count) || count != c.line - 1) return false;
     if (c.op == TextOp::InsertLine) {
-      WriteLine(out, c.inserted.data(), c.inserted.size(), rules);
+      const LineRec made = Changed(c.inserted, c, c.after);
+      WriteMemoryLine(out, &made, rules);
       if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
       ++count;
       TextChange d;
@@ -662,7 +667,8 @@ struct StepPass {
     }
     std::string raw;
     if (!Read(in, raw)) return false;
-    const std::string before = AsInMemory(raw);
+    const LineRec read = RecordAsRead(raw);
+    const std::string before = LineText(&read);
     std::string t = before;
     for (;;) {
       if (static_cast<size_t>(c.col - 1) > t.size() ||
@@ -674,10 +680,13 @@ struct StepPass {
       c = *changes.Next();
     }
     if (t.size() > static_cast<size_t>(Ed.MaxLineLen)) return false;
-    WriteLine(out, t.data(), t.size(), rules);
+    // With the marks the step left it with: the bytes the step wrote.
+    const LineRec again = Changed(t, c, c.after);
+    WriteMemoryLine(out, &again, rules);
     if (!WriteOk(*write, WriteStep::WriteAfter)) return false;
     ++count;
-    TellLineChanged(Ed.Active, count, before, t);
+    const LineMarks readMarks = MarksOf(&read), againMarks = MarksOf(&again);
+    TellLineChanged(Ed.Active, count, before, t, &readMarks, &againMarks);
     return true;
   }
 

@@ -12,6 +12,7 @@
 #include "common/text_channel.h"
 #include "common/work_meter.h"
 #include "config/settings.h"
+#include "editor/text/line_tabs.h"
 #include "editor/text/overflow.h"
 #include "editor/text/text_change.h"
 #include "editor/text/text_hooks.h"
@@ -251,10 +252,11 @@ int ShowColumn(int leftCol, int c, int width) {
   return leftCol;
 }
 
-// A line of the text as the replace pass holds it: a split-off line keeps
-// the blanks put in front of it out of the search.
+// A line of the text as the replace pass holds it, as memory would (the
+// tabs it was read with marked): a split-off line keeps the blanks put in
+// front of it out of the search.
 struct PassLine {
-  std::string text;
+  LineRec line;
   int indent = 0;
 };
 
@@ -293,17 +295,15 @@ struct ReplacePass {
   // is its text line), writing what it became; false when it holds none
   // (nothing is written then).
   bool Replace(const std::string& raw, int32_t line, TextChannel& out) {
-    std::string text = raw;
-    ExpandTabStops(text, Ed.MaxLineLen);
-    if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text.resize(static_cast<size_t>(Ed.MaxLineLen));
     const int n = static_cast<int>(p.text.size());
-    const std::string unchanged = text;
-    lines.assign(1, PassLine{std::move(text), 0});
+    lines.assign(1, PassLine{RecordAsRead(raw), 0});
+    const LineRec read = lines[0].line;
+    const std::string unchanged = LineText(&read);
     size_t k = 0;
     int from = 1;
     bool any = false;
     while (k < lines.size()) {
-      std::string compared = lines[k].text;
+      std::string compared = LineText(&lines[k].line);
       if (!p.exact)
         for (char& c : compared) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c), p.fold));
       const int s = FirstMatchFrom(p, compared, from);
@@ -311,9 +311,15 @@ struct ReplacePass {
         if (++k < lines.size()) from = lines[k].indent + 1;
         continue;
       }
-      const ReplacedText t = ReplaceInText(lines[k].text, s, n, by, Ed.MaxLineLen);
-      lines[k].text = t.line;
-      if (t.split) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k) + 1, PassLine{t.next, t.indent});
+      // As the replace in memory makes it (SetText): the tabs away from the
+      // replaced text stay; a split-off line is new.
+      const ReplacedText t = ReplaceInText(LineText(&lines[k].line), s, n, by, Ed.MaxLineLen);
+      SetLooseText(lines[k].line, t.line);
+      if (t.split) {
+        PassLine next{LineRec{}, t.indent};
+        SetLooseText(next.line, t.next);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k) + 1, next);
+      }
       MoveView(s, s + n - 1, t);
       any = true;
       ++r.replaced;
@@ -324,18 +330,33 @@ struct ReplacePass {
       from = t.endCol + 1;
     }
     if (!any) return false;
-    if (lines.size() == 1 && lines[0].text == unchanged) {
+    if (lines.size() == 1 && LineText(&lines[0].line) == unchanged) {
       // Replaced by the same characters: the line is written as it was read.
       WriteLineAsRead(out, raw.data(), raw.size(), ends);
       return true;
     }
-    for (const PassLine& l : lines) WriteLine(out, l.text.data(), l.text.size(), rules);
-    TellLineChanged(Ed.Active, line, unchanged, lines[0].text);
-    for (size_t i = 1; i < lines.size(); ++i) {
+    // Written as memory writes an edited line (the overflow file holds the
+    // text as it is saved), and told as the lines will read back from it
+    // (compression may have taken trailing blanks), with the marks, so that
+    // undo gives the line back with the bytes it was read with.
+    for (size_t i = 0; i < lines.size(); ++i) {
+      char bytes[TextLineMax + 1];
+      const size_t n = LayOutMemoryLine(&lines[i].line, rules, bytes);
+      WriteLineAsRead(out, bytes, n, ends);
+      const LineRec written = RecordAsRead(std::string(bytes, n));
+      const std::string text = LineText(&written);
+      const LineMarks after = MarksOf(&written);
+      if (i == 0) {
+        const LineMarks before = MarksOf(&read);
+        TellLineChanged(Ed.Active, line, unchanged, text, &before, &after);
+        continue;
+      }
       TextChange c;
       c.op = TextOp::InsertLine;
       c.line = line + static_cast<int32_t>(i);
-      c.inserted = lines[i].text;
+      c.inserted = text;
+      c.marks = true;
+      c.after = after;
       TellChange(Ed.Active, c);
     }
     return true;

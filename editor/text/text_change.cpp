@@ -65,18 +65,11 @@ TextChange Marked(TextOp op, int32_t line, int col, std::string_view removed, st
 
 namespace {
 
-// ReplaceChars, and with marks given the line then has those marks (its
-// change told with them).
-void Replace(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs,
-             const LineMarks* marks) {
-  if (count == 0 && with.empty() && !marks) return;
+// The characters of ReplaceChars go into l, its marks following (or, given,
+// becoming marks).
+void Splice(LineRec* l, int col, int count, std::string_view with, std::string_view tabs, const LineMarks* marks) {
   const int len = l->len;
   const int n = static_cast<int>(with.size());
-  // What goes is kept for the listeners before the line changes (at most a line).
-  char removed[256];
-  const bool told = TextListened();
-  if (told && count > 0) std::memcpy(removed, l->text + col - 1, static_cast<size_t>(count));
-  const LineMarks before = told ? MarksOf(l) : LineMarks{};
   const bool tabsInStep = TabsInStep(l);
   if (n != count)
     std::memmove(l->text + col - 1 + n, l->text + col - 1 + count, static_cast<size_t>(len - (col - 1) - count));
@@ -88,6 +81,19 @@ void Replace(FileState& f, LineRec* l, int col, int count, std::string_view with
     TabsSpliced(l, tabsInStep, static_cast<size_t>(col - 1), static_cast<size_t>(count), static_cast<size_t>(n));
     TabsPasted(l, static_cast<size_t>(col - 1), tabs);
   }
+}
+
+// ReplaceChars, and with marks given the line then has those marks (its
+// change told with them).
+void Replace(FileState& f, LineRec* l, int col, int count, std::string_view with, std::string_view tabs,
+             const LineMarks* marks) {
+  if (count == 0 && with.empty() && !marks) return;
+  // What goes is kept for the listeners before the line changes (at most a line).
+  char removed[256];
+  const bool told = TextListened();
+  if (told && count > 0) std::memcpy(removed, l->text + col - 1, static_cast<size_t>(count));
+  const LineMarks before = told ? MarksOf(l) : LineMarks{};
+  Splice(l, col, count, with, tabs, marks);
   if (!told) return;
   TextChange c = Marked(TextOp::Replace, TextLineOf(f, l), col, std::string_view(removed, static_cast<size_t>(count)), with);
   c.before = before;
@@ -126,6 +132,15 @@ void Differ(std::string_view a, std::string_view b, size_t& head, size_t& tail) 
 
 }  // namespace
 
+void SetLooseText(LineRec& l, std::string_view text) {
+  if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text = text.substr(0, static_cast<size_t>(Ed.MaxLineLen));
+  size_t head, tail;
+  Differ(Chars(&l, 1, l.len), text, head, tail);
+  if (head + tail == l.len && head + tail == text.size()) return;
+  Splice(&l, static_cast<int>(head) + 1, l.len - static_cast<int>(head + tail), text.substr(head, text.size() - head - tail),
+         {}, nullptr);
+}
+
 void SetText(FileState& f, LineRec* l, std::string_view text) {
   if (text.size() > static_cast<size_t>(Ed.MaxLineLen)) text = text.substr(0, static_cast<size_t>(Ed.MaxLineLen));
   size_t head, tail;
@@ -157,13 +172,20 @@ void SetMarkedText(FileState& f, LineRec* l, const MarkedText& m) {
           text.substr(head, text.size() - head - tail), {}, &marks);
 }
 
-void TellLineChanged(FileState& f, int32_t line, std::string_view before, std::string_view after) {
+void TellLineChanged(FileState& f, int32_t line, std::string_view before, std::string_view after,
+                     const LineMarks* beforeMarks, const LineMarks* afterMarks) {
   if (!TextListened()) return;
   size_t head, tail;
   Differ(before, after, head, tail);
   if (head + tail == before.size() && head + tail == after.size()) return;
-  Tell(f, TextOp::Replace, line, static_cast<int>(head) + 1, before.substr(head, before.size() - head - tail),
-       after.substr(head, after.size() - head - tail));
+  TextChange c = MakeChange(TextOp::Replace, line, static_cast<int>(head) + 1,
+                            before.substr(head, before.size() - head - tail), after.substr(head, after.size() - head - tail),
+                            beforeMarks && afterMarks);
+  if (c.marks) {
+    c.before = *beforeMarks;
+    c.after = *afterMarks;
+  }
+  TellChange(f, c);
 }
 
 LineRec* InsertLine(FileState& f, LineRec* after, std::string_view text) {

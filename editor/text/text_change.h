@@ -152,8 +152,14 @@ void TellText(FileState& f, TextOp op);
 // Tells changes made outside memory: the replace pass changes lines after
 // memory on their way into a new overflow file (between Tentative and Kept
 // or Dropped). TellLineChanged tells line `line` going from `before` to
-// `after` as the one stretch that differs (nothing when none does).
+// `after` as the one stretch that differs (nothing when none does), with the
+// line's marks before and after when both are given.
 void TellChange(FileState& f, const TextChange& c);
-void TellLineChanged(FileState& f, int32_t line, std::string_view before, std::string_view after);
+void TellLineChanged(FileState& f, int32_t line, std::string_view before, std::string_view after,
+                     const LineMarks* beforeMarks = nullptr, const LineMarks* afterMarks = nullptr);
+// A line outside memory, in a record of no text (the replace pass works on
+// the lines after memory so): its text becomes text as SetText makes it,
+// the tab bits following; nothing is told (the pass tells TellLineChanged).
+void SetLooseText(LineRec& l, std::string_view text);
 // True when anyone listens (a change need not gather what it would tell).
 bool TextListened();

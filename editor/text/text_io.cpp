@@ -179,15 +179,31 @@ std::string CompressTabs(const std::string& text) {
   return s;
 }
 
-bool StoreReadLine(LineRec* l) {
+namespace {
+
+// line, as read, into l: its tabs expanded and marked, cut to MaxLineLen,
+// its read hash. Returns the position of a tab left (0: none).
+int StoreAsRead(LineRec* l, std::string& line) {
   uint8_t marks[sizeof l->readTabs] = {};
-  if (ExpandMarking(Ed.LineBuffer, Ed.MaxLineLen, marks)) Ed.TabsLeft = true;
-  const bool cut = static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
-  StoreLineText(l, Ed.LineBuffer);  // keeps the first MaxLineLen characters
+  const int left = ExpandMarking(line, Ed.MaxLineLen, marks);
+  StoreLineText(l, line);  // keeps the first MaxLineLen characters
   for (size_t i = l->len; i < sizeof marks * 8; ++i) marks[i / 8] &= static_cast<uint8_t>(~(1u << (i % 8)));
   std::memcpy(l->readTabs, marks, sizeof marks);
   l->readHash = l->tabsHash = LineHash(l->text, l->len);
-  return cut;
+  return left;
+}
+
+}  // namespace
+
+bool StoreReadLine(LineRec* l) {
+  if (StoreAsRead(l, Ed.LineBuffer)) Ed.TabsLeft = true;
+  return static_cast<int>(Ed.LineBuffer.size()) > Ed.MaxLineLen;
+}
+
+LineRec RecordAsRead(std::string line) {
+  LineRec l{};
+  StoreAsRead(&l, line);
+  return l;
 }
 
 LineRules RulesOf(const FileState& f) {
@@ -230,19 +246,24 @@ size_t LayOutBlanks(const char* s, size_t n, const uint8_t* marks, bool compress
   return w;
 }
 
-void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules) {
+size_t LayOutMemoryLine(const LineRec* l, LineRules rules, char* out) {
   const char* text = reinterpret_cast<const char*>(l->text);
   const bool edited = !l->readHash || l->readHash != LineHash(l->text, l->len);
   if (edited && rules.ends == LineEnds::CrLf) {
     // A DOS text's edited line: as the Parts say.
-    WriteLine(ch, text, l->len, rules);
-    return;
+    if (rules.compress && HasBlanksToCompress(text, l->len)) return CompressBlanks(text, l->len, out);
+    std::memcpy(out, text, l->len);
+    return l->len;
   }
   // An unedited line has its tabs again; an edited one of any other text
   // keeps those still untouched, and is compressed only by its text's rule.
-  char line[TextLineMax + 1];
   const uint8_t* marks = edited && !TabsInStep(l) ? nullptr : l->readTabs;
-  const size_t n = LayOutBlanks(text, l->len, marks, edited && rules.compress, line);
+  return LayOutBlanks(text, l->len, marks, edited && rules.compress, out);
+}
+
+void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules) {
+  char line[TextLineMax + 1];
+  const size_t n = LayOutMemoryLine(l, rules, line);
   NoteLine(ch);
   WriteWithEnd(ch, line, n, rules.ends);
 }

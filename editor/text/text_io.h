@@ -55,6 +55,10 @@ int ExpandTabs();
 // that while its text stays the same it is written as it was read. True when
 // the line was cut.
 bool StoreReadLine(LineRec* l);
+// A line as read (raw bytes, its tabs not expanded) in a record of no text,
+// as StoreReadLine would store it: the replace pass works on the lines of
+// the overflow file after memory as memory would.
+LineRec RecordAsRead(std::string line);
 
 // Drops trailing blanks and turns runs of blanks that end on a tab stop
 // (columns 8, 16, ...) into tabs, leaving quoted stretches alone.
@@ -80,6 +84,9 @@ void WriteLine(TextChannel& ch, const char* text, size_t n, LineRules rules);
 // pasted) as tabs while their blanks are untouched, compressed as its rules
 // say.
 void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules);
+// The bytes WriteMemoryLine writes before the line end, into out (room for
+// TextLineMax + 1); returns their length.
+size_t LayOutMemoryLine(const LineRec* l, LineRules rules, char* out);
 // Lays s[0..n) out for writing into out (room for n characters): each run
 // of blanks at the end of an 8-column cell that marks (one bit per column,
 // nullptr for none) hold as a tab's becomes a tab again; with compress,

@@ -1,7 +1,8 @@
 """Block commands in a real terminal: F9 S and F9 E mark a block and it shows
 in the block colour on exactly its cells; F9 C copies it, F9 M moves it,
 F9 D deletes it; a block of two lines moved to the end of the text; the
-saved file holds exactly the text that results.
+saved file holds exactly the text that results; lines of a Makefile copied,
+undone and redone are saved with their tabs as read.
 
     python3 test_blocks.py path/to/rix24
 """
@@ -85,6 +86,48 @@ class BlocksInTerminal(unittest.TestCase):
         s.keys("Enter")
         s.wait_until(lambda: os.path.exists(os.path.join(self.dir, "blocks.bck")), "the save")
         self.assertEqual(read(self.path), b"charlie\r\ndeltaalpha\r\nbravo\r\n\r\n")
+        s.escape()
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_lines_of_a_makefile_copied_keep_their_tabs(self):
+        """The recipe's tab, blanks on a tab stop and a tab of one blank come
+        out of a copy and of its undo as the file had them."""
+        make = b"all: prog\nCFLAGS  = -O2\n\t$(CC) -o prog main.o\ninstall\tcp prog /usr/bin\n"
+        path = os.path.join(self.dir, "Makefile")
+        with open(path, "wb") as f:
+            f.write(make)
+        s = start(self, [RIX24, "Makefile"], cwd=self.dir)
+        s.wait_for(KEY_BAR, row=25)
+        s.wait_for("install cp prog", row=4)
+
+        def block(option):
+            s.keys("F9")
+            s.wait_for("Option (S,E,C,M,D,P,F1):", row=24)
+            s.type(option)
+            s.wait_until(lambda: s.row(24).startswith("MAKEFILE"), "the menu to close after " + option)
+
+        def save(want):
+            s.keys("F3")
+            s.wait_for("Save file: MAKEFILE", row=24)
+            s.keys("Enter")
+            s.wait_until(lambda: read(path) == want, "the save")
+
+        # Lines 2 and 3 whole (the end on column 1 of line 4), copied to the top.
+        s.keys("Down")
+        block("s")
+        s.keys("Down", "Down")
+        block("e")
+        s.keys("C-PPage")
+        block("c")
+        s.wait_for("CFLAGS  = -O2", row=1)
+        copy = b"CFLAGS  = -O2\n\t$(CC) -o prog main.o\n" + make
+        save(copy)
+        s.keys("C-z")
+        s.wait_for("all: prog", row=1)
+        save(make)
+        s.keys("C-r")
+        s.wait_for("CFLAGS  = -O2", row=1)
+        save(copy)
         s.escape()
         self.assertEqual(s.wait_exit(), 0)
 

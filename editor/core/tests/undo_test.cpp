@@ -35,17 +35,6 @@ class UndoTest : public FilesTest {
     PaintActiveWindow();
     Place(1, line, col, 1);
   }
-  // Keys through the main loop, as typed.
-  void Keys(const std::vector<KeyCode>& keys) {
-    for (KeyCode k : keys) HeadlessKeys({k});
-    try {
-      while (HeadlessKeysLeft() > 0) MainLoopStep();
-    } catch (const HeadlessScriptDry&) {
-      std::string screen;
-      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
-      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen;
-    }
-  }
   void Type(const std::string& s) {
     std::vector<KeyCode> k;
     for (unsigned char c : s) k.push_back(c);

@@ -56,6 +56,19 @@ class FilesTest : public EditorTest {
     if (f.CurLine->number > 2) f.CurLine = f.TopLine;
   }
 
+  // Keys through the main loop, as typed; a command left waiting for a key
+  // fails the test, with the screen.
+  void Keys(const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys) HeadlessKeys({k});
+    try {
+      while (HeadlessKeysLeft() > 0) MainLoopStep();
+    } catch (const HeadlessScriptDry&) {
+      std::string screen;
+      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
+      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen;
+    }
+  }
+
   // Writes a file of the temporary directory, byte for byte.
   void WriteFile(const std::string& hostName, const std::string& bytes) {
     std::ofstream out(dir_ / hostName, std::ios::binary);

@@ -1,9 +1,12 @@
-// Lines that the block commands copy or move keep the bytes they were read
-// with: their tabs, their blanks, their trailing blanks, saved exactly as in
-// the file they came from, in one text, between two texts, through the
-// overflow file of a text larger than memory, and after undo and redo. A
-// DOS text (CR LF) keeps its own rules: its copies are compressed as new
-// lines are.
+// Tabs that survive the commands that put lines together. Lines that the
+// block commands copy or move keep the bytes they were read with: their
+// tabs, their blanks, their trailing blanks, saved exactly as in the file
+// they came from, in one text, between two texts, through the overflow file
+// of a text larger than memory, and after undo and redo. A replace-all
+// through the lines after memory keeps the tabs away from what it replaced,
+// as the replace in memory does, and its undo gives the lines back as read.
+// A DOS text (CR LF) keeps its own rules: its copies and replaced lines are
+// compressed as new lines are.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,6 +42,7 @@ const TabText TabTexts[] = {
     {"LF with tabs", {"first", "one\ttwo", "\tindented  ", "seven77\tx"}, "\n"},
     {"a Makefile", {"all: prog", "CFLAGS  = -O2", "\t$(CC) -o prog main.o", "install\tcp prog /usr/bin"}, "\n"},
     {"mixed tabs and blanks", {"top", "    \tfour, then a tab", "  a     b", "end\t"}, "\n"},
+    {"UTF-8 with tabs", {"first", "gr\xC3\xBC\xC3\x9F""e\tdir", "\t\xC3\xA7""a va  ", "caf\xC3\xA9""77\tx"}, "\n"},
 };
 
 std::string Bytes(const std::vector<std::string>& lines, const std::string& end) {
@@ -54,7 +58,18 @@ std::string Arranged(const TabText& t, const std::vector<int>& order) {
   return Bytes(lines, t.end);
 }
 
-class BlockTabsTest : public FilesTest {
+// The answers to the prompts of F8 R, each typed once its prompt stands on
+// the message row (a search that pages drops the keys typed ahead).
+std::vector<std::pair<std::string, std::string>> Prompts;
+bool AnswerPrompt() {
+  if (Prompts.empty() || ScreenRow(24).rfind(Prompts.front().first, 0) != 0) return false;
+  HeadlessType(Prompts.front().second);
+  HeadlessKeys({Key::Enter});
+  Prompts.erase(Prompts.begin());
+  return true;
+}
+
+class KeptTabsTest : public FilesTest {
  protected:
   void TearDown() override {
     HeadlessOnDry(nullptr);
@@ -64,16 +79,6 @@ class BlockTabsTest : public FilesTest {
     FilesTest::TearDown();
   }
 
-  void Keys(const std::vector<KeyCode>& keys) {
-    for (KeyCode k : keys) HeadlessKeys({k});
-    try {
-      while (HeadlessKeysLeft() > 0) MainLoopStep();
-    } catch (const HeadlessScriptDry&) {
-      std::string screen;
-      for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
-      ADD_FAILURE() << "a command waits for a key, the screen:\n" << screen;
-    }
-  }
 
   // The cursor on column col of text line n (paged in when it is not in memory).
   void Cursor(int32_t n, int col) {
@@ -100,6 +105,15 @@ class BlockTabsTest : public FilesTest {
     Keys({Key::F3, Key::Enter});
     std::ifstream in(dir_ / hostName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // F8 R: every match of text replaced by `by`, from the start of the text.
+  void ReplaceAll(const std::string& text, const std::string& by) {
+    Prompts = {{"Find: ", text}, {"Option (C,A,P,G): ", "AG"}, {"Replace With: ", by}};
+    HeadlessOnDry(AnswerPrompt);
+    Keys({Key::F8, 'R'});
+    HeadlessOnDry(nullptr);
+    EXPECT_TRUE(Prompts.empty());
   }
 
   // A second text loaded with F5 (it becomes the active one).
@@ -129,7 +143,7 @@ const BlockCase Cases[] = {
     {"delete", {Key::F9, 'D'}, {1, 4}},
 };
 
-TEST_F(BlockTabsTest, CopiedAndMovedLinesAreSavedWithTheBytesTheyWereReadWith) {
+TEST_F(KeptTabsTest, CopiedAndMovedLinesAreSavedWithTheBytesTheyWereReadWith) {
   for (const TabText& t : TabTexts)
     for (const BlockCase& c : Cases) {
       SCOPED_TRACE(std::string(t.name) + ": " + c.name);
@@ -144,7 +158,7 @@ TEST_F(BlockTabsTest, CopiedAndMovedLinesAreSavedWithTheBytesTheyWereReadWith) {
     }
 }
 
-TEST_F(BlockTabsTest, ADosTextsCopiesFollowItsRulesForBlanks) {
+TEST_F(KeptTabsTest, ADosTextsCopiesFollowItsRulesForBlanks) {
   // As the Parts say: a copied line is a new line, compressed when it is
   // saved; a line the commands did not make is saved as read.
   const std::string dos = "first\r\none\ttwo\r\nCFLAGS  = x  \r\ntail  \r\n";
@@ -172,7 +186,7 @@ TEST_F(BlockTabsTest, ADosTextsCopiesFollowItsRulesForBlanks) {
   }
 }
 
-TEST_F(BlockTabsTest, PartsOfLinesKeepTheirTabs) {
+TEST_F(KeptTabsTest, PartsOfLinesKeepTheirTabs) {
   // A block of part of a line copied into another line: the line is edited
   // (its blanks compressed, as the file had a tab), and the tab that came
   // with the copied characters stays a tab, though it is one blank, which
@@ -190,7 +204,7 @@ TEST_F(BlockTabsTest, PartsOfLinesKeepTheirTabs) {
   EXPECT_EQ(Saved("p.txt"), "abc\tabcdefg\tend\nx\n");
 }
 
-TEST_F(BlockTabsTest, BetweenTwoTexts) {
+TEST_F(KeptTabsTest, BetweenTwoTexts) {
   for (const TabText& t : TabTexts)
     for (const bool move : {false, true}) {
       SCOPED_TRACE(std::string(t.name) + (move ? ": move" : ": copy"));
@@ -214,7 +228,35 @@ TEST_F(BlockTabsTest, BetweenTwoTexts) {
     }
 }
 
-TEST_F(BlockTabsTest, IntoAndOutOfATextLargerThanMemory) {
+TEST_F(KeptTabsTest, BetweenADosTextAndAnotherText) {
+  // Lines of a DOS text copied into an LF text keep their bytes there (with
+  // LF); lines of an LF text copied into a DOS text are its new lines,
+  // compressed by its rules.
+  const std::string lf = "top\none\ttwo\nCFLAGS  = x  \nend\n", dos = "top\r\none\ttwo\r\nCFLAGS  = x  \r\nend\r\n";
+  const struct {
+    const char* name;
+    std::string target, source, saved;
+  } cases[] = {
+      {"DOS into LF", lf, dos, "one\ttwo\nCFLAGS  = x  \ntop\none\ttwo\nCFLAGS  = x  \nend\n"},
+      {"LF into DOS", dos, lf, "one\ttwo\r\nCFLAGS\t= x\r\ntop\r\none\ttwo\r\nCFLAGS  = x  \r\nend\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteFile("a.txt", c.target);
+    WriteFile("b.txt", c.source);
+    ASSERT_TRUE(LoadFromCommandLine("a.txt"));
+    ASSERT_NO_FATAL_FAILURE(LoadSecond("b.txt"));
+    MarkLines(2, 4);
+    Keys({Key::F5});
+    Cursor(1, 1);
+    Keys({Key::F9, 'C'});
+    EXPECT_EQ(Saved("a.txt"), c.saved);
+  }
+}
+
+TEST_F(KeptTabsTest, IntoAndOutOfATextLargerThanMemory) {
   // The copies go out to the overflow file when the text pages, and come
   // back from it; the text's lines after memory keep theirs too.
   UseOverflowStore();
@@ -253,6 +295,63 @@ TEST_F(BlockTabsTest, IntoAndOutOfATextLargerThanMemory) {
     Keys({Key::CtrlZ});
     want.erase(want.begin() + 4, want.begin() + 6);
     EXPECT_EQ(Saved("big.txt"), Bytes(want, t.end));
+  }
+}
+
+TEST_F(KeptTabsTest, AReplaceAllBeyondMemoryKeepsTheTabsAwayFromTheReplacedText) {
+  // The lines with tabs stand after memory; each replaced line is an edited
+  // line (compressed, as its file had tabs), its tabs kept where blanks
+  // alone would not make them: a tab of one blank, one in a quoted stretch,
+  // a trailing tab, all tabs with compression off.
+  const std::vector<std::string> read = {"install\tcp prog /usr/bin", "\t$(CC) -o prog main.o", "x = 'a\tprog'",
+                                         "prog\t", "  prog  \tend"};
+  const struct {
+    const char* name;
+    std::string end;
+    bool compression;
+    std::vector<std::string> replaced;
+  } cases[] = {
+      {"LF", "\n", true,
+       {"install\tcp PROG /usr/bin", "\t$(CC) -o PROG main.o", "x = 'a\tPROG'", "PROG\t", "  PROG\t\tend"}},
+      {"LF, compression off", "\n", false,
+       {"install\tcp PROG /usr/bin", "\t$(CC) -o PROG main.o", "x = 'a\tPROG'", "PROG\t", "  PROG  \tend"}},
+      // As the Parts say: the replaced lines compressed, no tab kept.
+      {"DOS", "\r\n", true,
+       {"install cp PROG /usr/bin", "\t$(CC) -o PROG main.o", "x = 'a  PROG'", "PROG", "  PROG\t\tend"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseOverflowStore();
+    Settings.Compression = c.compression;
+    std::vector<std::string> filler;
+    for (int i = 0; i < 500; ++i) filler.push_back("filler " + std::to_string(i));
+    // The first match lies in memory: the replace-all goes on after memory in one pass.
+    filler[0] = "a prog in memory";
+    std::vector<std::string> lines = filler;
+    lines.insert(lines.end(), read.begin(), read.end());
+    const std::string original = Bytes(lines, c.end);
+    WriteFile("big.txt", original);
+    ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(150));
+    ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+    ASSERT_GT(Ed.Active.NextFileLine, 0) << "the text must not fit into memory";
+    ASSERT_LT(Ed.Active.NextFileLine, 500) << "the replaced lines must lie after memory";
+    ReplaceAll("prog", "PROG");
+    EXPECT_TRUE(Ed.Active.OverflowChanged) << "the lines after memory were replaced in one pass";
+    std::vector<std::string> want = filler;
+    want[0] = "a PROG in memory";
+    want.insert(want.end(), c.replaced.begin(), c.replaced.end());
+    const std::string replaced = Bytes(want, c.end);
+    EXPECT_EQ(Saved("big.txt"), replaced);
+    Keys({Key::CtrlZ});
+    EXPECT_EQ(Saved("big.txt"), original);
+    Keys({Key::CtrlR});
+    EXPECT_EQ(Saved("big.txt"), replaced);
+    // Undone again after the lines came into memory: as they were read too.
+    Cursor(static_cast<int32_t>(lines.size()), 1);
+    Keys({Key::CtrlZ});
+    EXPECT_EQ(Saved("big.txt"), original);
   }
 }
 
