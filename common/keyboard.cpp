@@ -49,6 +49,12 @@ KeyCode CodePointKey(char32_t cp) {
   return static_cast<KeyCode>(Key::FirstCodePoint + codePoints.size() - 1);
 }
 
+KeyCode PcKey(KeyCode k) {
+  if (k < Key::FirstCodePoint) return k;
+  const int pc = Cp437FromCodePoint(KeyCodePoint(k));
+  return pc >= 128 ? static_cast<KeyCode>(pc) : k;
+}
+
 char32_t KeyCodePoint(KeyCode k) {
   if (k >= 32 && k < 127) return k;
   if (k >= 128 && k <= 255) return Cp437CodePoint(static_cast<uint8_t>(k));

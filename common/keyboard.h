@@ -40,6 +40,10 @@ constexpr KeyCode Alt(char letter) {
 // look-alike such as Greek beta for sharp s is not that character), else a
 // code point key (0 when the run has numbered 32768 such characters already).
 KeyCode CodePointKey(char32_t cp);
+// The key as the PC's keyboard gave it: a code point key of a look-alike of
+// a PC character (Greek beta for sharp s) is that character's byte; any
+// other key is itself. For a PC text and the customizer, which keep bytes.
+KeyCode PcKey(KeyCode k);
 // The character of a character key: for 128..255 the PC character, for
 // 32..126 itself, for a code point key its character; 0 for any other key.
 char32_t KeyCodePoint(KeyCode k);

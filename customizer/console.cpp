@@ -112,7 +112,7 @@ std::string ConReadLine(uint8_t lowest) {
     return true;
   };
   for (;;) {
-    KeyCode k = ReadKey();
+    KeyCode k = PcKey(ReadKey());
     if (k == Key::Enter) break;
     if (k == Key::Backspace) {
       if (!line.empty()) {
@@ -137,7 +137,7 @@ uint8_t ConReadKey() {
     Con.pendingScan = -1;
     return scan;
   }
-  KeyCode k = ReadKey();
+  KeyCode k = PcKey(ReadKey());
   if (k > 255) {
     Con.pendingScan = k - 256;
     return 0;

@@ -182,6 +182,11 @@ TEST(KeyDecode, Utf8CharactersBecomeTheirCodePage437CodesOrCodePointKeys) {
   ASSERT_EQ(beta.size(), 1u);
   EXPECT_GE(beta[0], Key::FirstCodePoint);
   EXPECT_EQ(KeyCodePoint(beta[0]), U'β');
+  // PcKey gives a look-alike's key the PC byte; any other key stays itself.
+  EXPECT_EQ(PcKey(beta[0]), 225);
+  EXPECT_EQ(PcKey(DecodeAll("\xe2\x82\xac")[0]), DecodeAll("\xe2\x82\xac")[0]);  // €
+  EXPECT_EQ(PcKey(130), 130);
+  EXPECT_EQ(PcKey(Key::F1), Key::F1);
   // Characters the PC lacks come as code point keys that give the character
   // back (the same key each time the character is typed).
   const std::vector<KeyCode> k = DecodeAll("a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c\xe2\x82\xac");

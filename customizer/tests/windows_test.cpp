@@ -180,6 +180,18 @@ TEST_F(WindowsTest, ATypedLineScrollsOnItsRowAndTakesAPaste) {
   EXPECT_EQ(ConReadLine(), "xpasted name");
 }
 
+// The customizer keeps PC bytes: a typed Greek beta is the PC's sharp s
+// (225), as its keyboard gave it, in a line and as a key.
+TEST_F(WindowsTest, ATypedLookAlikeIsThePcCharacter) {
+  MakeWindow(10, 5, 50, 10, 0x70);
+  ConWrite(" Name: ");
+  HeadlessKeys({CodePointKey(U'\u03B2'), 130});
+  Line("");
+  EXPECT_EQ(ConReadLine(), "\xE1\x82");
+  HeadlessKeys({CodePointKey(U'\u03B2')});
+  EXPECT_EQ(KeyIn(), 225);
+}
+
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {
   struct Case {
     KeyCode key;

@@ -3,7 +3,6 @@
 // the dispatch of each command code to its procedure.
 #include "editor/core/commands.h"
 
-#include "common/cp437.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "config/config_block.h"
@@ -152,17 +151,13 @@ void MainLoopStep() {
     PasteCommand();  // text, not keys: neither translated nor recorded
     return;
   }
+  // In a PC text a look-alike of a PC character (Greek beta for sharp s) is
+  // that character's key.
+  if (Ed.Active.Form == TextForm::Pc) k = PcKey(k);
   if (k >= Key::FirstCodePoint) {
-    const char32_t cp = KeyCodePoint(k);
-    // In a PC text a look-alike of a PC character (Greek beta for sharp s) is
-    // that character's key, as the PC's keyboard gave it.
-    const int pc = Ed.Active.Form == TextForm::Pc ? Cp437FromCodePoint(cp) : -1;
-    if (pc < 128) {
-      UndoCommandStarts(k);
-      TypeCodePoint(cp);  // a character the PC lacks has no command of its own
-      return;
-    }
-    k = static_cast<KeyCode>(pc);
+    UndoCommandStarts(k);
+    TypeCodePoint(KeyCodePoint(k));  // a character the PC lacks has no command of its own
+    return;
   }
   if (k < 1 || k > KeyMapWords) return;
   uint16_t c = KeyMapEntry(k);

@@ -136,8 +136,8 @@ RecoveryOffer OfferRecovery(const std::string& fileName, const std::string& host
   for (const FoundJournal& j : JournalsFor(hostPath)) {
     if (j.ownerRunning) {
       // Another editor has the file open: its work is not lost.
-      ShowMessage(Settings.ControlColor, fileName + " is being edited by process " + std::to_string(j.pid),
-                  MessageEnd::Stays, MessageSound::Beep);
+      ShowNameMessage(Settings.ControlColor, fileName, " is being edited by process " + std::to_string(j.pid),
+                      MessageEnd::Stays, MessageSound::Beep);
       continue;
     }
     if (offer.journal.path.empty()) {

@@ -69,7 +69,7 @@ namespace {
   // start of the next line, so that the text stays above the shell's prompt.
   FASTDISPLAY(1, 1, ConsoleAttr, IoErrorText(code));
   int row = 2;
-  if (!name.empty()) FASTDISPLAY(1, row++, ConsoleAttr, name);
+  if (!name.empty()) DisplayUtf8(1, row++, ConsoleAttr, name);  // a UTF-8 name as its characters
   GotoXY(1, row);
   Delay(Settings.MessageDelay);
   StoreCursorShape(false);

@@ -47,11 +47,25 @@ void ShowStandingText() {
   WriteNameField(1, MessageRow, Settings.ControlColor, ScreenLayer.StandingText);
 }
 
-void ShowMessage(uint8_t attr, const std::string& text, MessageEnd end, MessageSound sound) {
-  WriteField(1, MessageRow, 1, attr, text);
+namespace {
+// A message's sound, its time on the row and what the row shows after it.
+void EndMessage(MessageEnd end, MessageSound sound) {
   if (sound == MessageSound::Beep) Beep(2000);
   Delay(Settings.MessageDelay);
   if (end == MessageEnd::StandingText) ShowStandingText();
+}
+}  // namespace
+
+void ShowMessage(uint8_t attr, const std::string& text, MessageEnd end, MessageSound sound) {
+  WriteField(1, MessageRow, 1, attr, text);
+  EndMessage(end, sound);
+}
+
+void ShowNameMessage(uint8_t attr, const std::string& name, const std::string& text, MessageEnd end,
+                     MessageSound sound) {
+  WriteField(1, MessageRow, 1, attr, "");
+  DisplayUtf8(1, MessageRow, attr, name + text);
+  EndMessage(end, sound);
 }
 
 void Beep(int frequency) {

@@ -56,6 +56,10 @@ enum class MessageEnd { Stays, StandingText };
 enum class MessageSound { Silent, Beep };
 // Shows a message on the message row for the message delay.
 void ShowMessage(uint8_t attr, const std::string& text, MessageEnd end, MessageSound sound);
+// The same for a message that starts with a file name: a UTF-8 name shows
+// as its characters (text is ASCII).
+void ShowNameMessage(uint8_t attr, const std::string& name, const std::string& text, MessageEnd end,
+                     MessageSound sound);
 // The columns of the message row that a file name may take: the clock has
 // the rest.
 constexpr int MessageRowNameCols = 62;

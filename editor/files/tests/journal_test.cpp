@@ -233,6 +233,51 @@ TEST_F(JournalTest, TheQuestionShowsANameOfUtf8AsItsCharacters) {
   FreeActiveText();
 }
 
+// Row 24 in UTF-8 at each message's pause.
+std::vector<std::string> Utf8RowsAtDelay;
+void CaptureUtf8Delay(int ms) {
+  Utf8RowsAtDelay.push_back(ScreenRowUtf8(24));
+  HeadlessPresenter().delay(ms);
+}
+
+// The file of another editor that runs: the message names it as its
+// characters, not the PC glyphs of its bytes.
+TEST_F(JournalTest, ARunningEditorsUtf8FileIsNamedAsItsCharacters) {
+  const std::string name = "\xCF\x89\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.txt";  // ωμέγα.txt
+  WriteFile(name, Joined(Disk));
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // The other editor: its changes in its journal, alive until told.
+    close(done[1]);
+    bool ok = LoadFromCommandLine(name);
+    ChangeSecondLine();
+    char c = ok && WriteJournalNow(Ed.Active) ? 'y' : 'n';
+    ok = write(ready[1], &c, 1) == 1 && read(done[0], &c, 1) >= 0;
+    _exit(ok ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  Utf8RowsAtDelay.clear();
+  capture.delay = CaptureUtf8Delay;
+  CaptureMessages();
+  EXPECT_TRUE(LoadFromCommandLine(name));
+  close(done[1]);
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, 0), other);
+  for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+  const std::string want = "\xCF\x89\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.TXT is being edited by process " +
+                           std::to_string(other);
+  ASSERT_FALSE(Utf8RowsAtDelay.empty());
+  EXPECT_EQ(Utf8RowsAtDelay[0].substr(0, want.size()), want);
+  EXPECT_EQ(Lines(), Disk);  // the file as it is; the other's work stays the other's
+  FreeActiveText();
+}
+
 // C: the rebuilt text and the file on disk side by side, linked, from their
 // first difference.
 TEST_F(JournalTest, CompareShowsBothTextsAtTheirFirstDifference) {

@@ -51,6 +51,17 @@ TEST_F(ScreenTest, CheckIOModeZeroEndsWithTheErrorTextAndNumber) {
   }
 }
 
+// The name the error concerns stands under its text, a UTF-8 name as its
+// characters (a directory of the host's, say).
+TEST_F(ScreenTest, AnErrorNamesItsFileUnderItsText) {
+  static const std::string name = "C:\\TMP\\R\xC3\xA9PERTOIRE\\T154041.TMP";
+  SetIoError(101);
+  EXPECT_EQ(ExitCodeOf([] { CheckIONaming(name); }), 101);
+  EXPECT_EQ(ScreenRowUtf8(1).substr(0, 16), "Disk write error");
+  EXPECT_EQ(ScreenRowUtf8(2).substr(0, name.size() + 1), name + " ");
+  EXPECT_EQ(WhereY(), 3);
+}
+
 TEST_F(ScreenTest, ErrorTextsOfTheTable) {
   struct {
     int code;
