@@ -124,26 +124,40 @@ ssize_t ReadPiece(TextChannel& ch, uint8_t* dest, size_t n) {
   return r;
 }
 
+// Reading through a table: raw holds the cut character of the last read
+// in the RawLead bytes before each read, and reads end at a multiple of
+// FilePage in the file.
+constexpr size_t RawLead = 64;
+constexpr uint64_t FilePage = 4096;
+
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
 bool FillDecoded(TextChannel& ch) {
   for (;;) {
-    std::memcpy(ch.raw.data(), ch.carry, ch.carryLen);
-    const ssize_t r = ReadPiece(ch, ch.raw.data() + ch.carryLen, ch.bufSize - ch.carryLen);
+    // The read goes to the same place of raw each time, the cut character
+    // before it, and ends at a page of the file: reads at odd places of the
+    // file or of memory make the host's copy slower.
+    uint8_t* const at = ch.raw.data() + RawLead;
+    std::memcpy(at - ch.carryLen, ch.carry, ch.carryLen);
+    const uint64_t from = ch.base + ch.shrunk + ch.carryLen;  // the file offset read next
+    size_t want = ch.bufSize - ch.carryLen;
+    if (const uint64_t pageEnd = (from + want) / FilePage * FilePage; pageEnd > from) want = pageEnd - from;
+    const ssize_t r = ReadPiece(ch, at, want);
     if (r <= 0) {
       if (r == 0 && ch.carryLen > 0) ch.notUtf8 = true;  // the file ends inside a character
       return false;
     }
     const size_t oldCarry = ch.carryLen, n = ch.carryLen + static_cast<size_t>(r);
+    const uint8_t* const in = at - oldCarry;
     size_t tail = 0;
-    if (!DecodeToTable(*ch.table, ch.raw.data(), n, ch.buf, ch.len, tail, &ch.tooManyKinds)) {
+    if (!DecodeToTable(*ch.table, in, n, ch.buf, ch.len, tail, &ch.tooManyKinds)) {
       ch.notUtf8 = true;
       ch.ended = true;
       ch.len = 0;
       return false;
     }
     ch.carryLen = tail;
-    std::memcpy(ch.carry, ch.raw.data() + n - tail, tail);
+    std::memcpy(ch.carry, in + n - tail, tail);
     // base + len + shrunk stays the file offset of the buffer's end.
     ch.shrunk += oldCarry + static_cast<size_t>(r) - tail - ch.len;
     if (ch.len == 0) continue;  // the read gave only the start of a character
@@ -199,7 +213,7 @@ void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName
 void SetTextTable(TextChannel& ch, CharTable* table) {
   if (ch.fd < 0) return;
   ch.table = table;
-  if (table && !ch.writing) ch.raw.resize(ch.bufSize);
+  if (table && !ch.writing) ch.raw.resize(RawLead + ch.bufSize);
 }
 
 void RewindText(TextChannel& ch) {

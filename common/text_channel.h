@@ -41,7 +41,7 @@ struct TextChannel {
   // buffer holds the text's bytes) and written (UTF-8 goes out); nullptr for
   // bytes as they are. Set after each open (SetTextTable).
   CharTable* table = nullptr;
-  std::vector<uint8_t> raw;  // reading through a table: the bytes as read, bufSize of them
+  std::vector<uint8_t> raw;  // reading through a table: the bytes as read, after room for a cut character
   uint8_t carry[4] = {};   // reading: a character cut at the end of the last read
   size_t carryLen = 0;
   uint64_t shrunk = 0;     // reading: file bytes read minus buffer bytes they became

@@ -138,6 +138,10 @@ uint8_t ConReadKey() {
     return scan;
   }
   KeyCode k = PcKey(ReadKey());
+  // A character the PC lacks, or a paste, is no key of the PC's: passed over
+  // (its low byte would read as a scan code, F1 for one of them).
+  for (; k >= Key::Paste; k = PcKey(ReadKey()))
+    if (k == Key::Paste) TakePastedText();
   if (k > 255) {
     Con.pendingScan = k - 256;
     return 0;

@@ -123,12 +123,13 @@ TEST_F(TextFileTest, WritesInWholeBuffers) {
   EXPECT_EQ(IoResult(), 0);
 }
 
-// Each write of the file, where it started and how long it was.
-struct WriteAt {
+// A read or write of a file: where it started and how many bytes it moved
+// or asked for.
+struct FileCall {
   off_t offset;
   size_t n;
 };
-std::vector<WriteAt> Writes;
+std::vector<FileCall> Writes;
 ssize_t RecordingWrite(int fd, const void* buf, size_t n) {
   Writes.push_back({lseek(fd, 0, SEEK_CUR), n});
   return RealHostCalls.write(fd, buf, n);
@@ -169,6 +170,60 @@ TEST_F(TextFileTest, PiecesWrittenThroughGoOutInWholeBuffers) {
         EXPECT_EQ(Writes[i].n % B, 0u) << "write " << i;
       }
     }
+  }
+}
+
+// Each read of the file, where it started and how much it asked for.
+std::vector<FileCall> Reads;
+ssize_t RecordingRead(int fd, void* buf, size_t n) {
+  Reads.push_back({lseek(fd, 0, SEEK_CUR), n});
+  return RealHostCalls.read(fd, buf, n);
+}
+
+// A UTF-8 text read through a table comes out as the decode of the whole
+// file gives it, wherever the reads cut its characters; a read after one
+// that cut a character ends at a page of the file (4096 bytes), so that the
+// reads stay in step with the host's pages.
+TEST_F(TextFileTest, AUtf8ReadGivesTheWholeDecodeWhereverItsReadsCutACharacter) {
+  const std::string chars[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xD0\x96"};
+  std::string text;
+  for (int i = 0; text.size() < 5 * TextBufferSize; ++i) {
+    text += std::string(static_cast<size_t>(i % 7), 'a');
+    text += chars[static_cast<size_t>(i) % 4];
+    if (i % 13 == 0) text += '\n';
+  }
+  Put("utf8.txt", text);
+  CharTable want;
+  std::string wantBytes(text.size(), '\0');
+  size_t wantLen = 0, tail = 0;
+  ASSERT_TRUE(DecodeToTablePortable(want, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                    reinterpret_cast<uint8_t*>(wantBytes.data()), wantLen, tail));
+  ASSERT_EQ(tail, 0u);
+  wantBytes.resize(wantLen);
+
+  CharTable table;
+  AssignText(ch, "UTF8.TXT");
+  ResetBytes(ch, false);
+  SetTextTable(ch, &table);
+  Reads.clear();
+  HostCalls.read = RecordingRead;
+  std::string got(text.size(), '\0');
+  got.resize(ReadBytes(ch, reinterpret_cast<uint8_t*>(got.data()), got.size()));
+  HostCalls = RealHostCalls;
+  EXPECT_FALSE(ch.notUtf8);
+  CloseText(ch);
+  ASSERT_EQ(IoResult(), 0);
+  EXPECT_EQ(got, wantBytes);
+  EXPECT_EQ(std::vector<char32_t>(table.point, table.point + table.count),
+            std::vector<char32_t>(want.point, want.point + want.count));
+  ASSERT_GT(Reads.size(), 5u);
+  for (size_t i = 0; i + 1 < Reads.size(); ++i) {
+    const off_t end = Reads[i].offset + static_cast<off_t>(Reads[i].n);
+    if (end > static_cast<off_t>(text.size())) break;  // the last read, short at the end of the file
+    if (i > 0 && Reads[i].n < TextBufferSize) {
+      EXPECT_EQ(end % 4096, 0) << "read " << i;
+    }
+    EXPECT_EQ(Reads[i + 1].offset, end) << "read " << i;  // the file is read through, every byte once
   }
 }
 

@@ -181,8 +181,9 @@ TEST_F(WindowsTest, ATypedLineScrollsOnItsRowAndTakesAPaste) {
 }
 
 // The customizer keeps PC bytes: a typed Greek beta is the PC's sharp s
-// (225), as its keyboard gave it, in a line and as a key.
-TEST_F(WindowsTest, ATypedLookAlikeIsThePcCharacter) {
+// (225), as its keyboard gave it, in a line and as a key; a key the PC has
+// no form of is no key there.
+TEST_F(WindowsTest, KeysAreThePcKeysTheyStandFor) {
   MakeWindow(10, 5, 50, 10, 0x70);
   ConWrite(" Name: ");
   HeadlessKeys({CodePointKey(U'\u03B2'), 130});
@@ -190,6 +191,11 @@ TEST_F(WindowsTest, ATypedLookAlikeIsThePcCharacter) {
   EXPECT_EQ(ConReadLine(), "\xE1\x82");
   HeadlessKeys({CodePointKey(U'\u03B2')});
   EXPECT_EQ(KeyIn(), 225);
+  // A character the PC lacks and a paste are passed over.
+  HeadlessKeys({CodePointKey(U'\u20AC')});
+  QueuePaste(PastedText{"pasted", false});
+  HeadlessKeys({'x'});
+  EXPECT_EQ(KeyIn(), 'x');
 }
 
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {

@@ -6,6 +6,7 @@
 #include "common/keyboard.h"
 #include "common/platform.h"
 #include "common/terminal.h"
+#include "common/utf8.h"
 #include "common/video.h"
 #include "config/config_block.h"
 #include "config/settings.h"
@@ -73,10 +74,14 @@ bool SelectMacro() {
     FASTDISPLAY(PromptCol, PromptRow, attr, std::string(28, ' '));
     if (code < 59 || code > 68) continue;
     int n = code - 58;
-    InputAnswer answer = InputLine("Mac: ", Macro(n), PromptCol, PromptRow, PromptLen, attr);
+    // A macro is a command: every character can be typed, and its slot
+    // keeps as many whole characters as its bytes hold.
+    InputAnswer answer = InputLine("Mac: ", Macro(n), PromptCol, PromptRow, PromptLen, attr, true);
     if (answer.end == InputEnd::Esc) return false;
     if (answer.end == InputEnd::F10) continue;
-    SetMacro(n, answer.text);
+    size_t cells = Utf8Cells(answer.text);
+    while (Utf8CellBytes(answer.text, cells) > MacroBytes - 1) --cells;
+    SetMacro(n, answer.text.substr(0, Utf8CellBytes(answer.text, cells)));
     Ed.CommandText = Macro(n);
     return true;
   }

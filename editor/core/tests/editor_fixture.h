@@ -34,17 +34,23 @@ inline std::vector<std::string> Numbered(int n) {
   return v;
 }
 
-// Queues UTF-8 text as the terminal's key decoder gives it: a key a
-// character.
-inline void TypeUtf8(const std::string& s) {
+// The keys of UTF-8 text as the terminal's key decoder gives them: a key a
+// character. TypeUtf8 queues them.
+inline std::vector<KeyCode> Utf8Keys(const std::string& s) {
+  std::vector<KeyCode> keys;
   const auto* u = reinterpret_cast<const uint8_t*>(s.data());
   for (size_t i = 0; i < s.size();) {
     char32_t cp = 0;
     const int len = DecodeUtf8(u + i, s.size() - i, cp);
-    ASSERT_GT(len, 0);
-    HeadlessKeys({CodePointKey(cp)});
+    EXPECT_GT(len, 0) << "not UTF-8 at byte " << i;
+    if (len <= 0) break;
+    keys.push_back(CodePointKey(cp));
     i += static_cast<size_t>(len);
   }
+  return keys;
+}
+inline void TypeUtf8(const std::string& s) {
+  for (KeyCode k : Utf8Keys(s)) HeadlessKeys({k});
 }
 
 // Row 24 as it stood at each delay while messages are caught: a message

@@ -103,6 +103,30 @@ TEST_F(ShellTest, AMacroIsOfferedEditedKeptAndRun) {
   EXPECT_EQ(CellAttr(1, 24), Settings.ControlColor);
 }
 
+// A macro is a command too: it takes UTF-8, and keeps as much of it as
+// its 64 bytes hold, cut between characters.
+TEST_F(ShellTest, AMacroTakesUtf8AndKeepsWholeCharacters) {
+  SetChildRunner(nullptr);
+  EnterTempDir();
+  HeadlessKeys({Key::F10});
+  KeysAtWait = {{Key::F3}, Utf8Keys("%echo é > mac_é.txt"), {' '}};
+  KeysAtWait[1].push_back(Key::Enter);
+  DosCommand();
+  EXPECT_EQ(Macro(3), "%echo é > mac_é.txt");
+  std::ifstream in("mac_é.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "é");
+  // 40 characters, 78 bytes: the first 33 fill the 64 bytes.
+  std::string cyrillic = "%:";
+  for (int i = 0; i < 38; ++i) cyrillic += "ж";
+  HeadlessKeys({Key::F10});
+  KeysAtWait = {{Key::F4}, Utf8Keys(cyrillic), {' '}};
+  KeysAtWait[1].push_back(Key::Enter);
+  DosCommand();
+  EXPECT_EQ(Macro(4), cyrillic.substr(0, 64));
+}
+
 TEST_F(ShellTest, MacroKeysAreTheCodesOfF1ToF10AndTheCharactersThatShareThem) {
   struct Case {
     KeyCode key;
