@@ -250,8 +250,13 @@ uint32_t SequenceKey(const uint8_t* p, int len) {
 struct SequenceCache {
   static constexpr uint32_t Slots = 4 * TableChars;  // a quarter full at most
   uint32_t key[Slots] = {};                           // 0: free
-  uint8_t byte[Slots] = {};                           // 0 in a free slot
+  // The byte, and above it the sequence's continuation bytes; 0 when free.
+  uint16_t value[Slots] = {};
 };
+
+// What a lookup gives for a key the cache lacks: byte 0, and more
+// continuation bytes than any block holds.
+constexpr uint16_t NotCached = 0xFF00;
 
 uint32_t SequenceSlot(uint32_t key) { return (key * 2654435761u) >> 23; }  // 0..511
 
@@ -259,22 +264,27 @@ void CacheSequence(SequenceCache& c, uint32_t key, uint8_t byte) {
   uint32_t s = SequenceSlot(key);
   while (c.key[s] && c.key[s] != key) s = (s + 1) % SequenceCache::Slots;
   c.key[s] = key;
-  c.byte[s] = byte;
+  const unsigned len = (32 - static_cast<unsigned>(__builtin_clz(key)) + 7) / 8;  // its bytes are not 0
+  c.value[s] = static_cast<uint16_t>(byte | (len - 1) << 8);
 }
 
-// CachedByte past a key's own slot s.
-__attribute__((noinline)) uint8_t CachedByteFrom(const SequenceCache& c, uint32_t key, uint32_t s) {
+// CachedValue past a key's own slot s.
+__attribute__((noinline)) uint16_t CachedValueFrom(const SequenceCache& c, uint32_t key, uint32_t s) {
   while (c.key[s] != key && c.key[s]) s = (s + 1) % SequenceCache::Slots;
-  return c.byte[s];
+  return c.key[s] ? c.value[s] : NotCached;
 }
 
-// The byte of the sequence key, 0 when the cache lacks it. Most keys stand
-// in their own slot: the one branch for them is one the processor guesses.
-uint8_t CachedByte(const SequenceCache& c, uint32_t key) {
+// The value of the sequence key, NotCached when the cache lacks it. Most
+// keys stand in their own slot: the one branch for them is one the
+// processor guesses.
+uint16_t CachedValue(const SequenceCache& c, uint32_t key) {
   const uint32_t s = SequenceSlot(key);
-  if (__builtin_expect(c.key[s] == key, 1)) return c.byte[s];
-  return CachedByteFrom(c, key, s);
+  if (__builtin_expect(c.key[s] == key, 1)) return c.value[s];
+  return CachedValueFrom(c, key, s);
 }
+
+// The byte of the sequence key, 0 when the cache lacks it.
+uint8_t CachedByte(const SequenceCache& c, uint32_t key) { return static_cast<uint8_t>(CachedValue(c, key)); }
 
 void CacheTable(SequenceCache& c, const CharTable& t) {
   for (int i = 0; i < t.count; ++i) {
@@ -434,6 +444,14 @@ constexpr auto SequenceLength = [] {
   return len;
 }();
 
+// The mask that keeps a sequence's bytes of a word loaded from its lead
+// byte on, by the lead byte.
+const auto LeadMask = [] {
+  std::array<uint32_t, 256> mask{};
+  for (int b = 0; b < 256; ++b) mask[b] = SequenceMask[SequenceLength[b]];
+  return mask;
+}();
+
 // p, or none when lead is 0, by a conditional move: compilers make a
 // branch of it, which the processor guesses wrong about once a block.
 inline const uint8_t* OrWhenNone(const uint8_t* p, uint64_t lead, const uint8_t* none) {
@@ -496,8 +514,9 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
     // byte just past the block's bytes in out, where the next bytes go.
     const uint64_t blockLeads = high & ~cont;
     uint64_t leads = blockLeads;
-    unsigned hits = 0x80;  // every byte of the cache has the high bit; a miss (0) clears it
-    size_t conts = 0;      // the continuation bytes of the characters found
+    // The continuation bytes of the characters found; with one not found,
+    // more than the block holds.
+    size_t conts = 0;
     do {
 #pragma GCC unroll 4
       for (int step = 0; step < 4; ++step) {
@@ -506,12 +525,11 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
         leads = _blsr_u64(leads);
         uint32_t word;
         std::memcpy(&word, p, 4);
-        const size_t len = SequenceLength[word & 0xFF];
-        const uint8_t byte = CachedByte(cache, word & SequenceMask[len]);
+        const unsigned value = CachedValue(cache, word & LeadMask[word & 0xFF]);
         // Past the continuation bytes before the lead (with none left, k = 64: past them all).
-        out[w0 + k - static_cast<size_t>(_mm_popcnt_u64(_bzhi_u64(cont, static_cast<unsigned>(k))))] = byte;
-        hits &= byte;
-        conts += len - 1;
+        out[w0 + k - static_cast<size_t>(_mm_popcnt_u64(_bzhi_u64(cont, static_cast<unsigned>(k))))] =
+            static_cast<uint8_t>(value);
+        conts += value >> 8;
       }
     } while (leads);
     // Where the block's last character ends.
@@ -526,7 +544,7 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
     // continuation byte of the block, the block is UTF-8 made of characters
     // the table has.
     const size_t past = end > 64 ? end - 64 : 0;
-    if ((hits & 0x80) && conts - past + carried == static_cast<size_t>(_mm_popcnt_u64(cont))) {
+    if (conts - past + carried == static_cast<size_t>(_mm_popcnt_u64(cont))) {
       r += 64;
       carried = past;
       continue;

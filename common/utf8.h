@@ -60,7 +60,10 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // bytes at a time, the characters looked up by their bytes (an AVX2 form,
 // 32 bytes at a time, was slower on text with characters past ASCII); and
 // where it has SSSE3 (chosen at run time), the same blocks put out with
-// shuffles, whose work does not wait for where the characters fall.
+// shuffles, whose work does not wait for where the characters fall (an
+// AVX-512 form that gathered 16 lookups at once was twice as slow on text
+// with a letter past ASCII in 25 characters, and AVX-512's compress in
+// place of the shuffles gained nothing measurable).
 bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                            bool* full = nullptr);
 #if defined(__SSE2__)

@@ -123,12 +123,13 @@ TEST_F(TextFileTest, WritesInWholeBuffers) {
   EXPECT_EQ(IoResult(), 0);
 }
 
-// Each write of the file, where it started and how long it was.
-struct WriteAt {
+// A read or write of a file: where it started and how many bytes it moved
+// or asked for.
+struct FileCall {
   off_t offset;
   size_t n;
 };
-std::vector<WriteAt> Writes;
+std::vector<FileCall> Writes;
 ssize_t RecordingWrite(int fd, const void* buf, size_t n) {
   Writes.push_back({lseek(fd, 0, SEEK_CUR), n});
   return RealHostCalls.write(fd, buf, n);
@@ -173,7 +174,7 @@ TEST_F(TextFileTest, PiecesWrittenThroughGoOutInWholeBuffers) {
 }
 
 // Each read of the file, where it started and how much it asked for.
-std::vector<WriteAt> Reads;
+std::vector<FileCall> Reads;
 ssize_t RecordingRead(int fd, void* buf, size_t n) {
   Reads.push_back({lseek(fd, 0, SEEK_CUR), n});
   return RealHostCalls.read(fd, buf, n);
