@@ -166,13 +166,26 @@ Backup MakeBackup(const std::string& target, const std::string& backup) {
   return rename(target.c_str(), backup.c_str()) == 0 ? Backup::Moved : Backup::NotPossible;
 }
 
+// Takes the room for size bytes in the file open on fd before anything of it
+// is written, so that a full disk stops the write while the file is still as
+// it was; false (errno set) only when the room is not there. A file system
+// that cannot say so in advance is written to as it comes.
+bool ReserveRoom(int fd, off_t size) {
+  if (size == 0 || fallocate(fd, 0, 0, size) == 0) return true;
+  return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+}
+
 // Puts the new text into the target itself, so that every name of the file
-// sees it; false with errno set.
+// sees it (and a directory that takes no new file keeps it); false with errno
+// set. The old bytes are overwritten, not cut off first, and only once the
+// room for the new ones is there.
 bool WriteInPlace(const std::string& temp, const std::string& target) {
   int in = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return false;
-  int out = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  bool ok = out >= 0 && CopyAll(in, out) && HostCalls.fsync(out) == 0;
+  int out = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  bool ok = out >= 0 && fstat(in, &st) == 0 && ReserveRoom(out, st.st_size) && CopyAll(in, out) &&
+            ftruncate(out, st.st_size) == 0 && HostCalls.fsync(out) == 0;
   int err = errno;
   if (out >= 0) close(out);
   close(in);
@@ -193,14 +206,14 @@ void KeepOwner(int fd, const struct stat& old) {
 // owner-only, with the process's number in its name and its lock held, so
 // that a later start can tell a new file left by a killed editor from one in
 // use. False with the error pending.
-bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
-  const std::string dir = HostParentDir(target);
+bool OpenNewFileIn(TextChannel& ch, const std::string& dir, const std::string& target) {
   RemoveStaleSaveFiles(dir);
   std::string temp = dir + "/" + TempPrefix + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, owner-only
   if (fd < 0) {
     const int err = errno;
     SetIoError(HostPathError(target, err, true), HostErrorReason(err));
+    errno = err;
     return false;
   }
   flock(fd, LOCK_EX | LOCK_NB);
@@ -214,6 +227,17 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   ch.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   Track(&ch, true);
   return true;
+}
+
+bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
+  return OpenNewFileIn(ch, HostParentDir(target), target);
+}
+
+// True when the new file of the save under way is beside its target, false
+// when the target's directory took none and it was made in the temporary
+// directory.
+bool MadeBeside(const TextChannel& ch, const std::string& target) {
+  return HostParentDir(ch.tempPath) == HostParentDir(target);
 }
 
 // Writes n bytes at offset through the file layer's calls; false with errno
@@ -250,7 +274,8 @@ void BeginSafeSave(TextChannel& ch, const std::string& dosName) {
   BeginSafeSaveAt(ch, dosName, target);
 }
 
-void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath) {
+void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath,
+                     WhenDirRefuses refused) {
   if (ch.fd >= 0) CloseText(ch);
   ch.name = dosName;
   std::string target = hostPath;
@@ -279,7 +304,14 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
       return;
     }
   }
-  OpenNewFileBeside(ch, target);
+  if (OpenNewFileBeside(ch, target)) return;
+  // A directory the user may not write (another user's) need not stop the
+  // save of a file in it that they may write (checked above).
+  const bool writableFile = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (refused == WhenDirRefuses::WriteIntoFile && writableFile && (errno == EACCES || errno == EPERM)) {
+    DiscardIoResult();
+    OpenNewFileIn(ch, HostTempDir(), target);
+  }
 }
 
 CommitEnd CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,
@@ -317,9 +349,10 @@ CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName
   }
   const std::string& backup = backupHostPath;
   const bool makeBackup = targetExists && !backup.empty() && !SameFile(target, backup) && backup != target;
-  if (targetExists && st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace) {
+  if (targetExists && (!MadeBeside(ch, target) || (st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace))) {
     // A file with other names is rewritten where it is, after its backup,
-    // so that its other names see the new text too.
+    // so that its other names see the new text too; so is one whose
+    // directory took no new file.
     if (makeBackup && !CopyToBackup(target, backup, mode)) return CommitEnd::NoBackup;
     if (!WriteInPlace(ch.tempPath, target)) {
       int err = errno;

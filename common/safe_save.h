@@ -14,7 +14,14 @@ void BeginSafeSave(TextChannel& ch, const std::string& dosName);
 // The same for a host file already taken (the text's own file): no lookup of
 // the name is made. A target that exists and is not a regular file (a
 // directory, a device, a pipe) is refused with 5; it is never renamed away.
-void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath);
+// A directory that takes no new file (the user may not write it) fails the
+// save, or, for a file in it that the user may write, has the new file made
+// in the temporary directory ($TMPDIR, else /tmp): the commit then writes the
+// new text into the file itself, after a copy as its backup where one can be
+// made.
+enum class WhenDirRefuses { Fail, WriteIntoFile };
+void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::string& hostPath,
+                     WhenDirRefuses refused = WhenDirRefuses::Fail);
 // Flushes the new file to disk, gives it the permission bits, and the owner
 // and group where the program may, of the file it replaces (0666 less the
 // umask for a new file), then, when the target exists

@@ -213,7 +213,9 @@ TextSave SaveTextAs(FileState& f, const std::string& target, const std::string& 
     TextUp.alert("Not a regular file -- save refused!");
     return TextSave::Failed;
   }
-  BeginSafeSaveAt(IoChannel, target, host);
+  // A text's file in a directory the user may not write is still saved,
+  // into the file itself (its backup then has to be given up).
+  BeginSafeSaveAt(IoChannel, target, host, WhenDirRefuses::WriteIntoFile);
   const std::string reason = PendingReasonText();
   int r = IoResult();
   if (r != 0) {

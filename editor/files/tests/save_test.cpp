@@ -356,9 +356,13 @@ TEST_F(SaveTest, ReadOnlyDirectory) {
     WriteBytes(mountDir_ / "test.txt", "original\r\n");
     ASSERT_EQ(mount("tmpfs", mountDir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
   } else if (geteuid() != 0) {
+    // As a read-only medium shows them: a directory and a file the user may
+    // not write (a writable file there is saved into itself, see
+    // AWritableFileInADirectoryThatTakesNoNewFile).
     mountDir_ = dir_ / "ro";
     fs::create_directory(mountDir_);
     WriteBytes(mountDir_ / "test.txt", "original\r\n");
+    fs::permissions(mountDir_ / "test.txt", fs::perms(0444), fs::perm_options::replace);
     fs::permissions(mountDir_, fs::perms(0555), fs::perm_options::replace);
     chmodded = true;
   } else {
@@ -412,6 +416,86 @@ TEST_F(SaveTest, AReadOnlyFileSaysItIsReadOnly) {
   ASSERT_TRUE(GiveTo((dir_ / "test.txt").string(), VictimUser));
   EXPECT_EQ(RunAsUser(VictimUser, refusedAsReadOnly), 0);
   EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+}
+
+// A file the user may write, in a directory that takes no new file (read-only
+// to them, or another user's), is still saved: the new text is made in the
+// temporary directory and written into the file itself, once the user agrees
+// to go on without the backup that the directory cannot take. N leaves the
+// file as it was; nothing is left behind in either directory.
+TEST_F(SaveTest, AWritableFileInADirectoryThatTakesNoNewFile) {
+  const fs::path tmp = dir_.string() + "-tmp";
+  fs::create_directory(tmp);
+  fs::permissions(tmp, fs::perms::all);
+  WriteBytes("test.txt", "original\r\n");
+  struct stat before {};
+  ASSERT_EQ(stat("test.txt", &before), 0);
+  auto saveWith = [this, &tmp](KeyCode answer) {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter, answer, Key::Esc});  // Esc: an alert's key, were there one
+    const SaveOutcome outcome = SaveCommand();
+    unsetenv("TMPDIR");
+    const bool saved = answer == 'y';
+    const bool asked = ScreenText(24, 1, 41) == "Backup not possible - save anyway (y/n): ";
+    const bool right = outcome == (saved ? SaveOutcome::Saved : SaveOutcome::Cancelled) &&
+                       ReadBytes("test.txt") == (saved ? "edited\r\n" : "original\r\n") &&
+                       Ed.Active.Modified == !saved;
+    return right ? 0 : asked ? 1 : 2;
+  };
+  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
+  for (KeyCode answer : {KeyCode('n'), KeyCode('y')}) {
+    SCOPED_TRACE(answer);
+    HeadlessStart();
+    if (CanActAsOtherUsers()) {
+      // Root may write in any directory: the user is another one, who owns
+      // the file but not the directory.
+      ASSERT_TRUE(GiveTo((dir_ / "test.txt").string(), VictimUser));
+      EXPECT_EQ(RunAsUser(VictimUser, [&] { return saveWith(answer); }), 0);
+    } else {
+      EXPECT_EQ(saveWith(answer), 0);
+    }
+    EXPECT_EQ(ReadBytes("test.txt"), answer == 'y' ? "edited\r\n" : "original\r\n");
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{"test.txt"});
+    EXPECT_EQ(Entries(tmp), std::set<std::string>{}) << "the new text's file is gone";
+  }
+  struct stat after {};
+  ASSERT_EQ(stat("test.txt", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written into the file itself";
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  fs::remove_all(tmp);
+}
+
+// A file written into itself (its directory takes no new file) on a disk
+// too full for the new text keeps its old bytes: nothing of it is cut off or
+// overwritten before the room is there.
+TEST_F(SaveTest, AFileWrittenIntoItselfOnAFullDiskKeepsItsBytes) {
+  if (!CanActAsOtherUsers() || !MountTmpfs("size=64k,mode=0755")) GTEST_SKIP() << "needs root to mount and to be another user";
+  const fs::path tmp = dir_.string() + "-tmp";
+  fs::create_directory(tmp);
+  fs::permissions(tmp, fs::perms::all);
+  fs::permissions(dir_, fs::perms(0755), fs::perm_options::replace);
+  fs::current_path(mountDir_);
+  WriteBytes("test.txt", "original\r\n");
+  ASSERT_TRUE(GiveTo((mountDir_ / "test.txt").string(), VictimUser));
+  {
+    std::ofstream fill("filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (fill.write(block.data(), block.size()) && fill.flush()) {
+    }
+  }
+  const int said = RunAsUser(VictimUser, [&] {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    ChangedText(std::vector<std::string>(200, std::string(100, 'y')));  // about 20 KB
+    HeadlessKeys({Key::Enter, 'y', Key::Esc});
+    const SaveOutcome outcome = SaveCommand();
+    return outcome == SaveOutcome::Failed && Ed.Active.Modified ? 0 : 1;
+  });
+  EXPECT_EQ(said, 0);
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  EXPECT_EQ(Entries(tmp), std::set<std::string>{});
+  fs::current_path(dir_);
+  fs::remove_all(tmp);
 }
 
 // A text that is only the front of its file (memory ran out while loading)
