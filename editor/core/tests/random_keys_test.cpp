@@ -836,6 +836,20 @@ bool UndoAllAndRedo() {
 }
 
 // A random line of up to len characters: letters, blanks, tabs, high bytes.
+// UTF-8 text as the bytes of a text's table (a character it lacks as '?').
+std::string TableBytesOf(const CharTable& t, const std::string& utf8) {
+  std::string out;
+  const auto* u = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = u[i];
+    const int len = u[i] < 0x80 ? 1 : DecodeUtf8(u + i, utf8.size() - i, cp);
+    const int b = len <= 0 ? -1 : cp < 0x80 ? static_cast<int>(cp) : TableByte(t, cp);
+    out += b < 0 ? '?' : static_cast<char>(b);
+    i += static_cast<size_t>(len > 0 ? len : 1);
+  }
+  return out;
+}
+
 // A line of maxLen characters at most: the alphabet, tabs and characters
 // past ASCII (PC bytes, or with utf8 a few characters in UTF-8).
 std::string RandomLine(int maxLen, bool utf8 = false) {
@@ -1077,7 +1091,9 @@ class RandomKeysOverflowTest : public FilesTest {
   // text with LF line ends (the host's texts).
   enum class Soak { DosText, Utf8Lf };
   void OneTextRun(uint32_t seed, bool undoKeys, Soak soak = Soak::DosText);
-  void TwoTextsRun(uint32_t seed, bool undoKeys);
+  // With Soak::Utf8Lf the first text is a UTF-8 text with LF line ends,
+  // the second a DOS text of PC bytes.
+  void TwoTextsRun(uint32_t seed, bool undoKeys, Soak soak = Soak::DosText);
   // Runs kept for what they once did (run(seed) with the undo keys off),
   // each named in a failure, until the first that fails.
   template <typename Run>
@@ -1202,7 +1218,7 @@ TEST_F(RandomKeysOverflowTest, OneTextRunWhereAReplaceAllAsksForEveryCharacter) 
 
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
-void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys, Soak soak) {
   const int commands = 250;
   TearDown();
   SetUp();
@@ -1212,7 +1228,10 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
   for (const char* name : {"one.txt", "two.txt"}) {
     std::string bytes;
     const int lineCount = Pick(400, 900);
-    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
+    const bool utf8 = soak == Soak::Utf8Lf && name[1] == 'n';
+    for (int i = 0; i < lineCount; ++i)
+      bytes += std::to_string(i + 1) + (utf8 ? " \xC3\xA9" : " ") + RandomLine(Pick(0, 3) ? 20 : 40, utf8) +
+               (utf8 ? "\n" : "\r\n");
     WriteFile(name, bytes);
   }
   LeaveRoomFor(Pick(180, 260));
@@ -1251,6 +1270,8 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
     std::vector<std::string> saved;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A UTF-8 text's characters as the bytes its table gives them.
+      if (Ed.Active.Form == TextForm::Utf8) line = TableBytesOf(Ed.Active.Chars, line);
       // Lines never in memory keep their tabs; a load expands them.
       ExpandTabStops(line, Ed.MaxLineLen);
       saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
@@ -1263,6 +1284,14 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
     Give(Key::F5);
     if (!PerformAndCheck()) return;
   }
+}
+
+// The same with a UTF-8 text beside a DOS text: blocks go between the two
+// forms, converted or refused.
+TEST_F(RandomKeysOverflowTest, AUtf8TextBesideADosTextPageApartAndSaveWhole) {
+  const int runs = Runs(4);
+  for (int run = 0; run < runs && !HasFailure(); ++run)
+    TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run), true, Soak::Utf8Lf);
 }
 
 TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {
