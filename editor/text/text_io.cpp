@@ -246,6 +246,18 @@ size_t LayOutBlanks(const char* s, size_t n, const uint8_t* marks, bool compress
   return w;
 }
 
+namespace {
+// True when bytes[0..n), read as a load reads a line, give text[0..len)
+// (the trailing blanks that compression takes aside).
+bool ReadsBackAs(const char* bytes, size_t n, const char* text, size_t len) {
+  std::string back(bytes, n);
+  ExpandTabStops(back, Ed.MaxLineLen);
+  while (!back.empty() && back.back() == ' ') back.pop_back();
+  while (len > 0 && text[len - 1] == ' ') --len;
+  return back.size() == len && std::memcmp(back.data(), text, len) == 0;
+}
+}  // namespace
+
 size_t LayOutMemoryLine(const LineRec* l, LineRules rules, char* out) {
   const char* text = reinterpret_cast<const char*>(l->text);
   const bool edited = !l->readHash || l->readHash != LineHash(l->text, l->len);
@@ -258,7 +270,16 @@ size_t LayOutMemoryLine(const LineRec* l, LineRules rules, char* out) {
   // An unedited line has its tabs again; an edited one of any other text
   // keeps those still untouched, and is compressed only by its text's rule.
   const uint8_t* marks = edited && !TabsInStep(l) ? nullptr : l->readTabs;
-  return LayOutBlanks(text, l->len, marks, edited && rules.compress, out);
+  size_t n = LayOutBlanks(text, l->len, marks, edited && rules.compress, out);
+  // A read expands a line's tabs only while it is short enough (tabs.h): an
+  // edited line whose tabs a read would leave as they are goes out with its
+  // blanks, so that it reads back (from the file, from the overflow file) as
+  // it is shown.
+  // Compression's tabs go first, then the tabs that came with the line.
+  if (!edited || !std::memchr(out, '\t', n) || ReadsBackAs(out, n, text, l->len)) return n;
+  const size_t kept = LayOutBlanks(text, l->len, marks, false, out);
+  if (!std::memchr(out, '\t', kept) || ReadsBackAs(out, kept, text, l->len)) return kept;
+  return LayOutBlanks(text, l->len, nullptr, false, out);
 }
 
 void WriteMemoryLine(TextChannel& ch, const LineRec* l, LineRules rules) {

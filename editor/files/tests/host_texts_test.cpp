@@ -120,6 +120,7 @@ class HostTextsTest : public FilesTest {
 // any other text keeps its blanks unless its file held a tab, and a tab that
 // came in with it stays a tab while its blanks are untouched.
 TEST_F(HostTextsTest, FilesSaveInTheFormTheyHadThroughEachEdit) {
+  const std::string x110(110, 'x');
   struct Case {
     const char* what;
     std::optional<std::string> bytes;  // nullopt: no such file (a new text)
@@ -151,6 +152,10 @@ TEST_F(HostTextsTest, FilesSaveInTheFormTheyHadThroughEachEdit) {
       {"tabs, untouched", "\tone\n        two\n", Edit::None, "\tone\n        two\n"},
       {"tabs, line 1 edited", "\tone\n        two\n", Edit::TypeAtStart, "X\t one\n        two\n"},
       {"tabs: an edited line is compressed", "\tone\n        two\n", Edit::EditLastLine, "\tone\n\ttwo!\n"},
+      // A load expands no tab once the line is 112 long (line length 120):
+      // the blanks before column 113 stay blanks, so the line reads back as shown.
+      {"tabs: a long edited line keeps the blanks a load would not give back", "\tone\n" + x110 + "  y\n",
+       Edit::EditLastLine, "\tone\n" + x110 + "  y!\n"},
       {"a pasted tab in a new text", std::nullopt, Edit::Paste, "line 01\tcol2\n", "line 01\tcol2"},
       {"a pasted tab in a text without tabs", "one\n", Edit::Paste, "a\tbone\n", "a\tb"},
       {"a pasted tab whose blanks were touched", std::nullopt, Edit::PasteThenDelete, "ab     c\n", "ab\tc"},
@@ -238,6 +243,32 @@ TEST_F(HostTextsTest, ALastLineWithoutALineEndStaysSoInATextLargerThanMemory) {
   HeadlessKeys({Key::Enter});
   ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
   EXPECT_EQ(ReadAll(dir_ / "big.txt"), "X" + bytes + "!\nnew");
+}
+
+// A load expands no tab in a line of 72 (line length 80): a long edited line
+// goes through the overflow file and back as it is shown, the tab it came
+// with kept, its other blanks as blanks; and saves so.
+TEST_F(HostTextsTest, ALongEditedLineComesBackFromTheOverflowFileAsShown) {
+  UseOverflowStore();
+  std::string bytes;
+  for (int i = 1; i <= 600; ++i) bytes += std::to_string(i) + "\tline\n";
+  WriteFile("big.txt", bytes);
+  LeaveRoomFor(150);
+  ASSERT_TRUE(LoadFromCommandLine("big.txt"));
+  ASSERT_GT(Ed.Active.NextFileLine, 0) << "the end of the text must be in the overflow file";
+  // "1       line" and 58 x: 70 columns, two blanks, y in column 73.
+  PerformCommand(Key::End);
+  Type(std::string(58, 'x') + "  y");
+  const std::string shown = LineText(Ed.Active.CurLine);
+  ASSERT_EQ(shown.size(), 73u);
+  ToEndOfLastLine();
+  ASSERT_GT(Ed.Active.LinesBefore, 0) << "line 1 must have gone to the overflow file";
+  for (int i = 0; i < 100000 && (Ed.Active.LinesBefore > 0 || Ed.Active.CurLine->prev); ++i) PerformCommand(Key::Up);
+  EXPECT_EQ(LineText(Ed.Active.CurLine), shown);
+  HeadlessKeys({Key::Enter});
+  ASSERT_EQ(SaveCommand(), SaveOutcome::Saved);
+  const std::string saved = ReadAll(dir_ / "big.txt");
+  EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), "1\tline" + std::string(58, 'x') + "  y\n");
 }
 
 // foo.c and foo.h in one directory keep backups of their own; a DOS text
