@@ -168,10 +168,11 @@ Backup MakeBackup(const std::string& target, const std::string& backup) {
 
 // Takes the room for size bytes in the file open on fd before anything of it
 // is written, so that a full disk stops the write while the file is still as
-// it was; false (errno set) only when the room is not there. A file system
-// that cannot say so in advance is written to as it comes.
+// it was (its size too: a kill right after this leaves it so); false (errno
+// set) only when the room is not there. A file system that cannot say so in
+// advance is written to as it comes.
 bool ReserveRoom(int fd, off_t size) {
-  if (size == 0 || fallocate(fd, 0, 0, size) == 0) return true;
+  if (size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return true;
   return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
