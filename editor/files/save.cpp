@@ -37,6 +37,9 @@ std::string OwnFilePath(const FileState& f, const std::string& target) {
 // did before.
 bool AskOnMessageRow(const std::string& question) {
   const int x = WhereX(), y = WhereY();
+  // The whole row: the name field before it may have reached its end, and
+  // a tail of the name would read as part of the question.
+  ScrollWindow(1, MessageRow, ScreenCols, MessageRow, 0, Settings.ControlColor);
   FASTDISPLAY(1, MessageRow, Settings.ControlColor, question);
   GotoXY(static_cast<int>(question.size()) + 1, MessageRow);
   for (;;) {

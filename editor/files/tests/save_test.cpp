@@ -849,6 +849,21 @@ TEST_F(SaveTest, ABackupThatCannotBeMadeAsksBeforeTheSave) {
   }
 }
 
+// A question after a long name at "Save file: " stands alone on the message
+// row: no tail of the name is left after it to read as part of the answer.
+TEST_F(SaveTest, AQuestionAfterALongNameClearsTheRestOfTheRow) {
+  const std::string name = "A_RATHER_LONG_NAME_OF_A_FILE_FOR_THE_MESSAGE_ROW.TXT";
+  WriteBytes("a_rather_long_name_of_a_file_for_the_message_row.txt", "original\r\n");
+  fs::create_directory("a_rather_long_name_of_a_file_for_the_message_row.bck");  // no backup possible
+  ChangedText({"edited"}, name);
+  HeadlessKeys({Key::Enter});
+  HeadlessKeys({});
+  EXPECT_THROW(SaveCommand(), HeadlessScriptDry);
+  EXPECT_EQ(ScreenText(24, 1, 41), "Backup not possible - save anyway (y/n): ");
+  EXPECT_EQ(ScreenText(24, 42, 80), std::string(39, ' '));
+  AbortSafeSave(IoChannel);
+}
+
 // Codes that end or split lines, put into a line, are saved as they are,
 // and the save says so.
 TEST_F(SaveTest, LinesThatWillNotReadBackAlikeAreSavedAndReported) {
