@@ -233,6 +233,16 @@ bool OpenNewFileBeside(TextChannel& ch, const std::string& target) {
   return OpenNewFileIn(ch, HostParentDir(target), target);
 }
 
+// False when the user may not rename or delete the target's entry though
+// they may write the file: another user's file in a sticky directory (such
+// as /tmp) that is not the user's either. Root may.
+bool MayReplaceEntry(const std::string& target, const struct stat& st) {
+  struct stat dir;
+  if (geteuid() == 0 || st.st_uid == geteuid()) return true;
+  if (stat(HostParentDir(target).c_str(), &dir) != 0) return true;
+  return !(dir.st_mode & S_ISVTX) || dir.st_uid == geteuid();
+}
+
 // True when the new file of the save under way is beside its target, false
 // when the target's directory took none and it was made in the temporary
 // directory.
@@ -349,10 +359,15 @@ CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName
   }
   const std::string& backup = backupHostPath;
   const bool makeBackup = targetExists && !backup.empty() && !SameFile(target, backup) && backup != target;
-  if (targetExists && (!MadeBeside(ch, target) || (st.st_nlink > 1 && linked == LinkedTarget::WriteInPlace))) {
+  const bool inPlace = targetExists && (!MadeBeside(ch, target) ||
+                                        (linked == LinkedTarget::WriteInPlace &&
+                                         (st.st_nlink > 1 || !MayReplaceEntry(target, st))));
+  if (inPlace) {
     // A file with other names is rewritten where it is, after its backup,
     // so that its other names see the new text too; so is one whose
-    // directory took no new file.
+    // directory took no new file, and one whose entry the user may not
+    // replace (a second name of it made for the backup could never be
+    // removed again).
     if (makeBackup && !CopyToBackup(target, backup, mode)) return CommitEnd::NoBackup;
     if (!WriteInPlace(ch.tempPath, target)) {
       int err = errno;

@@ -37,7 +37,9 @@ void BeginSafeSaveAt(TextChannel& ch, const std::string& dosName, const std::str
 // What becomes of a target with more than one name (hard links): replaced
 // like any other (its other names keep the old text; right for a program
 // file), or written in place after its backup (a copy) is made, so that its
-// other names see the new text (right for a user's text).
+// other names see the new text (right for a user's text). WriteInPlace also
+// writes into a file whose entry the user may not replace (another user's
+// file in a sticky directory).
 enum class LinkedTarget { Replace, WriteInPlace };
 enum class CommitEnd { Done, Failed, NoBackup };
 CommitEnd CommitSafeSave(TextChannel& ch, const std::string& dosName, const std::string& backupDosName,

@@ -40,6 +40,7 @@
 #include "common/dosname.h"
 #include "common/keyboard.h"
 #include "common/tabs.h"
+#include "common/utf8.h"
 #include "common/video.h"
 #include "config/settings.h"
 #include "editor/core/commands.h"
@@ -835,12 +836,32 @@ bool UndoAllAndRedo() {
 }
 
 // A random line of up to len characters: letters, blanks, tabs, high bytes.
-std::string RandomLine(int maxLen) {
+// UTF-8 text as the bytes of a text's table (a character it lacks as '?').
+std::string TableBytesOf(const CharTable& t, const std::string& utf8) {
+  std::string out;
+  const auto* u = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = u[i];
+    const int len = u[i] < 0x80 ? 1 : DecodeUtf8(u + i, utf8.size() - i, cp);
+    const int b = len <= 0 ? -1 : cp < 0x80 ? static_cast<int>(cp) : TableByte(t, cp);
+    out += b < 0 ? '?' : static_cast<char>(b);
+    i += static_cast<size_t>(len > 0 ? len : 1);
+  }
+  return out;
+}
+
+// A line of maxLen characters at most: the alphabet, tabs and characters
+// past ASCII (PC bytes, or with utf8 a few characters in UTF-8).
+std::string RandomLine(int maxLen, bool utf8 = false) {
+  static const char* const past[] = {"\xC3\xA9", "\xD0\xB6", "\xE2\x82\xAC", "\xCE\xBB"};  // é ж € λ
   std::string s;
   const int n = Chance(15) ? maxLen : Pick(0, maxLen);
   for (int i = 0; i < n; ++i) {
     const int r = Pick(1, 100);
-    s += r <= 5 ? '\t' : r <= 15 ? static_cast<char>(Pick(128, 255)) : Alphabet[static_cast<size_t>(Pick(0, 6))];
+    if (utf8 && r > 5 && r <= 15)
+      s += past[Pick(0, 3)];
+    else
+      s += r <= 5 ? '\t' : r <= 15 ? static_cast<char>(Pick(128, 255)) : Alphabet[static_cast<size_t>(Pick(0, 6))];
   }
   return s;
 }
@@ -1066,8 +1087,13 @@ class RandomKeysOverflowTest : public FilesTest {
 
   // One run of each case below; undoKeys puts Ctrl-Z and Ctrl-R among the
   // commands (off for seeds kept for what they once did).
-  void OneTextRun(uint32_t seed, bool undoKeys);
-  void TwoTextsRun(uint32_t seed, bool undoKeys);
+  // The file of the one-text case: a DOS text of the PC's bytes, or a UTF-8
+  // text with LF line ends (the host's texts).
+  enum class Soak { DosText, Utf8Lf };
+  void OneTextRun(uint32_t seed, bool undoKeys, Soak soak = Soak::DosText);
+  // With Soak::Utf8Lf the first text is a UTF-8 text with LF line ends,
+  // the second a DOS text of PC bytes.
+  void TwoTextsRun(uint32_t seed, bool undoKeys, Soak soak = Soak::DosText);
   // Runs kept for what they once did (run(seed) with the undo keys off),
   // each named in a failure, until the first that fails.
   template <typename Run>
@@ -1085,7 +1111,7 @@ class RandomKeysOverflowTest : public FilesTest {
 
 // One run of the one-text case: the keys with paging, then the text read
 // through, saved under its own name, loaded again and read through again.
-void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
+void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys, Soak soak) {
   static const int lengths[] = {80, 120, 240};
   const int commands = 250;
   TearDown();
@@ -1097,12 +1123,16 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   ParkSecondText(window);
   std::string bytes;
   const int lineCount = Pick(400, 900);
-  for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 4) + "\r\n";
+  const bool utf8 = soak == Soak::Utf8Lf;
+  for (int i = 0; i < lineCount; ++i)
+    bytes += std::to_string(i + 1) + (utf8 ? " \xC3\xA9" : " ") + RandomLine(Pick(0, 3) ? 20 : Ed.MaxLineLen - 6, utf8) +
+             (utf8 ? "\n" : "\r\n");
   WriteFile("soak.txt", bytes);
   LeaveRoomFor(Pick(90, 160));
   HeadlessOnDry(AnswerWait);  // loading says "Creating overflow file!" and may alert
   ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
   ASSERT_FALSE(Ed.Active.OverflowName.empty()) << "the text fits into memory; " << Replay();
+  ASSERT_EQ(Ed.Active.Form, utf8 ? TextForm::Utf8 : TextForm::Pc) << Replay();
   SplitWindows(window);
   PaintActiveWindow();
   for (int i = 0; i < commands; ++i) {
@@ -1130,6 +1160,7 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   ASSERT_FALSE(Ed.Active.Modified) << "the save failed\n" << Replay();
   // A pasted Ctrl-Z ends the saved file at its next load (the save said so).
   const bool readsBackAlike = Ed.Active.UnsoundLines == 0;
+  const CharTable shownChars = Ed.Active.Chars;  // a UTF-8 text's bytes, for the compare
   FreeLines(Ed.Active.TopLine, Ed.Active.LastLine, ChainFrom::First);
   DeleteOverflowFiles();
   const WindowGeom win = Ed.Active.Win;
@@ -1139,9 +1170,18 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
   if (!readsBackAlike) return;
   ASSERT_TRUE(LoadFromCommandLine("soak.txt")) << Replay();
   PaintActiveWindow();
-  const std::vector<std::string> reloaded = ReadThrough();
+  std::vector<std::string> reloaded = ReadThrough();
   if (HasFailure()) return;
   ASSERT_EQ(reloaded.size(), shown.size()) << Replay();
+  // The load gives a UTF-8 text's characters bytes of its own table: each
+  // reloaded character as the byte the text shown had for it.
+  if (utf8)
+    for (std::string& line : reloaded)
+      for (char& c : line)
+        if (static_cast<uint8_t>(c) >= 128) {
+          const int b = TableByte(shownChars, TableCodePoint(Ed.Active.Chars, static_cast<uint8_t>(c)));
+          if (b >= 0) c = static_cast<char>(b);
+        }
   for (size_t i = 0; i < shown.size(); ++i)
     ASSERT_TRUE(ReadsBackAs(reloaded[i], AsLoaded(shown[i])))
         << "text line " << i + 1 << " reads back as \"" << reloaded[i] << "\", shown as \"" << shown[i] << "\"\n"
@@ -1151,6 +1191,15 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys) {
 TEST_F(RandomKeysOverflowTest, PagingKeepsTheInvariantsAndTheSavedTextIsTheTextShown) {
   const int runs = Runs(8);
   for (int run = 0; run < runs && !HasFailure(); ++run) OneTextRun(FirstSeed(5000u) + static_cast<uint32_t>(run), true);
+}
+
+// The same in a UTF-8 text with LF line ends and tabs: its edited lines are
+// compressed too, and a long one once came back from the overflow file with
+// a tab that the page-in left as it was (seed 5000).
+TEST_F(RandomKeysOverflowTest, AUtf8TextWithLfLineEndsPagesAndSavesAsShown) {
+  const int runs = Runs(4);
+  for (int run = 0; run < runs && !HasFailure(); ++run)
+    OneTextRun(FirstSeed(5000u) + static_cast<uint32_t>(run), true, Soak::Utf8Lf);
 }
 
 // Seeds of the one-text case that once failed the compare of the saved text
@@ -1169,7 +1218,7 @@ TEST_F(RandomKeysOverflowTest, OneTextRunWhereAReplaceAllAsksForEveryCharacter) 
 
 // Two texts larger than memory at once: the two-file keys with paging in
 // both; then each text is saved, loaded again and read through.
-void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
+void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys, Soak soak) {
   const int commands = 250;
   TearDown();
   SetUp();
@@ -1179,7 +1228,10 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
   for (const char* name : {"one.txt", "two.txt"}) {
     std::string bytes;
     const int lineCount = Pick(400, 900);
-    for (int i = 0; i < lineCount; ++i) bytes += std::to_string(i + 1) + " " + RandomLine(Pick(0, 3) ? 20 : 40) + "\r\n";
+    const bool utf8 = soak == Soak::Utf8Lf && name[1] == 'n';
+    for (int i = 0; i < lineCount; ++i)
+      bytes += std::to_string(i + 1) + (utf8 ? " \xC3\xA9" : " ") + RandomLine(Pick(0, 3) ? 20 : 40, utf8) +
+               (utf8 ? "\n" : "\r\n");
     WriteFile(name, bytes);
   }
   LeaveRoomFor(Pick(180, 260));
@@ -1218,6 +1270,8 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
     std::vector<std::string> saved;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A UTF-8 text's characters as the bytes its table gives them.
+      if (Ed.Active.Form == TextForm::Utf8) line = TableBytesOf(Ed.Active.Chars, line);
       // Lines never in memory keep their tabs; a load expands them.
       ExpandTabStops(line, Ed.MaxLineLen);
       saved.push_back(line.substr(0, static_cast<size_t>(Ed.MaxLineLen)));
@@ -1230,6 +1284,14 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys) {
     Give(Key::F5);
     if (!PerformAndCheck()) return;
   }
+}
+
+// The same with a UTF-8 text beside a DOS text: blocks go between the two
+// forms, converted or refused.
+TEST_F(RandomKeysOverflowTest, AUtf8TextBesideADosTextPageApartAndSaveWhole) {
+  const int runs = Runs(4);
+  for (int run = 0; run < runs && !HasFailure(); ++run)
+    TwoTextsRun(FirstSeed(7000u) + static_cast<uint32_t>(run), true, Soak::Utf8Lf);
 }
 
 TEST_F(RandomKeysOverflowTest, TwoTextsLargerThanMemoryPageApartAndSaveWhole) {

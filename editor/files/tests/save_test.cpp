@@ -498,6 +498,33 @@ TEST_F(SaveTest, AFileWrittenIntoItselfOnAFullDiskKeepsItsBytes) {
   fs::remove_all(tmp);
 }
 
+// Another user's file that this user may write, in a shared sticky
+// directory (where only its owner may rename or delete its entry): saved
+// into the file itself after a copy as its backup. No second name of that
+// file is made there for the backup: the user could never remove it again.
+TEST_F(SaveTest, AnotherUsersWritableFileInASharedDirectory) {
+  if (!CanActAsOtherUsers()) GTEST_SKIP() << "needs root to be two other users";
+  fs::permissions(dir_, fs::perms(0755), fs::perm_options::replace);
+  ASSERT_TRUE(MakeSharedDir("shared"));
+  WriteBytes("shared/test.txt", "original\r\n");
+  ASSERT_TRUE(GiveTo((dir_ / "shared/test.txt").string(), PlantingUser));
+  fs::permissions("shared/test.txt", fs::perms(0666), fs::perm_options::replace);
+  const int said = RunAsUser(VictimUser, [&] {
+    if (chdir("shared") != 0) return 2;
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter, Key::Esc});
+    return SaveCommand() == SaveOutcome::Saved && !Ed.Active.Modified ? 0 : 1;
+  });
+  EXPECT_EQ(said, 0);
+  EXPECT_EQ(ReadBytes("shared/test.txt"), "edited\r\n");
+  EXPECT_EQ(ReadBytes("shared/test.bck"), "original\r\n");
+  EXPECT_EQ(Entries(dir_ / "shared"), (std::set<std::string>{"test.txt", "test.bck"}));
+  struct stat st {};
+  ASSERT_EQ(stat("shared/test.txt", &st), 0);
+  EXPECT_EQ(st.st_uid, PlantingUser) << "the owner's file itself";
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
 // A text that is only the front of its file (memory ran out while loading)
 // is not written over that file; a copy of it may be made.
 TEST_F(SaveTest, PartialTextIsNotSavedOverItsFile) {
