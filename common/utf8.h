@@ -64,6 +64,16 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // AVX-512 form that gathered 16 lookups at once was twice as slow on text
 // with a letter past ASCII in 25 characters, and AVX-512's compress in
 // place of the shuffles gained nothing measurable).
+// Forms that went by runs of ASCII instead of blocks were slower, although
+// they ran half the instructions: each character's place waits on the load
+// and the mask before it, and on a branch the processor cannot guess. On 100
+// MB in 64 KB pieces (a letter past ASCII in 25 characters; SSSE3 blocks
+// 0.024 s): 32 bytes a step to the next high byte, then the character through
+// the cache, 0.045-0.059 s; the same without a branch 0.033 s, and ASCII 3.5x
+// slower; two halves of a piece decoded in turn (to hide the wait), 0.024 s,
+// and 0.057 s against the blocks' 0.044 s on one letter in 5. In the blocks,
+// lead places by PEXT changed nothing; AVX-512 masks and compress were 7%
+// faster on one in 25 but slower on one in 5.
 bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                            bool* full = nullptr);
 #if defined(__SSE2__)
