@@ -22,6 +22,8 @@ import time
 # Longer than the programs' Esc delay, so that a lone Escape is not merged
 # with the next key into an Alt key.
 ESC_PAUSE = 0.12
+# How long a screen must stay the same to count as drawn (see wait_for).
+SETTLE = 0.03
 
 
 class TmuxError(AssertionError):
@@ -222,12 +224,17 @@ class Session:
             time.sleep(0.02)
 
     def wait_for(self, text, timeout=5.0, row=None):
-        """Waits until text appears (on a row when given) and returns the rows;
-        fails with the screen dumped."""
+        """Waits until text appears (on a row when given) and returns the rows,
+        once the screen stands still: a capture taken while tmux is still
+        taking in one update could show some of its rows and not others.
+        Fails with the screen dumped."""
         def probe():
             rows = self.screen()
             found = text in rows[row - 1] if row else any(text in r for r in rows)
-            return rows if found else None
+            if not found:
+                return None
+            time.sleep(SETTLE)
+            return rows if self.screen() == rows else None
         return self._wait(probe, "%r did not appear%s" % (text, " on row %d" % row if row else ""), timeout)
 
     def wait_until(self, predicate, what, timeout=5.0):
