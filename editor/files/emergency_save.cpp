@@ -17,6 +17,7 @@
 #include "common/utf8.h"
 #include "common/video.h"
 #include "editor/core/state.h"
+#include "editor/files/journal.h"
 #include "editor/text/overflow.h"
 #include "editor/text/text_io.h"
 #include "editor/text/text_writer.h"
@@ -196,6 +197,11 @@ void EmergencySave() {
                        DosFromHostPath(f->Overflow.path));
       ReleaseHeldFile(f->Overflow);
       f->OverflowName.clear();
+    } else if (JournalsOn() && WriteJournalNow(*f)) {
+      // No copy anywhere (a name with no room for the copy's extension, no
+      // place that takes a file), but the crash journal holds the work, and
+      // the next start offers it back.
+      report.push_back("Changes to " + f->FileName + " kept in the crash journal for the next start");
     } else {
       report.push_back("Changes to " + f->FileName + " NOT saved");
     }

@@ -28,6 +28,7 @@
 #include "editor/core/movement.h"
 #include "common/platform.h"
 #include "editor/files/emergency_save.h"
+#include "editor/files/journal.h"
 #include "editor/files/load.h"
 #include "editor/text/overflow.h"
 #include "editor/files/save.h"
@@ -487,6 +488,31 @@ TEST_F(SignalTest, AFailedEmergencySaveKeepsTheOverflowFile) {
     fs::remove(overflow);
     Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
   }
+}
+
+// A name with no room for ".sav" (a component of 252 characters) gets no
+// copy anywhere; the crash journal then holds the work, and the closing text
+// says so rather than that the changes are lost.
+TEST_F(SignalTest, WithoutACopyTheClosingTextSaysTheJournalKeepsTheWork) {
+  const std::string name = std::string(248, 'n') + ".txt";
+  fs::create_directories(dir_ / "state");
+  ScopedEnv state("XDG_STATE_HOME", (dir_ / "state").c_str());
+  ScopedEnv tmp("TMPDIR", "/proc/self"), home("HOME", "/proc/self");
+  WriteFile(name, "one\n");
+  ASSERT_TRUE(LoadFromCommandLine(name));
+  StartJournals();
+  StoreLineText(Ed.Active.CurLine, "two");
+  Ed.Active.Modified = true;
+  TerminationSignal = SIGHUP;
+  EXPECT_EQ(ExitCodeOf([] { ProgramExit(128 + SIGHUP); }), 128 + SIGHUP);
+  TerminationSignal = 0;
+  StopJournals();
+  std::string shown;
+  for (int row = 1; row <= 5; ++row) shown += ScreenRowUtf8(row);
+  EXPECT_NE(shown.find(" kept in the crash journal for the next start"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("NOT saved"), std::string::npos) << shown;
+  EXPECT_FALSE(fs::is_empty(dir_ / "state" / "rix24")) << "the journal stays for the next start";
+  Ed.Active.TopLine = Ed.Active.LastLine = Ed.Active.CurLine = nullptr;
 }
 
 // Where the copy cannot go beside the file (its directory is gone), it goes
