@@ -346,11 +346,15 @@ CommitEnd CommitSafeSaveWithBackupAt(TextChannel& ch, const std::string& dosName
     return CommitEnd::Failed;
   }
   mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
-  if (targetExists && ch.fd >= 0) KeepOwner(ch.fd, st);
-  // After the owner: a change of owner clears the set-user-ID bits.
-  if (chmod(ch.tempPath.c_str(), mode) != 0) {
-    ch.failed = true;
-    SetIoError(DosErrorFromErrno(errno, true));
+  // A new file in the temporary directory only carries the text into the
+  // file: it stays owner-only there, whatever the file's own bits.
+  if (MadeBeside(ch, target)) {
+    if (targetExists && ch.fd >= 0) KeepOwner(ch.fd, st);
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (chmod(ch.tempPath.c_str(), mode) != 0) {
+      ch.failed = true;
+      SetIoError(DosErrorFromErrno(errno, true));
+    }
   }
   if (ch.fd >= 0) CloseText(ch);  // flushes to disk
   if (ch.failed) {

@@ -466,6 +466,44 @@ TEST_F(SaveTest, AWritableFileInADirectoryThatTakesNoNewFile) {
   fs::remove_all(tmp);
 }
 
+// The text on its way into such a file waits in the temporary directory
+// readable by its owner only, whatever the file's own bits (its directory
+// may keep others out).
+TEST_F(SaveTest, TheTextOnItsWayIntoAFileStaysOwnerOnly) {
+  const fs::path tmp = dir_.string() + "-tmp";
+  fs::create_directory(tmp);
+  fs::permissions(tmp, fs::perms::all);
+  WriteBytes("test.txt", "original\r\n");
+  fs::permissions("test.txt", fs::perms(0666), fs::perm_options::replace);
+  auto modeAtTheQuestion = [&] {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    ChangedText({"edited"});
+    HeadlessKeys({Key::Enter});
+    HeadlessKeys({});
+    int mode = -1;
+    try {
+      SaveCommand();
+    } catch (const HeadlessScriptDry&) {
+      for (const auto& e : fs::directory_iterator(tmp)) {
+        struct stat st {};
+        if (stat(e.path().c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 0777);
+      }
+    }
+    AbortSafeSave(IoChannel);
+    unsetenv("TMPDIR");
+    return mode == 0600 ? 0 : 1;
+  };
+  fs::permissions(dir_, fs::perms(0555), fs::perm_options::replace);
+  if (CanActAsOtherUsers()) {
+    ASSERT_TRUE(GiveTo((dir_ / "test.txt").string(), VictimUser));
+    EXPECT_EQ(RunAsUser(VictimUser, modeAtTheQuestion), 0);
+  } else {
+    EXPECT_EQ(modeAtTheQuestion(), 0);
+  }
+  EXPECT_EQ(ReadBytes("test.txt"), "original\r\n");
+  fs::remove_all(tmp);
+}
+
 // A file written into itself (its directory takes no new file) on a disk
 // too full for the new text keeps its old bytes: nothing of it is cut off or
 // overwritten before the room is there.
