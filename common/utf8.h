@@ -73,7 +73,14 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // slower; two halves of a piece decoded in turn (to hide the wait), 0.024 s,
 // and 0.057 s against the blocks' 0.044 s on one letter in 5. In the blocks,
 // lead places by PEXT changed nothing; AVX-512 masks and compress were 7%
-// faster on one in 25 but slower on one in 5.
+// faster on one in 25 but slower on one in 5. Four independent run streams
+// per piece (each over its own quarter, from a lead or ASCII byte, stopped
+// at a character the cache lacks so that the table keeps its order, the
+// quarters' outputs moved together after) hid the wait but not the work: at
+// -O3, 0.019 s against the blocks' 0.022 s on one in 25, 0.044-0.046 s
+// against 0.039 s on one in 5, and ASCII 0.006 against 0.0053 s; three,
+// five or six streams gave the same, so their steps are bound by how many
+// instructions they run (three quarters to nine tenths of the blocks').
 bool DecodeToTablePortable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                            bool* full = nullptr);
 #if defined(__SSE2__)
