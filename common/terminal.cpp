@@ -261,12 +261,22 @@ void ShowTooSmallNotice() {
   char text[128];
   snprintf(text, sizeof text, "RIX needs a terminal of at least 80 x 25 characters (this one is %dx%d).", T.cols,
            T.rows);
-  // Wrapped to the width, so that even a very narrow terminal shows all of it.
-  int len = static_cast<int>(strlen(text));
-  int width = T.cols > 0 ? T.cols : 1;
-  for (int row = 0; row * width < len && row < T.rows; ++row) {
+  // Wrapped to the width between words (a word longer than a row is cut),
+  // so that even a very narrow terminal shows all of it.
+  const int len = static_cast<int>(strlen(text));
+  const int width = T.cols > 0 ? T.cols : 1;
+  int at = 0;
+  for (int row = 0; at < len && row < T.rows; ++row) {
+    int n = std::min(width, len - at);
+    if (at + n < len && text[at + n] != ' ') {
+      int space = n;
+      while (space > 0 && text[at + space] != ' ') --space;
+      if (space > 0) n = space;
+    }
     out += ExpandCap(T.caps.cup, row, 0);
-    out.append(text + row * width, static_cast<size_t>(std::min(width, len - row * width)));
+    out.append(text + at, static_cast<size_t>(n));
+    at += n;
+    while (at < len && text[at] == ' ') ++at;
   }
   WriteAll(out.data(), out.size());
   T.shape = ShapeHidden;

@@ -200,7 +200,10 @@ class SizeAndSignals(unittest.TestCase):
     def test_resize_shows_notice_then_repaints(self):
         with ProbeSession() as s:
             s.resize(70, 20)
-            s.wait_for("this one is 70x20")
+            rows = s.wait_for("70x20).")
+            # Wrapped between words.
+            self.assertEqual([r.rstrip() for r in rows[:2]],
+                             ["RIX needs a terminal of at least 80 x 25 characters (this one is", "70x20)."])
             s.resize(100, 30)
             s.wait_for("RIX terminal probe", row=1)
             self.assertEqual(s.row(9)[:32], "".join(glyph(224 + c) for c in range(32)))
@@ -212,7 +215,7 @@ class SizeAndSignals(unittest.TestCase):
         # They would act on a screen no one can see (an Esc, a "y").
         with ProbeSession() as s:
             s.resize(70, 20)
-            s.wait_for("this one is 70x20")
+            s.wait_for("70x20).")
             s.type("ab")
             s.keys("Enter", "F1")
             time.sleep(0.3)
