@@ -792,6 +792,25 @@ std::string TextsDiffer(const std::vector<std::string>& want, const std::vector<
   return "";
 }
 
+// Commands given by giveCommand, among more paging than in the small texts:
+// long runs of vertical keys (one key at a time: painting gives way to a
+// waiting PgUp or PgDn). False (after a failure) once a check fails.
+bool PagedCommands(int commands, void (*giveCommand)()) {
+  for (int i = 0; i < commands; ++i) {
+    if (Chance(15)) {
+      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
+      for (int n = Pick(3, 30); n > 0; --n) {
+        Give(k);
+        if (!PerformAndCheck()) return false;
+      }
+    } else {
+      giveCommand();
+      if (!PerformAndCheck()) return false;
+    }
+  }
+  return true;
+}
+
 // Ctrl-Z until the active text's history is used up: the text is the one
 // loaded and not Modified; then Ctrl-R as often: the text as it was before.
 // False (after a failure) when either differs.
@@ -1135,20 +1154,7 @@ void RandomKeysOverflowTest::OneTextRun(uint32_t seed, bool undoKeys, Soak soak)
   ASSERT_EQ(Ed.Active.Form, utf8 ? TextForm::Utf8 : TextForm::Pc) << Replay();
   SplitWindows(window);
   PaintActiveWindow();
-  for (int i = 0; i < commands; ++i) {
-    // More paging than in the small texts: long runs of vertical keys.
-    // (one key at a time: painting gives way to a waiting PgUp or PgDn).
-    if (Chance(15)) {
-      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
-      for (int n = Pick(3, 30); n > 0; --n) {
-        Give(k);
-        if (!PerformAndCheck()) return;
-      }
-    } else {
-      GiveCommand();
-      if (!PerformAndCheck()) return;
-    }
-  }
+  if (!PagedCommands(commands, GiveCommand)) return;
   if (!UndoAllAndRedo()) return;
   const std::vector<std::string> shown = ReadThrough();
   if (HasFailure()) return;
@@ -1243,18 +1249,7 @@ void RandomKeysOverflowTest::TwoTextsRun(uint32_t seed, bool undoKeys, Soak soak
   if (!PerformAndCheck()) return;
   ASSERT_EQ(Ed.Other.FileName, "ONE.TXT") << Replay();
   ASSERT_GT(Ed.Active.NextFileLine + Ed.Other.NextFileLine, 0) << "both texts fit into memory; " << Replay();
-  for (int i = 0; i < commands; ++i) {
-    if (Chance(15)) {
-      const KeyCode k = Chance(50) ? Key::PgDn : Chance(50) ? Key::PgUp : Key::Down;
-      for (int n = Pick(3, 30); n > 0; --n) {
-        Give(k);
-        if (!PerformAndCheck()) return;
-      }
-    } else {
-      GiveTwoFilesCommand();
-      if (!PerformAndCheck()) return;
-    }
-  }
+  if (!PagedCommands(commands, GiveTwoFilesCommand)) return;
   // Each text as the user reads it is the text its save writes, after
   // everything in it was taken back and given again.
   for (int file = 0; file < 2; ++file) {
