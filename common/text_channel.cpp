@@ -126,9 +126,15 @@ ssize_t ReadPiece(TextChannel& ch, uint8_t* dest, size_t n) {
 
 // Reading through a table: raw holds the cut character of the last read
 // in the RawLead bytes before each read, and reads end at a multiple of
-// FilePage in the file.
-constexpr size_t RawLead = 64;
+// FilePage in the file. Reads go to a place of raw on a cache line, which
+// the decoder reads fastest (64 bytes at a time).
+constexpr size_t RawLead = 64, CacheLine = 64;
 constexpr uint64_t FilePage = 4096;
+
+uint8_t* RawReadPlace(TextChannel& ch) {
+  const auto lead = reinterpret_cast<uintptr_t>(ch.raw.data()) + RawLead;
+  return ch.raw.data() + RawLead + (CacheLine - lead % CacheLine) % CacheLine;
+}
 
 // Fill for a channel with a table: the bytes read become the text's bytes.
 // The start of a character cut by the read's end waits in carry.
@@ -137,7 +143,7 @@ bool FillDecoded(TextChannel& ch) {
     // The read goes to the same place of raw each time, the cut character
     // before it, and ends at a page of the file: reads at odd places of the
     // file or of memory make the host's copy slower.
-    uint8_t* const at = ch.raw.data() + RawLead;
+    uint8_t* const at = RawReadPlace(ch);
     std::memcpy(at - ch.carryLen, ch.carry, ch.carryLen);
     const uint64_t from = ch.base + ch.shrunk + ch.carryLen;  // the file offset read next
     size_t want = ch.bufSize - ch.carryLen;
@@ -213,7 +219,7 @@ void AssignText(TextChannel& ch, const std::string& dosName) { ch.name = dosName
 void SetTextTable(TextChannel& ch, CharTable* table) {
   if (ch.fd < 0) return;
   ch.table = table;
-  if (table && !ch.writing) ch.raw.resize(RawLead + ch.bufSize);
+  if (table && !ch.writing) ch.raw.resize(RawLead + CacheLine + ch.bufSize);
 }
 
 void RewindText(TextChannel& ch) {

@@ -297,10 +297,11 @@ void CacheTable(SequenceCache& c, const CharTable& t) {
 
 // A block of the vector forms, one character at a time from in[r], out[w]
 // (the cache lacks a character of it, or it is not UTF-8): new characters
-// go into the table, and into the cache, in the order they come. 1, or -1,
+// go into the table, and into the cache when there is one, in the order
+// they come. 1, or -1,
 // -2 as TurnCharacter; r stands past the last character that starts before
 // end.
-int TurnBlock(CharTable& t, SequenceCache& cache, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
+int TurnBlock(CharTable& t, SequenceCache* cache, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
               size_t end) {
   while (r < end) {
     if (in[r] < 0x80) {
@@ -310,7 +311,7 @@ int TurnBlock(CharTable& t, SequenceCache& cache, const uint8_t* in, size_t n, u
     uint8_t byte = 0;
     const int got = TurnCharacter(t, in + r, n - r, byte);
     if (got <= 0) return got;  // a cut character cannot be: four bytes are left
-    CacheSequence(cache, SequenceKey(in + r, got), byte);
+    if (cache) CacheSequence(*cache, SequenceKey(in + r, got), byte);
     out[w++] = byte;
     r += static_cast<size_t>(got);
   }
@@ -375,7 +376,7 @@ int DecodeBlocks(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t
       continue;
     }
     w = w0;
-    got = TurnBlock(t, cache, in, n, out, r, w, r + 64);
+    got = TurnBlock(t, &cache, in, n, out, r, w, r + 64);
   }
   rAt = r;
   wAt = w;
@@ -551,7 +552,7 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
     }
     w = w0;
     size_t at = r + carried;
-    got = TurnBlock(t, cache, in, n, out, at, w, r + 64);
+    got = TurnBlock(t, &cache, in, n, out, at, w, r + 64);
     r += 64;
     carried = at - r;
   }
@@ -561,12 +562,163 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
   return DecodeResult(got, w, outLen, full);
 }
 
+
+namespace {
+
+// The AVX-512 form looks a block's characters up in the vector registers,
+// all 64 places at once: a character's byte stands in its row of 64 bytes,
+// at the place its last byte's low 6 bits give. A row holds the two-byte
+// characters of one lead byte, or the three-byte characters of one first
+// and second byte (the three-byte characters of one first byte only: the
+// punctuation, the euro and the dashes share theirs). Eight rows cover what
+// a text in European scripts holds; a character the rows lack is looked up
+// the long way.
+constexpr uint8_t NoRow = 8;
+constexpr int Rows = 8;
+
+struct RowTables {
+  alignas(64) uint8_t twoByteRow[64];    // by the lead byte's low 6 bits (0xC0..0xDF; the rest NoRow)
+  alignas(64) uint8_t threeByteRow[64];  // by the second byte's low 6 bits, the first byte being threeByteLead
+  alignas(64) uint8_t byte[Rows][64];    // the table byte, 0 when none
+  uint8_t threeByteLead = 0;             // 0 until the table has a three-byte character
+  int count = -1;                        // the table's count they were made from
+};
+
+void MakeRowTables(RowTables& rt, const CharTable& t) {
+  std::memset(rt.twoByteRow, NoRow, sizeof rt.twoByteRow);
+  std::memset(rt.threeByteRow, NoRow, sizeof rt.threeByteRow);
+  std::memset(rt.byte, 0, sizeof rt.byte);
+  rt.threeByteLead = 0;
+  rt.count = t.count;
+  uint8_t rows = 0;
+  for (int i = 0; i < t.count; ++i) {
+    const uint8_t* e = t.encoded[i];
+    const int len = t.encodedLen[i];
+    char32_t cp;
+    // Only what the decoder takes as the character itself: a key found here needs no further check.
+    if ((len != 2 && len != 3) || DecodeUtf8(e, static_cast<size_t>(len), cp) != len || cp != t.point[i]) continue;
+    if (len == 3 && !rt.threeByteLead) rt.threeByteLead = e[0];
+    if (len == 3 && e[0] != rt.threeByteLead) continue;
+    uint8_t& row = len == 2 ? rt.twoByteRow[e[0] & 0x3F] : rt.threeByteRow[e[1] & 0x3F];
+    if (row == NoRow) {
+      if (rows == Rows) continue;
+      row = rows++;
+    }
+    rt.byte[row][e[len - 1] & 0x3F] = static_cast<uint8_t>(128 + i);
+  }
+}
+
+// The row tables of the table t, in registers.
+struct RowRegisters {
+  __m512i twoByteRow, threeByteRow, rowBytes[Rows], threeByteLead;
+};
+
+__attribute__((target("avx512f,avx512bw"))) inline void LoadRows(RowTables& rt, const CharTable& t,
+                                                                 RowRegisters& reg) {
+  MakeRowTables(rt, t);
+  reg.twoByteRow = _mm512_load_si512(rt.twoByteRow);
+  reg.threeByteRow = _mm512_load_si512(rt.threeByteRow);
+  for (int k = 0; k < Rows; ++k) reg.rowBytes[k] = _mm512_load_si512(rt.byte[k]);
+  reg.threeByteLead = _mm512_set1_epi8(static_cast<char>(rt.threeByteLead));
+}
+
+}  // namespace
+
+bool ProcessorRunsAvx512Decode() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+
+// GCC 12's vpermb intrinsic starts from an undefined vector, which it
+// then warns may be used uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) bool DecodeToTableAvx512(
+    CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail, bool* full) {
+  RowTables rt;
+  RowRegisters reg;
+  LoadRows(rt, t, reg);
+  const __m512i below = _mm512_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
+  const __m512i low6 = _mm512_set1_epi8(0x3F), top3 = _mm512_set1_epi8(static_cast<char>(0xE0)),
+                top4 = _mm512_set1_epi8(static_cast<char>(0xF0));
+  // As in the SSSE3 form, the blocks are the piece's 64 bytes from 0 on,
+  // and the bytes at in[r] that end the character before (carried) are out.
+  size_t r = 0, w = 0, carried = 0;
+  int got = 1;
+  // A block's characters read up to 2 bytes past it.
+  while (got > 0 && r + 64 + 4 <= n) {
+    const __m512i v0 = _mm512_loadu_si512(in + r);
+    const uint64_t high = _mm512_movepi8_mask(v0);
+    if (!high) {  // ASCII; nothing can be carried into it, as that would be continuation bytes
+      _mm512_storeu_si512(out + w, v0);
+      r += 64;
+      w += 64;
+      continue;
+    }
+    const __m512i v1 = _mm512_loadu_si512(in + r + 1), v2 = _mm512_loadu_si512(in + r + 2);
+    const uint64_t cont = _mm512_cmplt_epi8_mask(v0, below);
+    const uint64_t lead2 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v0, top3), _mm512_set1_epi8(-64));
+    const uint64_t lead3 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v0, top4), top3);
+    const uint64_t leads = lead2 | lead3;
+    // The row of each character, and its byte there.
+    const __m512i row = _mm512_mask_blend_epi8(lead3 & _mm512_cmpeq_epi8_mask(v0, reg.threeByteLead),
+                                               _mm512_permutexvar_epi8(v0, reg.twoByteRow),
+                                               _mm512_permutexvar_epi8(v1, reg.threeByteRow));
+    // Rows 2k and 2k + 1 by the place's low 7 bits (the row's low bit, then
+    // the last byte's 6), then the pair by the row's higher bits.
+    const __m512i place =
+        _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(row, _mm512_set1_epi8(1)), 6),
+                        _mm512_and_si512(_mm512_mask_blend_epi8(lead3, v1, v2), low6));
+    const uint64_t row2 = _mm512_test_epi8_mask(row, _mm512_set1_epi8(2)),
+                   row4 = _mm512_test_epi8_mask(row, _mm512_set1_epi8(4));
+    const __m512i byte = _mm512_mask_blend_epi8(
+        row4,
+        _mm512_mask_blend_epi8(row2, _mm512_permutex2var_epi8(reg.rowBytes[0], place, reg.rowBytes[1]),
+                               _mm512_permutex2var_epi8(reg.rowBytes[2], place, reg.rowBytes[3])),
+        _mm512_mask_blend_epi8(row2, _mm512_permutex2var_epi8(reg.rowBytes[4], place, reg.rowBytes[5]),
+                               _mm512_permutex2var_epi8(reg.rowBytes[6], place, reg.rowBytes[7])));
+    const uint64_t found =
+        ~_mm512_test_epi8_mask(row, _mm512_set1_epi8(static_cast<char>(NoRow))) & _mm512_test_epi8_mask(byte, byte);
+    // The block is UTF-8 of characters the rows have when each lead is
+    // found, with its continuation bytes after it, and every continuation
+    // byte is one of a lead's (or carried in).
+    const uint64_t wanted = ((uint64_t{1} << carried) - 1) | leads << 1 | lead3 << 2;
+    const uint64_t bad = (high & ~cont & ~leads) | (leads & ~found) |
+                         (leads & ~static_cast<uint64_t>(_mm512_cmplt_epi8_mask(v1, below))) |
+                         (lead3 & ~static_cast<uint64_t>(_mm512_cmplt_epi8_mask(v2, below))) | (wanted ^ cont);
+    if (!bad) {
+      _mm512_storeu_si512(out + w, _mm512_maskz_compress_epi8(~cont, _mm512_mask_blend_epi8(leads, v0, byte)));
+      w += static_cast<size_t>(_mm_popcnt_u64(~cont));
+      carried = (leads >> 63) + (lead3 >> 63) + ((lead3 >> 62) & 1);
+      r += 64;
+      continue;
+    }
+    size_t at = r + carried;
+    got = TurnBlock(t, nullptr, in, n, out, at, w, r + 64);
+    r += 64;
+    carried = at - r;
+    if (t.count != rt.count) LoadRows(rt, t, reg);
+  }
+  r += carried;
+  tail = 0;
+  if (got > 0) got = DecodePortableFrom(t, in, n, out, r, w, tail);
+  return DecodeResult(got, w, outLen, full);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #endif
 #endif
 
 bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                    bool* full) {
 #if defined(RIX_HAVE_SSSE3_DECODE)
+  static const bool avx512 = ProcessorRunsAvx512Decode();
+  if (avx512) return DecodeToTableAvx512(t, in, n, out, outLen, tail, full);
   static const bool ssse3 = ProcessorRunsSsse3Decode();
   if (ssse3) return DecodeToTableSsse3(t, in, n, out, outLen, tail, full);
 #endif

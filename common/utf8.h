@@ -63,7 +63,12 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // shuffles, whose work does not wait for where the characters fall (an
 // AVX-512 form that gathered 16 lookups at once was twice as slow on text
 // with a letter past ASCII in 25 characters, and AVX-512's compress in
-// place of the shuffles gained nothing measurable).
+// place of the shuffles gained nothing measurable); and where it has
+// AVX-512 with VBMI and VBMI2 (chosen at run time, before SSSE3), the same
+// blocks with every character looked up at once in rows of the table held
+// in registers (byte permutes), and put out with one compress: on 100 MB in
+// 64 KB pieces, 0.013 s against SSSE3's 0.021 s on a letter past ASCII in
+// 25 characters, 0.012 s against 0.037 s on one in 5, ASCII the same.
 // Forms that went by runs of ASCII instead of blocks were slower, although
 // they ran half the instructions: each character's place waits on the load
 // and the mask before it, and on a branch the processor cannot guess. On 100
@@ -90,6 +95,10 @@ bool DecodeToTableSsse3(CharTable& t, const uint8_t* in, size_t n, uint8_t* out,
                         bool* full = nullptr);
 // True when the processor has what DecodeToTableSsse3 needs (SSSE3, POPCNT, BMI1, BMI2).
 bool ProcessorRunsSsse3Decode();
+bool DecodeToTableAvx512(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
+                         bool* full = nullptr);
+// True when the processor has what DecodeToTableAvx512 needs (AVX-512 F, BW, VBMI, VBMI2).
+bool ProcessorRunsAvx512Decode();
 #endif
 bool DecodeToTableSse2(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size_t& outLen, size_t& tail,
                        bool* full = nullptr);

@@ -195,6 +195,9 @@ void ExpectFormsAgree(const std::string& in, const CharTable& start) {
   if (ProcessorRunsSsse3Decode()) {
     EXPECT_EQ(DecodeWith(DecodeToTableSsse3, start, in), want);
   }
+  if (ProcessorRunsAvx512Decode()) {
+    EXPECT_EQ(DecodeWith(DecodeToTableAvx512, start, in), want);
+  }
 #endif
 }
 
@@ -211,6 +214,8 @@ TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnTrickyInput) {
       "\xF0\x8F\xBF\xBF",   "\xED\xA0\x80",     "\xED\xBF\xBF",                          // overlong, surrogates
       "\xF4\x90\x80\x80",   "\xF5\x80\x80\x80", "\xFF",             "\xFE",              // past U+10FFFF
       "\xC3\x41",           "\xE2\x82\x41",     "\xF0\x9F\x98\x41", "\xE2\xC3\xA9",      // a tail cut short
+      // Cut short by ASCII whose low bits are those of the last bytes of é and €.
+      "\xC3\x69", "\xE2\x82\x6C",
       "\xED\x9F\xBF",       "\xEE\x80\x80",     "\xC2\x80",         "\xDF\xBF",          // edges that are valid
       cjk129,
       // A character the table has across a block's end, then in the next
@@ -243,8 +248,13 @@ TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnRandomText) {
   for (char32_t c : {U'é', U'ü', U'ß', U'Ж', U'λ', U'€', U'—', U'“', U'中', U'😀', U'\u0301'}) pool.push_back(Utf8Of(c));
   std::vector<std::string> large = pool;
   for (char32_t c = 0x400; c < 0x400 + 200; ++c) large.push_back(Utf8Of(c));
+  // Characters of many lead bytes, and of three-byte characters of several
+  // first bytes: more than a vector form keeps at hand.
+  std::vector<std::string> scripts;
+  for (char32_t c : {U'é', U'ć', U'š', U'λ', U'ω', U'ж', U'ё', U'א', U'ا', U'क', U'’', U'€', U'→', U'中', U'ア', U'«'})
+    scripts.push_back(Utf8Of(c));
   for (int round = 0; round < 400; ++round) {
-    const auto& chars = round % 4 == 3 ? large : pool;
+    const auto& chars = round % 4 == 3 ? large : round % 4 == 2 ? scripts : pool;
     const unsigned every = 1 + rng() % 30;  // one character past ASCII in about every
     std::string in;
     const size_t size = rng() % 3000;

@@ -22,8 +22,9 @@ constexpr uint8_t CR = 13, LF = 10, CtrlZ = 26;
 // time in system calls. 64 KB per call is the measured best: larger buffers
 // no longer stay in the processor's cache while a block is read, scanned and
 // written, and a load of 1 GB became four times slower with 1 MB.
-uint8_t IoBuffer[TextIoBufferSize];
-uint8_t OverflowBuffer[TextIoBufferSize];
+// On cache lines, as the decoder of UTF-8 writes them 64 bytes at a time.
+alignas(64) uint8_t IoBuffer[TextIoBufferSize];
+alignas(64) uint8_t OverflowBuffer[TextIoBufferSize];
 const bool BuffersSet = (SetTextBuffer(IoChannel, IoBuffer, sizeof IoBuffer),
                          SetTextBuffer(OverflowChannel, OverflowBuffer, sizeof OverflowBuffer), true);
 
