@@ -90,10 +90,10 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
               label, ascii.load, light.load, light.load / ascii.load, utf8.load, utf8.load / ascii.load);
   TimeKeys("utf8.txt", utf8);
   TimeKeys("pc.txt", pc);
-  std::printf("%-6s %-10s a letter typed %7.1f us, an accented one %7.1f us, a page down %7.1f us\n", label,
+  std::printf("%-6s %-10s a letter typed %5.2f us, an accented one %5.2f us, a page down %5.1f us\n", label,
               utf8.form, utf8.typed, utf8.typedAccent, utf8.page);
   // A typed 128..255 does nothing in a PC text: only letters and pages there.
-  std::printf("%-6s %-10s a letter typed %7.1f us, a page down %7.1f us\n", label, pc.form, pc.typed, pc.page);
+  std::printf("%-6s %-10s a letter typed %5.2f us, a page down %5.1f us\n", label, pc.form, pc.typed, pc.page);
   std::fflush(stdout);
   for (const char* n : {"ascii.txt", "light.txt", "utf8.txt", "pc.txt"}) std::filesystem::remove(dir + "/" + n);
 }

@@ -125,6 +125,7 @@ int AddToTable(CharTable& t, char32_t cp) {
   const std::string u = Utf8Of(cp);
   std::memcpy(t.encoded[i], u.data(), u.size());
   t.encodedLen[i] = static_cast<uint8_t>(u.size());
+  t.oneCell[i] = FitsOneCell(cp);
   if (cp < 0x800) {
     t.twoByte[cp] = static_cast<uint8_t>(128 + i);
   } else {

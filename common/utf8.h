@@ -31,6 +31,8 @@ struct CharTable {
   char32_t point[TableChars] = {};  // the character of byte 128 + i
   uint8_t encoded[TableChars][4] = {};  // its UTF-8 form, encodedLen[i] bytes
   uint8_t encodedLen[TableChars] = {};
+  // FitsOneCell of it, worked out once, as painting asks for every cell.
+  bool oneCell[TableChars] = {};
   // Open addressing over the given characters: slot holds i + 1, 0 is free.
   uint8_t slot[2 * TableChars] = {};
   // The two-byte characters (U+0080..U+07FF) straight by their code point:

@@ -1,5 +1,9 @@
 #include "editor/text/text_chars.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "common/cp437.h"
 #include "common/letter_case.h"
 #include "common/video.h"
@@ -113,18 +117,43 @@ void CaseFolding(const FileState& f, uint8_t fold[256]) {
   }
 }
 
+namespace {
+
+// A cell whose byte is past ASCII gets its character, or the placeholder.
+void ShowTableCell(const CharTable& t, int cell, uint8_t placeholderAttr) {
+  const uint8_t b = VideoMemory[cell * 2];
+  const bool given = b - 128 < t.count;
+  const char32_t cp = given ? t.point[b - 128] : TableCodePoint(t, b);
+  if (given ? t.oneCell[b - 128] : FitsOneCell(cp)) {
+    CellPoints[cell] = cp;
+  } else {
+    VideoMemory[cell * 2 + 1] = placeholderAttr;
+    CellPoints[cell] = PlaceholderPoint;
+  }
+}
+
+}  // namespace
+
 void ShowTextCells(const FileState& f, int col, int row, int cells, uint8_t placeholderAttr) {
   if (f.Form == TextForm::Pc) return;
+  if (row < 1 || row > ScreenRows || col < 1) return;
   const int first = (row - 1) * ScreenCols + col - 1;
-  for (int i = 0; i < cells && col + i <= ScreenCols; ++i) {
-    const uint8_t b = VideoMemory[(first + i) * 2];
-    if (b < 128) continue;
-    const char32_t cp = TextCodePoint(f, b);
-    if (FitsOneCell(cp)) {
-      StoreCellPoint(first + i, cp);
-    } else {
-      VideoMemory[(first + i) * 2 + 1] = placeholderAttr;
-      StoreCellPoint(first + i, PlaceholderPoint);
+  const CharTable& t = f.Chars;
+  const int last = std::min(first + cells, row * ScreenCols);  // past the cells asked for, in the row
+  // Every cell of each row painted passes here. Video memory holds a cell
+  // as its byte and then its colour, so 8 bytes hold 4 cells, and the bytes
+  // past ASCII among them are found at once; only those cells are changed.
+  int cell = first;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; cell + 4 <= last; cell += 4) {
+      uint64_t word;
+      std::memcpy(&word, VideoMemory + cell * 2, 8);
+      const uint64_t high = (word >> 7) & 0x0001000100010001ull;  // bit 16 i: cell i's byte is past ASCII
+      // Bits 0, 16, 32 and 48 multiplied to bits 48..51, without carries.
+      for (unsigned past = static_cast<unsigned>((high * 0x0001000200040008ull) >> 48); past; past &= past - 1)
+        ShowTableCell(t, cell + std::countr_zero(past), placeholderAttr);
     }
   }
+  for (; cell < last; ++cell)
+    if (VideoMemory[cell * 2] >= 128) ShowTableCell(t, cell, placeholderAttr);
 }
