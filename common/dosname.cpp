@@ -13,6 +13,7 @@
 
 #include "common/ioresult.h"
 #include "common/letter_case.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -282,7 +283,8 @@ bool DosFindFirst(const std::string& mask, uint8_t attrs, DosFind& find, DosDirE
   }
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > DosEntryNameMax || !DosMaskMatch(pattern, n)) continue;
+    // Characters, not bytes: a UTF-8 name of 15 characters is listed.
+    if (Utf8Cells(n) > DosEntryNameMax || !DosMaskMatch(pattern, n)) continue;
     struct stat st;
     if (stat(Join(dir, n).c_str(), &st) != 0) continue;  // a dangling link
     DosDirEntry de;

@@ -28,6 +28,7 @@ namespace {
 constexpr uint32_t EntryBytes = 25;  // the size each entry is charged at
 constexpr uint32_t KeptFree = 750;
 constexpr int NameWidth = 15;
+constexpr int NameBytes = 4 * NameWidth;  // a name of 15 characters of UTF-8
 // The size field of the details row: 8 characters, then a blank.
 constexpr int SizeWidth = 8;
 constexpr int IndicatorCol = 33;
@@ -36,7 +37,7 @@ constexpr int MostRows = 17;  // the box must end above the message row
 const std::string EscAnswer(1, '\x1b');
 
 struct DirEntry {
-  uint8_t name[NameWidth];  // code 0 after the name, up to 15
+  uint8_t name[NameBytes];  // code 0 after the name, up to 15 characters
   uint8_t attr;
   uint32_t time;   // packed date and time
   uint64_t size;
@@ -64,7 +65,7 @@ int PageSize(const DirWindow& w) { return w.C * w.R; }
 
 std::string NameOf(const DirEntry& e) {
   const char* s = reinterpret_cast<const char*>(e.name);
-  return std::string(s, strnlen(s, NameWidth));
+  return std::string(s, strnlen(s, NameBytes));
 }
 
 // ---------------------------------------------------------------- painting
@@ -76,8 +77,8 @@ std::string NameOf(const DirEntry& e) {
 std::string ListedName(const DirWindow& w, const DirEntry& e) {
   std::string name = NameOf(e);
   // Characters, not bytes: a UTF-8 name of 15 bytes has fewer.
-  if (w.C > 1 && Utf8Cells(name) >= NameWidth) name = name.substr(0, NameWidth - 2) + "~";
-  name.resize(NameWidth, '\0');
+  if (w.C > 1 && Utf8Cells(name) >= NameWidth) name = name.substr(0, Utf8CellBytes(name, NameWidth - 2)) + "~";
+  name.append(NameWidth - std::min<size_t>(Utf8Cells(name), NameWidth), '\0');
   return name;
 }
 
@@ -119,7 +120,8 @@ void ShowEntry(const DirWindow& w, int k, uint8_t attr) {
   // The selected name shows whole; the others as the list shows them.
   const std::string shown = attr == Settings.DirHi ? NameOf(Entry(w, k)) : ListedName(w, Entry(w, k));
   const int col = w.firstCol + (place - 1) % w.C * NameWidth;
-  DisplayUtf8(col, 4 + (place - 1) / w.C + 1, attr, shown, std::min<int>(static_cast<int>(shown.size()), ScreenCols - col + 1), '\0');
+  DisplayUtf8(col, 4 + (place - 1) / w.C + 1, attr, shown, std::min<int>(static_cast<int>(Utf8Cells(shown)), ScreenCols - col + 1),
+              '\0');
 }
 
 void ShowEntryDetails(const DirWindow& w) {
@@ -258,8 +260,8 @@ bool Listable(const std::string& name) { return !name.empty() && name[0] != '.' 
 
 void AddEntry(DirWindow& w, const DosDirEntry& d) {
   DirEntry& e = w.table[w.n++];
-  std::memset(e.name, 0, NameWidth);
-  std::memcpy(e.name, d.name.data(), std::min<size_t>(d.name.size(), NameWidth));
+  std::memset(e.name, 0, NameBytes);
+  std::memcpy(e.name, d.name.data(), std::min<size_t>(d.name.size(), NameBytes));
   e.attr = d.attr;
   e.time = d.time;
   e.size = d.size;
@@ -270,7 +272,7 @@ void AddEntry(DirWindow& w, const DosDirEntry& d) {
 // its code-0 characters), as the window has always listed them.
 void SortEntries(DirWindow& w) {
   std::sort(w.table, w.table + w.n,
-            [](const DirEntry& a, const DirEntry& b) { return std::memcmp(a.name, b.name, NameWidth) < 0; });
+            [](const DirEntry& a, const DirEntry& b) { return std::memcmp(a.name, b.name, NameBytes) < 0; });
 }
 
 void Walk(DirWindow& w) {

@@ -222,6 +222,25 @@ TEST_F(DirectoryTest, AUtf8NameOfFewerCharactersThanItsBytesShowsWhole) {
   EXPECT_NE(ScreenRowUtf8(5).find("ABCDEFGHIJKL\xc3\xa9X B.TXT"), std::string::npos) << ScreenRowUtf8(5);
 }
 
+// An entry holds 15 characters, whatever their bytes: a UTF-8 name of 15
+// characters is listed like any other (13 of them and a "~", whole when
+// selected, and never over the next name); one of 16 is not.
+TEST_F(DirectoryTest, AUtf8NameOfFifteenCharactersIsListed) {
+  WriteFile("r\xc3\xa9sum\xc3\xa9-final.md", "r");   // 15 characters, 17 bytes
+  WriteFile("r\xc3\xa9sum\xc3\xa9-finale.md", "s");  // 16 characters: not listed
+  WriteFile("z.txt", "z");
+  HeadlessStart();
+  ScreenOfOpenWindow("", {Key::Right});  // Z.TXT selected
+  EXPECT_NE(ScreenRowUtf8(5).find("R\xc3\xa9SUM\xc3\xa9-FINAL.~ Z.TXT"), std::string::npos) << ScreenRowUtf8(5);
+  EXPECT_EQ(ScreenRowUtf8(5).find("FINALE"), std::string::npos) << ScreenRowUtf8(5);
+  HeadlessStart();
+  ScreenOfOpenWindow("", {});
+  EXPECT_NE(ScreenRowUtf8(5).find("R\xc3\xa9SUM\xc3\xa9-FINAL.MDZ.TXT"), std::string::npos) << ScreenRowUtf8(5);
+  HeadlessStart();
+  const std::string picked = Run("", {Key::Enter});
+  EXPECT_EQ(HostPath(picked), "r\xc3\xa9sum\xc3\xa9-final.md");
+}
+
 TEST_F(DirectoryTest, DetailsShowSizeAndTimeOfTheSelectedFile) {
   WriteFile("a.txt", std::string(1234, 'a'));
   WriteFile("old.txt", "o");
