@@ -299,9 +299,8 @@ void CacheTable(SequenceCache& c, const CharTable& t) {
 // A block of the vector forms, one character at a time from in[r], out[w]
 // (the cache lacks a character of it, or it is not UTF-8): new characters
 // go into the table, and into the cache when there is one, in the order
-// they come. 1, or -1,
-// -2 as TurnCharacter; r stands past the last character that starts before
-// end.
+// they come. 1, or -1, -2 as TurnCharacter; r stands past the last
+// character that starts before end.
 int TurnBlock(CharTable& t, SequenceCache* cache, const uint8_t* in, size_t n, uint8_t* out, size_t& r, size_t& w,
               size_t end) {
   while (r < end) {
@@ -563,7 +562,6 @@ __attribute__((target("ssse3,popcnt,bmi,bmi2"))) bool DecodeToTableSsse3(CharTab
   return DecodeResult(got, w, outLen, full);
 }
 
-
 namespace {
 
 // The AVX-512 form looks a block's characters up in the vector registers,
@@ -649,7 +647,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) bool D
   // and the bytes at in[r] that end the character before (carried) are out.
   size_t r = 0, w = 0, carried = 0;
   int got = 1;
-  // A block's characters read up to 2 bytes past it.
+  // A block's characters are read up to 2 bytes past it, and up to 3 the
+  // long way.
   while (got > 0 && r + 64 + 4 <= n) {
     const __m512i v0 = _mm512_loadu_si512(in + r);
     const uint64_t high = _mm512_movepi8_mask(v0);
