@@ -150,7 +150,13 @@ std::string DosFromHostPath(const std::string& host) {
 
 std::string DosCurrentDir() { return DosFromHostPath(HostCwd()); }
 
-bool DosCurrentDirWritable() { return access(".", W_OK | X_OK) == 0; }
+// A directory removed while it is the current one still grants access, but
+// its name is gone (getcwd fails, and HostCwd says "/"): a file built on that
+// name would land in the root directory, so it takes none.
+bool DosCurrentDirWritable() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) && access(".", W_OK | X_OK) == 0;
+}
 
 namespace {
 

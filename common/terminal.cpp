@@ -444,8 +444,18 @@ void WaitForInput(int timeoutMs) {
   for (;;) {
     if (resizePending) HandleResize();  // so that input is taken for the size it meets
     ReadAvailable();
-    bool full = T.inputLen == sizeof T.input;
-    DecodeInput(full);
+    const bool full = T.inputLen == sizeof T.input;
+    DecodeInput(false);
+    if (full) {
+      // The read stopped at the buffer's end, not at the terminal's: a key
+      // sequence cut there goes on in the bytes still waiting, and must not
+      // be taken as ended (a lone Esc, or "[1;5D" typed as text). Only
+      // bytes that fill the whole buffer without making a key are ended.
+      if (T.inputLen == sizeof T.input)
+        DecodeInput(true);
+      else
+        T.inputSince = MonoMs();
+    }
     if (T.inputLen > 0 && MonoMs() - T.inputSince >= EscDelayMs) DecodeInput(true);
     if (QueuedKeys() > 0 || TerminationSignal) return;
     if (resizePending) HandleResize();

@@ -570,8 +570,10 @@ namespace {
 // characters of one lead byte, or the three-byte characters of one first
 // and second byte (the three-byte characters of one first byte only: the
 // punctuation, the euro and the dashes share theirs). Eight rows cover what
-// a text in European scripts holds; a character the rows lack is looked up
-// the long way.
+// a text in European scripts holds. A block with a character the rows lack
+// is decoded the long way, which is much slower than the SSSE3 form's
+// cache (one such character in a line made a text three times slower):
+// a table whose characters the rows do not all hold is left to that form.
 constexpr uint8_t NoRow = 8;
 constexpr int Rows = 8;
 
@@ -581,6 +583,7 @@ struct RowTables {
   alignas(64) uint8_t byte[Rows][64];    // the table byte, 0 when none
   uint8_t threeByteLead = 0;             // 0 until the table has a three-byte character
   int count = -1;                        // the table's count they were made from
+  bool holdAll = true;                   // every character of the table has its row
 };
 
 void MakeRowTables(RowTables& rt, const CharTable& t) {
@@ -589,18 +592,25 @@ void MakeRowTables(RowTables& rt, const CharTable& t) {
   std::memset(rt.byte, 0, sizeof rt.byte);
   rt.threeByteLead = 0;
   rt.count = t.count;
+  rt.holdAll = true;
   uint8_t rows = 0;
   for (int i = 0; i < t.count; ++i) {
     const uint8_t* e = t.encoded[i];
     const int len = t.encodedLen[i];
     char32_t cp;
     // Only what the decoder takes as the character itself: a key found here needs no further check.
-    if ((len != 2 && len != 3) || DecodeUtf8(e, static_cast<size_t>(len), cp) != len || cp != t.point[i]) continue;
+    if (len < 2 || len > 4 || DecodeUtf8(e, static_cast<size_t>(len), cp) != len || cp != t.point[i]) continue;
     if (len == 3 && !rt.threeByteLead) rt.threeByteLead = e[0];
-    if (len == 3 && e[0] != rt.threeByteLead) continue;
+    if (len == 4 || (len == 3 && e[0] != rt.threeByteLead)) {
+      rt.holdAll = false;
+      continue;
+    }
     uint8_t& row = len == 2 ? rt.twoByteRow[e[0] & 0x3F] : rt.threeByteRow[e[1] & 0x3F];
     if (row == NoRow) {
-      if (rows == Rows) continue;
+      if (rows == Rows) {
+        rt.holdAll = false;
+        continue;
+      }
       row = rows++;
     }
     rt.byte[row][e[len - 1] & 0x3F] = static_cast<uint8_t>(128 + i);
@@ -640,6 +650,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) bool D
   RowTables rt;
   RowRegisters reg;
   LoadRows(rt, t, reg);
+  if (!rt.holdAll) return DecodeToTableSsse3(t, in, n, out, outLen, tail, full);
   const __m512i below = _mm512_set1_epi8(-64);  // 0x80..0xBF are below it as signed bytes
   const __m512i low6 = _mm512_set1_epi8(0x3F), top3 = _mm512_set1_epi8(static_cast<char>(0xE0)),
                 top4 = _mm512_set1_epi8(static_cast<char>(0xF0));
@@ -696,11 +707,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) bool D
       r += 64;
       continue;
     }
-    size_t at = r + carried;
-    got = TurnBlock(t, nullptr, in, n, out, at, w, r + 64);
+    // Through copies: were r and w's addresses taken, they would live in
+    // memory, and the ASCII steps wait on their loads and stores.
+    size_t at = r + carried, wAt = w;
+    got = TurnBlock(t, nullptr, in, n, out, at, wAt, r + 64);
+    w = wAt;
     r += 64;
     carried = at - r;
-    if (t.count != rt.count) LoadRows(rt, t, reg);
+    if (got > 0 && t.count != rt.count) {
+      LoadRows(rt, t, reg);
+      if (!rt.holdAll) {  // the rest of the piece, from the character boundary at, the SSSE3 way
+        size_t restLen = 0;
+        if (!DecodeToTableSsse3(t, in + at, n - at, out + w, restLen, tail, full)) return false;
+        outLen = w + restLen;
+        return true;
+      }
+    }
   }
   r += carried;
   tail = 0;

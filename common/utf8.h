@@ -70,7 +70,11 @@ bool DecodeToTable(CharTable& t, const uint8_t* in, size_t n, uint8_t* out, size
 // blocks with every character looked up at once in rows of the table held
 // in registers (byte permutes), and put out with one compress: on 100 MB in
 // 64 KB pieces, 0.013 s against SSSE3's 0.021 s on a letter past ASCII in
-// 25 characters, 0.012 s against 0.037 s on one in 5, ASCII the same.
+// 25 characters, 0.012 s against 0.037 s on one in 5, ASCII the same. Its
+// rows hold the two- and three-byte characters of European texts; a table
+// with a character they lack (an emoji, CJK) is decoded the SSSE3 way,
+// since each block with such a character went the long way (an emoji a
+// line: 0.084 s against SSSE3's 0.020 s; Chinese: 0.29 s against 0.042 s).
 // Forms that went by runs of ASCII instead of blocks were slower, although
 // they ran half the instructions: each character's place waits on the load
 // and the mask before it, and on a branch the processor cannot guess. On 100

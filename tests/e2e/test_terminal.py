@@ -224,6 +224,20 @@ class SizeAndSignals(unittest.TestCase):
             self.assertEqual(s.next_key(lambda: s.type("k"), "k after the notice"), 107)
             self.assertEqual(s.row(21).split(), ["107"])
 
+    def test_a_burst_of_keys_larger_than_one_read_decodes_whole(self):
+        # A key held down or typed ahead arrives faster than it is read: one
+        # read takes 4096 bytes and stops inside a sequence, whose rest comes
+        # with the next read. 4096 = 682 x 6 + 4 cuts a Ctrl-Left after
+        # "ESC [ 1 ;"; 4096 = 1365 x 3 + 1 leaves an F1's ESC alone (a quit).
+        for name, code in (("C-Left", 371), ("F1", 315)):
+            with self.subTest(key=name):
+                with ProbeSession() as s:
+                    s.keys(*[name] * 1000)
+                    s.wait_until(lambda: s.key_row()[0] >= 1000, "1000 keys decoded")
+                    time.sleep(0.2)
+                    self.assertEqual(s.key_row(), (1000, code), s.row(21))
+                    self.assertEqual(set(s.row(21).split()), {str(code)})
+
     def test_termination_signals_give_terminal_back(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):

@@ -245,27 +245,42 @@ TEST_F(HostFilesTest, TakenOverflowNamesGiveWayToUnpredictableOnes) {
 }
 
 // A current directory that cannot take new files sends the overflow file to
-// $TMPDIR.
+// $TMPDIR: one that refuses them, and one removed while the editor runs
+// (whose name the system no longer knows: it is not the root directory).
 TEST_F(HostFilesTest, TheOverflowFileGoesToTheTemporaryDirectoryWhenTheCurrentOneCannotTakeIt) {
-  UseOverflowStore();
   fs::create_directory(dir_ / "tmp");
   const char* old = getenv("TMPDIR");
   const std::string saved = old ? old : "";
   setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-  fs::current_path("/proc/self");
-  MakeText({"a"}, "A.TXT");
-  UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
-  fs::current_path(dir_);
+  const struct {
+    const char* what;
+    bool removed;
+  } cases[] = {{"a directory that takes no file", false}, {"a removed directory", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEditor();
+    UseOverflowStore();
+    if (c.removed) {
+      fs::create_directory(dir_ / "gone");
+      fs::current_path(dir_ / "gone");
+      fs::remove(dir_ / "gone");
+    } else {
+      fs::current_path("/proc/self");
+    }
+    MakeText({"a"}, "A.TXT");
+    UpdateOverflow(OverflowRewrite::Always);  // the text's first need of an overflow file
+    fs::current_path(dir_);
+    ASSERT_TRUE(IsHeld(Ed.Active.Overflow));
+    EXPECT_EQ(fs::path(Ed.Active.Overflow.path).parent_path(), fs::canonical(dir_ / "tmp"));
+    EXPECT_TRUE(fs::exists(Ed.Active.Overflow.path));
+    DeleteOverflowFiles();
+    // Only the (empty) register of temporary files is left there.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_ / "tmp")) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"rix24-" + std::to_string(geteuid())});
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp" / left.front()));
+  }
   if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
-  ASSERT_TRUE(IsHeld(Ed.Active.Overflow));
-  EXPECT_EQ(fs::path(Ed.Active.Overflow.path).parent_path(), fs::canonical(dir_ / "tmp"));
-  EXPECT_TRUE(fs::exists(Ed.Active.Overflow.path));
-  DeleteOverflowFiles();
-  // Only the (empty) register of temporary files is left there.
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir_ / "tmp")) left.push_back(e.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"rix24-" + std::to_string(geteuid())});
-  EXPECT_TRUE(fs::is_empty(dir_ / "tmp" / left.front()));
 }
 
 // A file with other names is written where it is, after its backup, so that
