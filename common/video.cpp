@@ -34,6 +34,15 @@ void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text) {
   for (size_t i = 0; i < n; ++i) StoreCell(cell + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
 }
 
+void StoreCharacterCell(int cellIndex, char32_t cp, uint8_t attr) {
+  // The cell byte is the PC character; a character the PC has only a
+  // look-alike of (Greek mu, the PC's micro sign) keeps its own picture.
+  const int pc = Cp437FromCodePoint(cp);
+  StoreCell(cellIndex, pc > 0 ? static_cast<uint8_t>(pc) : '?', attr);
+  if (pc <= 0 || Cp437CodePoint(static_cast<uint8_t>(pc)) != cp)
+    StoreCellPoint(cellIndex, FitsOneCell(cp) ? cp : PlaceholderPoint);
+}
+
 void DisplayUtf8(int col, int row, uint8_t attr, const std::string& text, int cells, char pad) {
   int cell = (row - 1) * ScreenCols + (col - 1);
   const int last = cell + (cells >= 0 ? cells : ScreenCols) - 1;
@@ -46,13 +55,7 @@ void DisplayUtf8(int col, int row, uint8_t attr, const std::string& text, int ce
       ++i;
       continue;
     }
-    // The cell byte is the PC character; a character the PC has only a
-    // look-alike of (Greek mu, the PC's micro sign) keeps its own picture.
-    const int pc = Cp437FromCodePoint(cp);
-    StoreCell(cell, pc > 0 ? static_cast<uint8_t>(pc) : '?', attr);
-    if (pc <= 0 || Cp437CodePoint(static_cast<uint8_t>(pc)) != cp)
-      StoreCellPoint(cell, FitsOneCell(cp) ? cp : PlaceholderPoint);
-    ++cell;
+    StoreCharacterCell(cell++, cp, attr);
     i += static_cast<size_t>(len);
   }
   if (cells >= 0)

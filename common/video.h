@@ -43,6 +43,11 @@ inline uint8_t CellAttr(int col, int row) { return VideoMemory[((row - 1) * Scre
 // passes column 80 goes on at column 1 of the next row (no clipping).
 void FASTDISPLAY(int col, int row, uint8_t attr, const std::string& text);
 
+// Stores one cell showing the character cp (a character of a host's file
+// name): its PC byte where the PC has it, else the character itself or, for
+// one that takes no cell of its own or two, the placeholder.
+void StoreCharacterCell(int cellIndex, char32_t cp, uint8_t attr);
+
 // Writes UTF-8 text (a host's file name) from (column, row) on, one cell a
 // character: a character that takes no cell of its own or two shows as the
 // placeholder; bytes that are not UTF-8 show as their PC characters. With

@@ -1,9 +1,13 @@
 #include "customizer/console.h"
 
+#include <algorithm>
+
+#include "common/cp437.h"
 #include "common/dosname.h"
 #include "common/input_decoder.h"
 #include "common/keyboard.h"
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "common/video.h"
 
 ConsoleState Con;
@@ -15,6 +19,8 @@ constexpr size_t LineMax = HostNameMax;
 int Width() { return Con.x2 - Con.x1 + 1; }
 int Height() { return Con.y2 - Con.y1 + 1; }
 
+int CursorCell() { return (WhereY() - 1) * ScreenCols + WhereX() - 1; }
+
 // Moves the cursor down one line, scrolling the window at its last line.
 void LineFeed() {
   if (WhereY() < Con.y2) {
@@ -22,6 +28,16 @@ void LineFeed() {
     return;
   }
   ScrollRect(Con.x1, Con.y1, Con.x2, Con.y2, 1, Con.textAttr);
+}
+
+// The cursor to the next cell: past the window's last column, the next line.
+void Advance() {
+  if (WhereX() < Con.x2) {
+    GotoXY(WhereX() + 1, WhereY());
+    return;
+  }
+  GotoXY(Con.x1, WhereY());
+  LineFeed();
 }
 
 void PutChar(uint8_t c) {
@@ -41,13 +57,16 @@ void PutChar(uint8_t c) {
     default:
       break;
   }
-  StoreCell((WhereY() - 1) * ScreenCols + WhereX() - 1, c, Con.textAttr);
-  if (WhereX() < Con.x2) {
-    GotoXY(WhereX() + 1, WhereY());
-    return;
-  }
-  GotoXY(Con.x1, WhereY());
-  LineFeed();
+  StoreCell(CursorCell(), c, Con.textAttr);
+  Advance();
+}
+
+// The character a key types into a line (0: none), as its own character, so
+// that a name typed past ASCII names the host's file of that name.
+char32_t TypedCharacter(KeyCode k) {
+  if (k >= 128 && k <= 255) return Cp437CodePoint(static_cast<uint8_t>(k));
+  if (k >= Key::FirstCodePoint) return KeyCodePoint(k);
+  return k < 128 ? static_cast<char32_t>(k) : 0;
 }
 }  // namespace
 
@@ -84,7 +103,18 @@ void ClearTextWindow() {
 }
 
 void ConWrite(const std::string& text) {
-  for (unsigned char c : text) PutChar(c);
+  const auto* u = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const int len = u[i] < 0x80 ? -1 : DecodeUtf8(u + i, text.size() - i, cp);
+    if (len <= 0) {
+      PutChar(u[i++]);  // ASCII, or a byte of a name that is not UTF-8
+      continue;
+    }
+    StoreCharacterCell(CursorCell(), cp, Con.textAttr);
+    Advance();
+    i += static_cast<size_t>(len);
+  }
 }
 
 void ConLineEnd() { ConWrite("\r\n"); }
@@ -95,36 +125,42 @@ std::string ConReadLine(uint8_t lowest) {
   // right edge; a longer one scrolls, showing its end.
   const int col = WhereX(), row = WhereY();
   const size_t room = static_cast<size_t>(Con.x2 - col);  // cells before the cursor's own
-  std::string line;
+  std::string line;  // UTF-8: a name is the host's name as typed
   const auto show = [&] {
-    const std::string shown = line.size() <= room ? line : line.substr(line.size() - room);
-    for (int x = col; x <= Con.x2; ++x) {
-      const size_t i = static_cast<size_t>(x - col);
-      StoreCell((row - 1) * ScreenCols + x - 1, i < shown.size() ? static_cast<uint8_t>(shown[i]) : ' ',
-                Con.textAttr);
-    }
-    GotoXY(col + static_cast<int>(shown.size()), row);
+    const size_t cells = Utf8Cells(line);
+    const std::string shown = cells <= room ? line : line.substr(Utf8CellBytes(line, cells - room));
+    DisplayUtf8(col, row, Con.textAttr, shown, Con.x2 - col + 1);
+    GotoXY(col + static_cast<int>(std::min(cells, room)), row);
   };
-  const auto add = [&](uint8_t c) {
-    if (c < lowest || line.size() >= LineMax) return false;
-    line += static_cast<char>(c);
+  const auto add = [&](const std::string& character) {
+    const uint8_t c = static_cast<uint8_t>(character[0]);
+    if (c < lowest || line.size() + character.size() > LineMax) return false;
+    line += character;
     show();
     return true;
   };
   for (;;) {
-    KeyCode k = PcKey(ReadKey());
+    KeyCode k = ReadKey();
     if (k == Key::Enter) break;
     if (k == Key::Backspace) {
       if (!line.empty()) {
-        line.pop_back();
+        line.resize(Utf8CellBytes(line, Utf8Cells(line) - 1));
         show();
       }
     } else if (k == Key::Paste) {
-      // A paste is typed: its first line, a tab as a blank, as far as it goes.
-      for (const char c : PasteToPcBytes(TakePastedText().text))
-        if (c == '\r' || c == '\n' || !add(c == '\t' ? ' ' : static_cast<uint8_t>(c))) break;
-    } else if (k <= 255) {
-      add(static_cast<uint8_t>(k));
+      // A paste is typed: its first line, a tab as a blank, as far as it
+      // goes; its characters as they came (bytes that are not UTF-8 too).
+      const std::string pasted = TakePastedText().text;
+      for (size_t i = 0; i < pasted.size();) {
+        const size_t len = Utf8CellBytes(pasted.substr(i, 4), 1);
+        std::string character = pasted.substr(i, len);
+        if (character == "\r" || character == "\n") break;
+        if (character == "\t") character = " ";
+        if (!add(character)) break;
+        i += len;
+      }
+    } else if (const char32_t cp = TypedCharacter(k); cp != 0) {
+      add(Utf8Of(cp));
     }
   }
   ConLineEnd();

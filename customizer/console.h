@@ -33,16 +33,20 @@ void ClearTextWindow();
 // Writes at the cursor: a character on the window's last column moves the
 // cursor to the next line, and a line below the window's last scrolls the
 // window up one line. Bell (7) sounds, Backspace (8) moves left, LF (10) goes
-// down a line, CR (13) to the line's start.
+// down a line, CR (13) to the line's start. A UTF-8 sequence (in a host's
+// file name) is one cell showing its character; other bytes are PC
+// characters.
 void ConWrite(const std::string& text);
 // CR and LF.
 void ConLineEnd();
 // Reads a typed line with echo on the cursor's row (as long as a host path
 // may be, the row showing its end when it is longer than the room left;
 // Backspace takes the last character back; a paste types its first line);
-// Enter ends it and the line end is echoed. Codes below lowest (control
-// keys: Esc, Tab, ...) are not typed into the line; an answer whose range
-// starts lower takes them from there.
+// Enter ends it and the line end is echoed. The line is UTF-8: a character
+// past ASCII, typed or pasted, is kept as itself, so that a name typed names
+// the host's file of that name (bytes of a paste that are not UTF-8 stay as
+// they came). Codes below lowest (control keys: Esc, Tab, ...) are not typed
+// into the line; an answer whose range starts lower takes them from there.
 std::string ConReadLine(uint8_t lowest = 32);
 // One key without echo: its character code, or 0 and, at the next call, the
 // scan code of an extended key.

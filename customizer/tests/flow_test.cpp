@@ -193,6 +193,20 @@ TEST_F(FlowTest, AnotherUsersLinkAtTheBackupNameIsRefused) {
   EXPECT_EQ(Entries("shared"), (std::vector<std::string>{"rixbkp.exe"})) << "no file left behind";
 }
 
+// Names typed past ASCII are the host's names: the program "rïx" typed is
+// found, and the backup typed "bäck.exe" is made under that very name (both
+// were PC bytes: "r\x8bx" was not found, the backup was "b\x84ck.exe").
+TEST_F(FlowTest, TypedNamesPastAsciiNameTheHostsFiles) {
+  PutEditor("r\u00EFx", FakeEditor());
+  HeadlessKeys({'r', CodePointKey(U'\u00EF'), 'x', Key::Enter, 'y', 'b', CodePointKey(U'\u00E4'), 'c', 'k'});
+  Line(".exe");
+  Keys({Key::Esc});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Seen("      RIX Customizing Menu"));
+  EXPECT_TRUE(Get("b\u00E4ck.exe").substr(0, Get("r\u00EFx").size()) == Get("r\u00EFx"));
+  EXPECT_FALSE(std::filesystem::exists("b\x84" "ck.exe"));
+}
+
 TEST_F(FlowTest, AnyAnswerButYMakesNoBackup) {
   for (KeyCode answer : {KeyCode('n'), KeyCode('N'), KeyCode('x'), Key::Enter, Key::F1}) {
     ResetCustomizer();

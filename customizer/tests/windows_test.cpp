@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/cp437.h"
+#include "common/utf8.h"
 #include "customizer/tests/customizer_fixture.h"
 
 namespace {
@@ -180,15 +182,27 @@ TEST_F(WindowsTest, ATypedLineScrollsOnItsRowAndTakesAPaste) {
   EXPECT_EQ(ConReadLine(), "xpasted name");
 }
 
-// The customizer keeps PC bytes: a typed Greek beta is the PC's sharp s
-// (225), as its keyboard gave it, in a line and as a key; a key the PC has
-// no form of is no key there.
-TEST_F(WindowsTest, KeysAreThePcKeysTheyStandFor) {
+// A typed line keeps its characters as UTF-8, so that a name typed past
+// ASCII names the host's file of that name (it was made of PC bytes: a typed
+// "bäck.exe" created "b\x84ck.exe"): the PC's key for a (132), a Greek beta,
+// a euro sign and a paste's characters, each shown in one cell; Backspace
+// takes a whole character back. A key read alone stays the PC's key: beta is
+// the PC's sharp s (225), and a character the PC lacks is no key there.
+TEST_F(WindowsTest, ATypedLineKeepsItsCharactersAndAKeyIsThePcKey) {
   MakeWindow(10, 5, 50, 10, 0x70);
   ConWrite(" Name: ");
-  HeadlessKeys({CodePointKey(U'\u03B2'), 130});
+  const int col = WhereX(), row = WhereY();
+  HeadlessKeys({'b', 132, CodePointKey(U'\u03B2'), CodePointKey(U'\u20AC'), 'x', Key::Backspace});
   Line("");
-  EXPECT_EQ(ConReadLine(), "\xE1\x82");
+  EXPECT_EQ(ConReadLine(), "b\u00E4\u03B2\u20AC");
+  EXPECT_EQ(ScreenCodePoint(col + 1, row), U'\u00E4');
+  EXPECT_EQ(ScreenCodePoint(col + 2, row), U'\u03B2');
+  EXPECT_EQ(ScreenCodePoint(col + 3, row), U'\u20AC');
+  EXPECT_EQ(ScreenCodePoint(col + 4, row), U' ') << "the taken-back x is blanked";
+  ConWrite(" Name: ");
+  QueuePaste(PastedText{"caf\u00E9 \xFF.exe\nsecond", false});
+  Line("");
+  EXPECT_EQ(ConReadLine(), "caf\u00E9 \xFF.exe") << "a byte that is not UTF-8 is kept as it came";
   HeadlessKeys({CodePointKey(U'\u03B2')});
   EXPECT_EQ(KeyIn(), 225);
   // A character the PC lacks and a paste are passed over.
@@ -196,6 +210,20 @@ TEST_F(WindowsTest, KeysAreThePcKeysTheyStandFor) {
   QueuePaste(PastedText{"pasted", false});
   HeadlessKeys({'x'});
   EXPECT_EQ(KeyIn(), 'x');
+}
+
+// A host name in a message shows its characters, one cell each; a byte that
+// is not UTF-8 shows as its PC character.
+TEST_F(WindowsTest, WrittenNamesShowTheirCharacters) {
+  MakeWindow(10, 5, 50, 10, 0x70);
+  const int col = WhereX(), row = WhereY();
+  ConWrite("File n\u00F6pe\xE9\u4E2D!");
+  EXPECT_EQ(ScreenCodePoint(col + 6, row), U'\u00F6');
+  EXPECT_EQ(ScreenCodePoint(col + 9, row), Cp437CodePoint(0xE9));
+  EXPECT_EQ(ScreenCodePoint(col + 10, row), PlaceholderPoint) << "a wide character is one placeholder cell";
+  EXPECT_EQ(ScreenCodePoint(col + 11, row), U'!');
+  EXPECT_EQ(CellAttr(col + 6, row), 0x70);
+  EXPECT_EQ(WhereX(), col + 12);
 }
 
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {
