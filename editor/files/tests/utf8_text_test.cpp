@@ -466,6 +466,31 @@ TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
   EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
 }
 
+// A letter whose other case the full table cannot take stays as it was,
+// and the conversion says how many did; the others are turned.
+TEST_F(Utf8TextTest, CaseConversionWithAFullTableSaysWhatItLeft) {
+  // 126 kinds of small letters, a line a script: room for the capitals of the first two.
+  std::string small;
+  for (char32_t c = 0x430; c < 0x460; ++c) small += Utf8Of(c);  // 48 Cyrillic
+  small += "\n";
+  for (char32_t c = 0x3B1; c <= 0x3C9; ++c) small += c == 0x3C2 ? "" : Utf8Of(c);  // 24 Greek
+  small += "\n";
+  for (char32_t c = 0xE0; c <= 0xFE; ++c) small += c == 0xF7 ? "" : Utf8Of(c);  // 30 Latin-1
+  small += "\n";
+  for (char32_t c = 0x101; c <= 0x12F; c += 2) small += Utf8Of(c);  // 24 Latin Extended-A
+  small += "\n";
+  Load(small + "abc\n");
+  ASSERT_EQ(Ed.Active.Chars.count, 126);
+  CaptureMessages();
+  RowsAtDelay.clear();
+  Keys({Key::AltA, 'U'});
+  size_t said = 0;
+  for (const std::string& r : RowsAtDelay)
+    if (r.rfind("124 letters not turned: the text holds 128 kinds already!", 0) == 0) ++said;
+  EXPECT_EQ(said, 1u);
+  EXPECT_EQ(Save(), "АБ" + small.substr(std::string("аб").size()) + "ABC\n");
+}
+
 // A UTF-8 file name shows as its characters on the message row and in the
 // save prompt, and the prompt gives the name back byte for byte (a name
 // that is not UTF-8 too).
