@@ -7,7 +7,9 @@
 // Makes its own texts: lines of 60..100 characters with LF; the UTF-8 texts
 // with a letter past ASCII (accented, Greek, Cyrillic, a dash or the euro)
 // every 25 characters or so, as in French or German prose, and every fifth
-// character (dense). 100 MB each by default, 1 GB with "1g".
+// character (dense); and a text of many scripts (Polish, Czech, Greek,
+// Cyrillic, Hebrew, Arabic, Devanagari, ideographs, emoji, punctuation) with
+// one in 5. 100 MB each by default, 1 GB with "1g".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,12 +31,17 @@ namespace {
 // A text of about `bytes` bytes with LF (crLf: CR LF) line ends; with
 // every, one character in `every` or so is a letter of two or three bytes
 // (0: ASCII alone).
-void MakeText(const std::string& path, uint64_t bytes, unsigned every, bool crLf) {
-  static const char* const letters[] = {"é", "è", "ü", "ß", "ñ", "ç", "Ж", "λ", "€", "—", "ø", "å"};
+// Letters of the European texts, and of the many scripts.
+const std::vector<std::string> European = {"é", "è", "ü", "ß", "ñ", "ç", "Ж", "λ", "€", "—", "ø", "å"};
+const std::vector<std::string> ManyScripts = {"ż", "ł", "ř", "ů", "λ", "ω", "ж", "ы", "ש", "ל", "م",
+                                              "ر", "न", "्", "中", "文", "😀", "’", "“", "…", "€", "─"};
+
+void MakeText(const std::string& path, uint64_t bytes, unsigned every, bool crLf,
+              const std::vector<std::string>& letters = European) {
   WriteLines(
       path, bytes, 11, [](uint64_t) { return std::string(); },
-      [every](std::mt19937& rng) {
-        if (every && rng() % every == 0) return std::string(letters[rng() % 12]);
+      [every, &letters](std::mt19937& rng) {
+        if (every && rng() % every == 0) return letters[rng() % letters.size()];
         return std::string(1, static_cast<char>('a' + rng() % 26));
       },
       crLf ? "\r\n" : "\n");
@@ -77,7 +84,8 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
   MakeText(dir + "/light.txt", bytes, 25, false);
   MakeText(dir + "/utf8.txt", bytes, 5, false);
   MakeText(dir + "/pc.txt", bytes, 0, true);
-  Figures ascii, light, utf8, pc;
+  MakeText(dir + "/scripts.txt", bytes, 5, false, ManyScripts);
+  Figures ascii, light, utf8, pc, scripts;
   for (int r = 0; r < 3; ++r) {
     ascii.load = std::min(ascii.load, LoadSeconds("ascii.txt"));
     DropText();
@@ -85,9 +93,13 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
     DropText();
     utf8.load = std::min(utf8.load, LoadSeconds("utf8.txt"));
     DropText();
+    scripts.load = std::min(scripts.load, LoadSeconds("scripts.txt"));
+    DropText();
   }
   std::printf("%-6s load to first screen: ASCII %7.3f s; UTF-8 one in 25 %7.3f s (%4.2fx), one in 5 %7.3f s (%4.2fx)\n",
               label, ascii.load, light.load, light.load / ascii.load, utf8.load, utf8.load / ascii.load);
+  std::printf("%-6s load to first screen: UTF-8 of many scripts, one in 5 %7.3f s (%4.2fx)\n", label, scripts.load,
+              scripts.load / ascii.load);
   TimeKeys("utf8.txt", utf8);
   TimeKeys("pc.txt", pc);
   std::printf("%-6s %-10s a letter typed %5.2f us, an accented one %5.2f us, a page down %5.1f us\n", label,
@@ -95,7 +107,7 @@ void Run(const std::string& dir, uint64_t bytes, const char* label) {
   // A typed 128..255 does nothing in a PC text: only letters and pages there.
   std::printf("%-6s %-10s a letter typed %5.2f us, a page down %5.1f us\n", label, pc.form, pc.typed, pc.page);
   std::fflush(stdout);
-  for (const char* n : {"ascii.txt", "light.txt", "utf8.txt", "pc.txt"}) std::filesystem::remove(dir + "/" + n);
+  for (const char* n : {"ascii.txt", "light.txt", "utf8.txt", "pc.txt", "scripts.txt"}) std::filesystem::remove(dir + "/" + n);
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ size_t DecodeCsi(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
       key = WithModifiers(s, Modifiers(params[1]));
   } else if (final == 'Z') {
     key = Key::ShiftTab;
+  } else if (count >= 1 && params[0] != 1) {
+    // A key with modifiers is CSI 1 ; m X; another first number is a
+    // report, the cursor position's (CSI row ; column R), not F3.
   } else if (LetterKey(final, s)) {
     key = WithModifiers(s, Modifiers(count >= 1 ? params[1] : 0));
   }
@@ -167,6 +170,28 @@ size_t DecodeSs3(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
   else
     return i;  // cut short by a control byte
   return i + 1;
+}
+
+// The most bytes a control string from the terminal is looked for in.
+constexpr size_t MaxControlString = 1024;
+
+// ESC P (DCS), ESC ] (OSC), ESC _ (APC), ESC ^ (PM): a string the terminal
+// sends in answer to a question (its version, a colour), up to its end, ST
+// (ESC \) or, for OSC, BEL. Another program's question (one run with F10)
+// can leave such an answer to arrive at the editor: it is no key, and its
+// text must not be typed. Returns the bytes of the whole string; 0 when more
+// are needed; NotAControlString when the bytes are no such string (ESC P
+// alone, or followed by keys, is Alt-P).
+constexpr size_t NotAControlString = ~size_t(0);
+size_t DecodeControlString(const uint8_t* b, size_t n, bool inputEnded) {
+  const size_t end = n < MaxControlString ? n : MaxControlString;
+  for (size_t i = 2; i < end; ++i) {
+    if (b[i] == 0x07 && b[1] == ']') return i + 1;
+    if (b[i] != 0x1B) continue;
+    if (i + 1 == n) break;
+    return b[i + 1] == '\\' ? i + 2 : NotAControlString;
+  }
+  return inputEnded || n >= MaxControlString ? NotAControlString : 0;
 }
 
 // A UTF-8 character starting with lead byte b[0] >= 0x80: the PC byte of
@@ -195,6 +220,10 @@ size_t DecodeKey(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
     }
     if (b[1] == '[') return DecodeCsi(b, n, inputEnded, key);
     if (b[1] == 'O') return DecodeSs3(b, n, inputEnded, key);
+    if (b[1] == 'P' || b[1] == ']' || b[1] == '_' || b[1] == '^') {
+      const size_t used = DecodeControlString(b, n, inputEnded);
+      if (used != NotAControlString) return used;
+    }
     if (b[1] < 0x20 || b[1] >= 0x7F) {
       // Esc, then a control key or a non-ASCII character of its own: the PC
       // has no Alt forms of these, and Esc followed quickly by Enter or

@@ -407,14 +407,16 @@ void RewriteRow(ScreenWriter& w, int row, int x, const ShownCell* want, std::str
         continue;
       }
     }
-    // A run of one character: the character, then repeat it.
+    // A run of one character: the character, then repeat it. Only an ASCII
+    // one: tmux (3.3a) repeats nothing after a character of more bytes, so
+    // a box's line of "═" would show as one.
     int same = std::min(SameRun(want, row, x), w.termCols - 1 - x);
     // Cells at the run's end that already show it are skipped, not repeated.
     while (same > 1 && Shown(w, row, x + same - 1) == cell) --same;
-    if (same >= 3 && !c.rep.empty()) {
+    if (same >= 3 && !c.rep.empty() && real.cp < 0x80) {
       std::string expanded = ExpandCap(c.rep, 'A', same);
       if (!expanded.empty() && expanded[0] == 'A' &&
-          expanded.size() - 1 < static_cast<size_t>((same - 1) * Utf8Len(real.cp))) {
+          expanded.size() - 1 < static_cast<size_t>(same - 1)) {
         PutCell(w, row, x, real, out);
         out += expanded.substr(1);
         for (int i = x + 1; i < x + same; ++i) Shown(w, row, i) = cell;

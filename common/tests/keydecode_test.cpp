@@ -163,6 +163,13 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
       {"unknown SS3 final", E + "O!"},
       {"Alt with punctuation", E + ","},
       {"console bracket unknown", E + "[[Z"},
+      // Answers to another program's questions to the terminal.
+      {"the terminal's version (DCS)", E + "P>|tmux 3.3a" + E + "\\"},
+      {"a colour (OSC ended by BEL)", E + "]11;rgb:0000/0000/0000\x07"},
+      {"a colour (OSC ended by ST)", E + "]10;rgb:ffff/ffff/ffff" + E + "\\"},
+      {"an application string (APC)", E + "_Gi=1;OK" + E + "\\"},
+      {"a cursor position (not Shift-F3)", E + "[12;2R"},
+      {"a cursor position (not Ctrl-F3)", E + "[3;5R"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.bytes + "k"), std::vector<KeyCode>{'k'}) << c.name;
   // A sequence cut short by the end of input is dropped, not typed.
@@ -171,6 +178,19 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
   EXPECT_EQ(DecodeAll(E + "[1;\r"), std::vector<KeyCode>{Key::Enter});
   // Endless parameter bytes are noise, not a key.
   EXPECT_EQ(DecodeAll(E + "[" + std::string(100, '1') + "~q"), std::vector<KeyCode>{'q'});
+}
+
+// Alt-P is ESC P, the start of a terminal's string: it stays Alt-P when no
+// end of a string comes (alone, or before keys), and a string still coming
+// asks for more.
+TEST(KeyDecode, AltPIsAStringOnlyWhenTheStringEnds) {
+  EXPECT_EQ(DecodeAll(E + "P"), std::vector<KeyCode>{Key::Alt('p')});
+  EXPECT_EQ(DecodeAll(E + "Pab"), (std::vector<KeyCode>{Key::Alt('p'), 'a', 'b'}));
+  EXPECT_EQ(DecodeAll(E + "Pa" + E + "[A"), (std::vector<KeyCode>{Key::Alt('p'), 'a', Key::Up}));
+  EXPECT_EQ(DecodeAll(E + "p" + E + "\\"), std::vector<KeyCode>{Key::Alt('p')});
+  const std::string coming = E + "P>|tmux 3" + E;
+  KeyCode k = 0;
+  EXPECT_EQ(DecodeKey(reinterpret_cast<const uint8_t*>(coming.data()), coming.size(), false, k), 0u);
 }
 
 TEST(KeyDecode, Utf8CharactersBecomeTheirCodePage437CodesOrCodePointKeys) {

@@ -357,7 +357,8 @@ void ColourRun(PcScreen& s) {
   for (int c = 2; c < 12; ++c) s.attr[6 * ScreenCols + c] = 0x71;
 }
 void BlankTail(PcScreen& s) { PutText(s, 8, 4, std::string(76, ' ').c_str(), 0x1F); }
-void RunOfOne(PcScreen& s) { PutText(s, 10, 20, std::string(30, '\xCD').c_str(), 0x1F); }
+void RunOfOne(PcScreen& s) { PutText(s, 10, 20, std::string(30, '-').c_str(), 0x1F); }
+void RunOfBoxLine(PcScreen& s) { PutText(s, 10, 20, std::string(30, '\xCD').c_str(), 0x1F); }
 
 // The attributes in force after the first screen are the status row's (its
 // cells were written last).
@@ -376,7 +377,14 @@ const ExactCase ExactCases[] = {
     // Only the foreground changes; the cursor goes by line feeds and backspaces.
     {"a colour run", "xterm-256color", ColourRun, 4, 4, "^J^J^H^H\\E[34mne 7 of th\\E[5;5H"},
     {"a blank tail", "xterm-256color", BlankTail, 4, 4, "\\E[9;6H\\E[97;44m\\E[K\\E[5d^H"},
-    {"a run of one character", "xterm-256color", RunOfOne, 4, 4, "\\E[11;21H\\E[97;44m\xE2\x95\x90\\E[29b\\E[5;5H"},
+    {"a run of one character", "xterm-256color", RunOfOne, 4, 4, "\\E[11;21H\\E[97;44m-\\E[29b\\E[5;5H"},
+    // tmux repeats no character of more than one byte: a box's line is sent whole.
+    {"a run of a box line", "xterm-256color", RunOfBoxLine, 4, 4,
+     "\\E[11;21H\\E[97;44m"
+     "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
+     "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
+     "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
+     "\\E[5;5H"},
 };
 
 TEST(ScreenWriterExact, SmallChangesAreSentAsTheCheapestSequences) {

@@ -271,3 +271,34 @@ TEST(Utf8Test, TheVectorDecodesAgreeWithThePortableOneOnRandomText) {
     if (HasFailure()) return;
   }
 }
+
+// Text of many scripts, as a user writing in several languages has it:
+// more lead bytes than the AVX-512 rows hold, ideographs, Devanagari and
+// emoji in most blocks, so that its decode leaves the rows for the cached
+// blocks partway through a piece. The answers must stay the same there:
+// the bytes, the table's order, a bad byte or a cut character after the
+// change, and the table filling up after it.
+TEST(Utf8Test, TheVectorDecodesAgreeOnTextOfManyScripts) {
+  std::vector<std::string> scripts;
+  for (char32_t c : {U'é', U'ż', U'ř', U'λ', U'ж', U'א', U'ا', U'न', U'्', U'’', U'“', U'…', U'€', U'→', U'─',
+                     U'中', U'文', U'😀', U'\u0301', U'\uFEFF', U'\u2028'})
+    scripts.push_back(Utf8Of(c));
+  std::mt19937 rng(5);
+  std::string text;
+  while (text.size() < 16000) text += rng() % 4 == 0 ? scripts[rng() % scripts.size()] : std::string(1, 'a' + rng() % 26);
+  std::string bad = text, late = text;
+  bad[12000] = static_cast<char>(0xFF);
+  late.insert(late.find_first_of("abcdefghijklmnopqrstuvwxyz", 12000), "Ω");  // a kind first met late
+  std::string cut = text + "\xE4\xB8";  // the start of 中 at the piece's end
+  // With the text's own kinds the table is full, so the late one is one too many.
+  CharTable nearlyFull;
+  for (char32_t c = 0x100; c < 0x100 + TableChars - scripts.size(); ++c) AddToTable(nearlyFull, c);
+  for (const std::string* in : {&text, &bad, &late, &cut}) {
+    SCOPED_TRACE(in == &text  ? "valid"
+                 : in == &bad ? "a bad byte late"
+                 : in == &late ? "a new kind late"
+                               : "a cut character at the end");
+    ExpectFormsAgree(*in, CharTable{});
+    ExpectFormsAgree(*in, nearlyFull);
+  }
+}

@@ -323,7 +323,9 @@ class VtModel {
         row_ = col_ = 0;
         break;
       case 'b':
-        for (int i = 0; i < n; ++i) Print(last_);
+        // As tmux 3.3a does: only an ASCII character is repeated.
+        if (last_ < 0x80)
+          for (int i = 0; i < n; ++i) Print(last_);
         break;
       default: Fail("unmodelled " + Printable(seq_));
     }

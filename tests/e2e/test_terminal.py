@@ -119,6 +119,18 @@ class TerminalChecks:
             s.raw(b"\x1b[99~")
             self.assertEqual(s.next_key(lambda: s.type("k"), "k after an unknown sequence"), 107)
 
+    def test_the_lines_of_a_box_come_back_whole(self):
+        # Runs of one character: under a TERM with the repeat, tmux repeats
+        # only an ASCII character.
+        directory = rixtmux.temp_directory(self, "rix-e2e-")
+        rixtmux.write(os.path.join(directory, "a.txt"), b"hello\n")
+        with rixtmux.Session([RIX24, "a.txt"], cwd=directory, term=self.term) as s:
+            s.wait_for("F1-Help", row=25)
+            s.keys("F1")
+            s.wait_for("R I X   T E X T   E D I T O R", row=3)
+            self.assertEqual(s.row(1), "╔" + "═" * 78 + "╗")
+            self.assertEqual(s.row(5), "║" + "═" * 78 + "║")
+
     def test_cursor_position_and_visibility(self):
         with ProbeSession(term=self.term) as s:
             s.wait_until(lambda: s.cursor() == (11, 23, True), "cursor shown at column 11, row 23")

@@ -391,6 +391,39 @@ TEST_F(Utf8TextTest, TheByteEditorAndDrawModeTypeCharacters) {
   EXPECT_EQ(Save(), "éé\n  ┌──┐\n  │  │\n  └──┘\n\n");
 }
 
+namespace {
+std::string StatusRowSeen;  // row 24 as the byte editor first waited for a key
+}  // namespace
+
+// The byte editor shows the PC code of the character under the cursor, and
+// none for a character the PC lacks: its byte in the text's table is no
+// code of it (typed, 128 gives the PC's Ç).
+TEST_F(Utf8TextTest, TheByteEditorShowsPcCodesOnly) {
+  Load("éżx\n");
+  Repaint(RepaintArea::Both);
+  const struct {
+    int col;
+    std::string row;
+  } cases[] = {
+      {1, "ByteEdit:  C=é H=82 A=130 Next="},
+      {2, "ByteEdit:  C=ż H=   A=    Next="},
+      {3, "ByteEdit:  C=x H=78 A=120 Next="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    GotoXY(c.col, 1);
+    StatusRowSeen.clear();
+    HeadlessOnDry([] {
+      StatusRowSeen = ScreenRowUtf8(24);
+      HeadlessKeys({Key::Esc});
+      HeadlessOnDry(nullptr);
+      return true;
+    });
+    ByteEditor();
+    EXPECT_EQ(StatusRowSeen.substr(0, c.row.size()), c.row);
+  }
+}
+
 // A paste into a UTF-8 text keeps its characters; into a PC text it becomes
 // code page 437 and says once how many characters the PC lacks.
 TEST_F(Utf8TextTest, PastesInBothForms) {
