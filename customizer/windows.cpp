@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/platform.h"
+#include "common/utf8.h"
 #include "customizer/console.h"
 
 WindowState Windows;
@@ -137,7 +138,7 @@ void Beep(int n) {
 
 void Pause(const std::string& msg) {
   Beep(600);
-  ConWrite(" " + msg.substr(0, PauseMax));
+  ConWrite(" " + msg.substr(0, Utf8CellBytes(msg, PauseMax)));  // characters of a name, not bytes
   ConLineEnd();
   ConWrite(" Press a Key...");
   KeyIn();

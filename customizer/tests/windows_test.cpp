@@ -224,6 +224,15 @@ TEST_F(WindowsTest, WrittenNamesShowTheirCharacters) {
   EXPECT_EQ(ScreenCodePoint(col + 11, row), U'!');
   EXPECT_EQ(CellAttr(col + 6, row), 0x70);
   EXPECT_EQ(WhereX(), col + 12);
+  // A pause shows the first 64 characters of its message, not 64 bytes.
+  RemoveWindow();
+  MakeWindow(5, 5, 75, 10, 0x70);
+  std::string message;
+  for (int i = 0; i < 70; ++i) message += "\u00F6";
+  HeadlessKeys({'x'});
+  Pause(message);
+  EXPECT_EQ(ScreenCodePoint(6 + 64, 6), U'\u00F6');
+  EXPECT_EQ(ScreenCodePoint(6 + 65, 6), U' ');
 }
 
 TEST_F(WindowsTest, KeyinGivesTheCharacterOrTheScanCode) {

@@ -376,13 +376,22 @@ void ConvertCase(bool upper) {
              upper ? "Converting to upper case..." : "Converting to lower case...");
   // Only the lines in memory: those in an overflow file stay as they are.
   LineRec* l = Ed.Active.TopLine ? FirstLine(Ed.Active.TopLine) : nullptr;
+  size_t unturned = 0;  // letters of a UTF-8 text whose other case the full table cannot take
   for (; l; l = l->next) {
     std::string t = LineText(l);
     for (char& ch : t) {
       const uint8_t c = static_cast<uint8_t>(ch);
       ch = static_cast<char>(upper ? TextUpper(F(), c) : TextLower(F(), c));
+      if (static_cast<uint8_t>(ch) == c && c >= 128 && F().Form == TextForm::Utf8) {
+        const char32_t cp = TextCodePoint(F(), c);
+        if ((upper ? UpperCodePoint(cp) : LowerCodePoint(cp)) != cp) ++unturned;
+      }
     }
     SetText(Ed.Active, l, t);
   }
   Ed.Active.Modified = true;
+  if (unturned > 0)
+    ShowMessage(Settings.ControlColor,
+                std::to_string(unturned) + " letters not turned: the text holds 128 kinds already!",
+                MessageEnd::StandingText, MessageSound::Beep);
 }

@@ -135,11 +135,11 @@ uint8_t CellPcChar(int col, int row) {
 }
 
 // The PC code the byte editor shows for byte c of the active text: a UTF-8
-// text's character by its PC code when the PC has it.
-uint8_t ShownCode(uint8_t c) {
+// text's character by its PC code; -1 for one the PC lacks, whose byte in
+// the text's table is no code (typed, it gives the PC's character of it).
+int ShownCode(uint8_t c) {
   if (c < 128 || Ed.Active.Form == TextForm::Pc) return c;
-  const int pc = PcByteOf(TextCodePoint(Ed.Active, c));
-  return pc < 0 ? c : static_cast<uint8_t>(pc);
+  return PcByteOf(TextCodePoint(Ed.Active, c));
 }
 
 // Shows ch highlighted on the remembered cell, keeping the colour the cell
@@ -178,8 +178,10 @@ void ShowByteStatus(ByteEditorState& s) {
     const uint8_t c = l->text[s.textCol - 1];
     FASTDISPLAY(14, MessageRow, field, std::string(1, static_cast<char>(c)));
     ShowTextCells(Ed.Active, 14, MessageRow, 1, field);
-    FASTDISPLAY(18, MessageRow, field, HexByte(ShownCode(c)));
-    FASTDISPLAY(23, MessageRow, field, std::to_string(ShownCode(c)));
+    if (const int code = ShownCode(c); code >= 0) {
+      FASTDISPLAY(18, MessageRow, field, HexByte(static_cast<uint8_t>(code)));
+      FASTDISPLAY(23, MessageRow, field, std::to_string(code));
+    }
     Highlight(s, c);
   }
   FASTDISPLAY(40, MessageRow, alarm, std::string("Mode: ") + ModeName(s.mode));

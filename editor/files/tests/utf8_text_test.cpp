@@ -391,6 +391,39 @@ TEST_F(Utf8TextTest, TheByteEditorAndDrawModeTypeCharacters) {
   EXPECT_EQ(Save(), "éé\n  ┌──┐\n  │  │\n  └──┘\n\n");
 }
 
+namespace {
+std::string StatusRowSeen;  // row 24 as the byte editor first waited for a key
+}  // namespace
+
+// The byte editor shows the PC code of the character under the cursor, and
+// none for a character the PC lacks: its byte in the text's table is no
+// code of it (typed, 128 gives the PC's Ç).
+TEST_F(Utf8TextTest, TheByteEditorShowsPcCodesOnly) {
+  Load("éżx\n");
+  Repaint(RepaintArea::Both);
+  const struct {
+    int col;
+    std::string row;
+  } cases[] = {
+      {1, "ByteEdit:  C=é H=82 A=130 Next="},
+      {2, "ByteEdit:  C=ż H=   A=    Next="},
+      {3, "ByteEdit:  C=x H=78 A=120 Next="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    GotoXY(c.col, 1);
+    StatusRowSeen.clear();
+    HeadlessOnDry([] {
+      StatusRowSeen = ScreenRowUtf8(24);
+      HeadlessKeys({Key::Esc});
+      HeadlessOnDry(nullptr);
+      return true;
+    });
+    ByteEditor();
+    EXPECT_EQ(StatusRowSeen.substr(0, c.row.size()), c.row);
+  }
+}
+
 // A paste into a UTF-8 text keeps its characters; into a PC text it becomes
 // code page 437 and says once how many characters the PC lacks.
 TEST_F(Utf8TextTest, PastesInBothForms) {
@@ -431,6 +464,31 @@ TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
   EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
   Keys({Key::AltA, 'L'});
   EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
+}
+
+// A letter whose other case the full table cannot take stays as it was,
+// and the conversion says how many did; the others are turned.
+TEST_F(Utf8TextTest, CaseConversionWithAFullTableSaysWhatItLeft) {
+  // 126 kinds of small letters, a line a script: room for the capitals of the first two.
+  std::string small;
+  for (char32_t c = 0x430; c < 0x460; ++c) small += Utf8Of(c);  // 48 Cyrillic
+  small += "\n";
+  for (char32_t c = 0x3B1; c <= 0x3C9; ++c) small += c == 0x3C2 ? "" : Utf8Of(c);  // 24 Greek
+  small += "\n";
+  for (char32_t c = 0xE0; c <= 0xFE; ++c) small += c == 0xF7 ? "" : Utf8Of(c);  // 30 Latin-1
+  small += "\n";
+  for (char32_t c = 0x101; c <= 0x12F; c += 2) small += Utf8Of(c);  // 24 Latin Extended-A
+  small += "\n";
+  Load(small + "abc\n");
+  ASSERT_EQ(Ed.Active.Chars.count, 126);
+  CaptureMessages();
+  RowsAtDelay.clear();
+  Keys({Key::AltA, 'U'});
+  size_t said = 0;
+  for (const std::string& r : RowsAtDelay)
+    if (r.rfind("124 letters not turned: the text holds 128 kinds already!", 0) == 0) ++said;
+  EXPECT_EQ(said, 1u);
+  EXPECT_EQ(Save(), "АБ" + small.substr(std::string("аб").size()) + "ABC\n");
 }
 
 // A UTF-8 file name shows as its characters on the message row and in the
