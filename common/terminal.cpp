@@ -180,8 +180,9 @@ void OnStop(int) {
 }
 
 const int terminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
-// The signals that end a program with a core: the crashes, and SIGQUIT.
-const int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGQUIT};
+// The signals that end a program with a core: the crashes, SIGQUIT, and
+// SIGXCPU (the CPU time limit, ulimit -t).
+const int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGQUIT, SIGXCPU};
 
 void InstallSignals() {
   struct sigaction sa {};

@@ -288,8 +288,8 @@ class SizeAndSignals(unittest.TestCase):
             s.wait_until(lambda: s.row(20).split()[:4] == ["keys:", "1", "last:", "19"], "C-s decoded after fg")
 
     def test_crash_gives_terminal_back(self):
-        # SIGQUIT ends with a core as the crashes do.
-        for sig in (signal.SIGSEGV, signal.SIGILL, signal.SIGQUIT):
+        # SIGQUIT and SIGXCPU end with a core as the crashes do.
+        for sig in (signal.SIGSEGV, signal.SIGILL, signal.SIGQUIT, signal.SIGXCPU):
             with self.subTest(signal=sig.name):
                 with ProbeSession() as s:
                     s.signal(sig)
