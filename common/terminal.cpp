@@ -180,7 +180,9 @@ void OnStop(int) {
 }
 
 const int terminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
-const int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// The signals that end a program with a core: the crashes, SIGQUIT, and
+// SIGXCPU (the CPU time limit, ulimit -t).
+const int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGQUIT, SIGXCPU};
 
 void InstallSignals() {
   struct sigaction sa {};
@@ -193,6 +195,10 @@ void InstallSignals() {
   sa.sa_handler = OnCrash;
   sa.sa_flags = SA_RESETHAND;
   for (int s : crashSignals) sigaction(s, &sa, nullptr);
+  // A write beyond the file size limit (ulimit -f) fails with EFBIG, which a
+  // save reports ("file too large") and the text survives; the signal would
+  // end the editor with the terminal still raw and the text unsaved.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void RemoveSignals() {
@@ -200,6 +206,7 @@ void RemoveSignals() {
   for (int s : crashSignals) signal(s, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
   signal(SIGTSTP, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
 }
 
 bool TerminalSize(int& cols, int& rows) {

@@ -185,6 +185,35 @@ class SaveInTerminal(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(read(path), ORIGINAL)
 
+    def test_a_save_beyond_the_file_size_limit_keeps_the_old_file_and_the_editor(self):
+        # ulimit -f: the write fails with EFBIG; the system's SIGXFSZ must not
+        # end the editor with the text unsaved and the terminal raw.
+        path = os.path.join(self.dir, "notes.txt")
+        old = b"".join(b"line %03d of the text\n" % i for i in range(300))  # 6600 bytes
+        write(path, old)
+        # Python ignores SIGXFSZ, and an exec would pass that on: the signal gets its default back.
+        limited = "import os, resource, signal, sys; resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192)); " \
+                  "signal.signal(signal.SIGXFSZ, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])"
+        s = start(self, [sys.executable, "-c", limited, RIX24, "notes.txt"], cwd=self.dir)
+        s.wait_for("NOTES.TXT", row=24)
+        for _ in range(20):  # 2000 bytes more: the new text no longer fits under the limit
+            s.type("w" * 99)
+            s.keys("Enter")
+        s.wait_for("line 000 of the text", row=21)
+        s.keys("F3")
+        s.wait_for("Save file: NOTES.TXT", row=24)
+        s.keys("Enter")
+        s.wait_for("Caution: *** Error writing to Disk(7-101) *** -- file too large")
+        s.escape()
+        s.wait_until(lambda: "Caution" not in "".join(s.screen()), "the alert to close")
+        self.assertEqual(read(path), old)
+        self.assertEqual(user_files(self.dir), ["notes.txt"])
+        s.escape()
+        s.wait_for("Save changes (y/n):", row=24)
+        s.type("n")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(read(path), old)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

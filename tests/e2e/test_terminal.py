@@ -288,11 +288,14 @@ class SizeAndSignals(unittest.TestCase):
             s.wait_until(lambda: s.row(20).split()[:4] == ["keys:", "1", "last:", "19"], "C-s decoded after fg")
 
     def test_crash_gives_terminal_back(self):
-        with ProbeSession() as s:
-            s.signal(signal.SIGSEGV)
-            self.assertEqual(s.wait_exit(), 128 + signal.SIGSEGV)
-            assert_cooked(self, s.terminal_modes())
-            self.assertTrue(s.cursor()[2])
+        # SIGQUIT and SIGXCPU end with a core as the crashes do.
+        for sig in (signal.SIGSEGV, signal.SIGILL, signal.SIGQUIT, signal.SIGXCPU):
+            with self.subTest(signal=sig.name):
+                with ProbeSession() as s:
+                    s.signal(sig)
+                    self.assertEqual(s.wait_exit(), 128 + sig)
+                    assert_cooked(self, s.terminal_modes())
+                    self.assertTrue(s.cursor()[2])
 
     def test_idle_clock_uses_almost_no_cpu(self):
         with ProbeSession("--clock") as s:
