@@ -135,9 +135,17 @@ TEST(Utf8Test, DecodingTellsTheForm) {
 }
 
 TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
-  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a'}) EXPECT_TRUE(FitsOneCell(cp)) << uint32_t(cp);
+  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a', U'ગ', U'த', U'မ', U'ក'})
+    EXPECT_TRUE(FitsOneCell(cp)) << uint32_t(cp);
   for (char32_t cp : {U'中', U'😀', U'\u0301', U'\u200D', U'\uFE0F', char32_t{0x85}, U'한', U'\uFF21'})
     EXPECT_FALSE(FitsOneCell(cp)) << uint32_t(cp);
+  // The combining marks of the scripts of India and South-East Asia, and
+  // the Hangul vowels and finals that join a leading consonant, take no
+  // cell of a terminal: as one cell each they moved the rest of their row
+  // a column left of where the editor keeps it.
+  for (char32_t cp : {U'\u0A3C', U'\u0AC1', U'\u0B4D', U'\u0BCD', U'\u0C3E', U'\u0CBC', U'\u0D4D', U'\u0DCA',
+                      U'\u0EB4', U'\u0F71', U'\u103A', U'\u17B7', U'\u07A6', U'\u1161', U'\u11AB', U'\uA806'})
+    EXPECT_FALSE(FitsOneCell(cp)) << std::hex << uint32_t(cp);
 }
 
 TEST(Utf8Test, CasePairs) {
