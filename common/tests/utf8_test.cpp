@@ -166,6 +166,16 @@ TEST(Utf8Test, CasePairs) {
   }
 }
 
+// Words are made of letters of every script, with their marks and digits;
+// punctuation, currency and pictures part them.
+TEST(Utf8Test, WordsAreMadeOfTheLettersOfEveryScript) {
+  for (char32_t c : {U'é', U'Ж', U'λ', U'ß', U'中', U'ア', U'한', U'א', U'ب', U'پ', U'ی', U'न', U'्', U'े', U'०',
+                     U'க', U'ு', U'ก', U'ุ', U'ລ', U'မ', U'ក', U'ệ', U'ș', U'ț', U'ǎ', U'ŉ', U'ĸ', U'ა', U'ሀ', U'\u0301'})
+    EXPECT_TRUE(IsLetterCodePoint(c)) << std::hex << uint32_t(c);
+  for (char32_t c : {U'€', U'…', U'—', U'“', U'→', U'─', U'😀', U'।', U'॥', U'฿', U'،', U'؟', U'×', U'÷', U'«', U'\u00A0'})
+    EXPECT_FALSE(IsLetterCodePoint(c)) << std::hex << uint32_t(c);
+}
+
 namespace {
 
 // The result of one form of DecodeToTable: everything a caller sees.
