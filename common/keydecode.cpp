@@ -142,9 +142,10 @@ size_t DecodeCsi(const uint8_t* b, size_t n, bool inputEnded, KeyCode& key) {
       key = WithModifiers(s, Modifiers(params[1]));
   } else if (final == 'Z') {
     key = Key::ShiftTab;
-  } else if (count >= 1 && params[0] != 1) {
-    // A key with modifiers is CSI 1 ; m X; another first number is a
-    // report, the cursor position's (CSI row ; column R), not F3.
+  } else if (count >= 1 && params[0] > 1) {
+    // A key with modifiers is CSI 1 ; m X (an empty first number is 1 too);
+    // another first number is a report, the cursor position's
+    // (CSI row ; column R), not F3.
   } else if (LetterKey(final, s)) {
     key = WithModifiers(s, Modifiers(count >= 1 ? params[1] : 0));
   }

@@ -178,6 +178,8 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
   EXPECT_EQ(DecodeAll(E + "[1;\r"), std::vector<KeyCode>{Key::Enter});
   // Endless parameter bytes are noise, not a key.
   EXPECT_EQ(DecodeAll(E + "[" + std::string(100, '1') + "~q"), std::vector<KeyCode>{'q'});
+  // An empty first number is the 1 of a key with modifiers, not a report.
+  EXPECT_EQ(DecodeAll(E + "[;5R"), std::vector<KeyCode>{Key::CtrlF3});
 }
 
 // Alt-P is ESC P, the start of a terminal's string: it stays Alt-P when no
