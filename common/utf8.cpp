@@ -877,6 +877,8 @@ char32_t UpperCodePoint(char32_t c) {
   if (c < 0xE0) return c;
   if (c <= 0xFE) return c == 0xF7 ? c : c - 0x20;
   if (c == 0xFF) return 0x178;
+  if (c == 0x131) return 'I';  // Turkish dotless ı; its dotted İ has no small form of one character
+  if (c == 0x130) return c;
   if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & 1 ? c - 1 : c;
   if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c : c - 1;
   if (c == 0x3C2) return 0x3A3;  // final sigma
@@ -890,6 +892,11 @@ char32_t UpperCodePoint(char32_t c) {
   if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? c - 1 : c;
   if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c : c - 1;
   if (c == 0x4CF) return 0x4C0;
+  if (c >= 0x561 && c <= 0x586) return c - 0x30;  // Armenian
+  if (c >= 0x1CD && c <= 0x1DC) return c & 1 ? c : c - 1;  // Pinyin's ǎ ǐ ǒ ǔ ǖ ǘ ǚ ǜ
+  if ((c >= 0x1DE && c <= 0x1EF) || c == 0x1F5 || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233))
+    return c & 1 ? c - 1 : c;  // Romanian ș ț among them
+  if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) return c & 1 ? c - 1 : c;  // Vietnamese
   return c;
 }
 
@@ -898,6 +905,8 @@ char32_t LowerCodePoint(char32_t c) {
   if (c < 0xC0) return c;
   if (c <= 0xDE) return c == 0xD7 ? c : c + 0x20;
   if (c == 0x178) return 0xFF;
+  if (c == 0x130) return 'i';  // Turkish dotted İ; the dotless ı is its own small letter
+  if (c == 0x131) return c;
   if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & 1 ? c : c + 1;
   if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c + 1 : c;
   if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;
@@ -910,6 +919,11 @@ char32_t LowerCodePoint(char32_t c) {
   if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? c : c + 1;
   if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c + 1 : c;
   if (c == 0x4C0) return 0x4CF;
+  if (c >= 0x531 && c <= 0x556) return c + 0x30;  // Armenian
+  if (c >= 0x1CD && c <= 0x1DC) return c & 1 ? c + 1 : c;
+  if ((c >= 0x1DE && c <= 0x1EF) || c == 0x1F4 || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233))
+    return c & 1 ? c : c + 1;
+  if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) return c & 1 ? c : c + 1;
   return c;
 }
 

@@ -151,7 +151,10 @@ TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
 TEST(Utf8Test, CasePairs) {
   const std::vector<std::pair<char32_t, char32_t>> pairs = {
       {U'a', U'A'}, {U'é', U'É'}, {U'ÿ', U'Ÿ'}, {U'ą', U'Ą'}, {U'ł', U'Ł'}, {U'ž', U'Ž'}, {U'α', U'Α'},
-      {U'ω', U'Ω'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}, {U'ж', U'Ж'}, {U'ё', U'Ё'}, {U'я', U'Я'}, {U'ґ', U'Ґ'}};
+      {U'ω', U'Ω'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}, {U'ж', U'Ж'}, {U'ё', U'Ё'}, {U'я', U'Я'}, {U'ґ', U'Ґ'},
+      // Romanian, Vietnamese, Pinyin, Armenian.
+      {U'ș', U'Ș'}, {U'ț', U'Ț'}, {U'ệ', U'Ệ'}, {U'ạ', U'Ạ'}, {U'ỹ', U'Ỹ'}, {U'ḍ', U'Ḍ'}, {U'ǎ', U'Ǎ'},
+      {U'ǜ', U'Ǜ'}, {U'ǻ', U'Ǻ'}, {U'ա', U'Ա'}, {U'ֆ', U'Ֆ'}};
   for (auto [lower, upper] : pairs) {
     SCOPED_TRACE(Utf8Of(lower));
     EXPECT_EQ(UpperCodePoint(lower), upper);
@@ -160,6 +163,11 @@ TEST(Utf8Test, CasePairs) {
     EXPECT_EQ(LowerCodePoint(lower), lower);
   }
   EXPECT_EQ(UpperCodePoint(U'ς'), U'Σ');
+  // Turkish: the dotless ı is a small I, the dotted İ a capital i (they were taken for a pair).
+  EXPECT_EQ(UpperCodePoint(U'ı'), U'I');
+  EXPECT_EQ(LowerCodePoint(U'İ'), U'i');
+  EXPECT_EQ(LowerCodePoint(U'ı'), U'ı');
+  EXPECT_EQ(UpperCodePoint(U'İ'), U'İ');
   for (char32_t c : {U'ß', U'÷', U'×', U'€', U'1', U'中'}) {
     EXPECT_EQ(UpperCodePoint(c), c);
     EXPECT_EQ(LowerCodePoint(c), c);

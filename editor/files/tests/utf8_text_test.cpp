@@ -468,11 +468,11 @@ TEST_F(Utf8TextTest, PastesInBothForms) {
 
 // Alt-A U and L turn every letter of a UTF-8 text with two cases.
 TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
-  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€\n");
+  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€ știință Việt Nam\n");
   Keys({Key::AltA, 'U'});
-  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
+  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€ ȘTIINȚĂ VIỆT NAM\n");
   Keys({Key::AltA, 'L'});
-  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
+  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€ știință việt nam\n");
 }
 
 // A letter whose other case the full table cannot take stays as it was,
