@@ -135,7 +135,8 @@ TEST(Utf8Test, DecodingTellsTheForm) {
 }
 
 TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
-  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a', U'ગ', U'த', U'မ', U'ក'})
+  // Letters among the marks of Devanagari and Bengali (avagraha, khanda ta) are letters of a cell.
+  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a', U'ગ', U'த', U'မ', U'ក', U'ऽ', U'ঽ', U'ৎ'})
     EXPECT_TRUE(FitsOneCell(cp)) << uint32_t(cp);
   for (char32_t cp : {U'中', U'😀', U'\u0301', U'\u200D', U'\uFE0F', char32_t{0x85}, U'한', U'\uFF21'})
     EXPECT_FALSE(FitsOneCell(cp)) << uint32_t(cp);
