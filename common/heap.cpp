@@ -72,15 +72,24 @@ BlockHeader* TakeFree(size_t size) {
     }
     return h;
   }
-  for (BlockHeader** link = &S.largeFree; *link;) {
-    BlockHeader* h = *link;
+  // A free header is readable (under the address sanitizer) only while it
+  // is looked at: the walk keeps its links outside the headers.
+  for (BlockHeader *prev = nullptr, *h = S.largeFree; h;) {
     UNPOISON(h, Align);
+    BlockHeader* next = h->nextFree;
     if (h->size == size) {
-      *link = h->nextFree;
+      if (!prev) {
+        S.largeFree = next;
+      } else {
+        UNPOISON(prev, Align);
+        prev->nextFree = next;
+        POISON(prev, Align);
+      }
       return h;
     }
-    link = &h->nextFree;
     POISON(h, Align);
+    prev = h;
+    h = next;
   }
   return nullptr;
 }

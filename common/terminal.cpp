@@ -105,6 +105,10 @@ struct TerminalState {
   // animation that would be replaced unseen (the title's exploding box on a
   // quick load) are neither sent nor waited for.
   bool quietStart = false;
+  // A Flush left the screen undrawn for keys that were waiting: should they
+  // make no key (an answer of the terminal, a paste marker cut short), the
+  // wait that follows draws it.
+  bool drawSkipped = false;
 };
 TerminalState T;
 volatile sig_atomic_t resizePending = 0;
@@ -328,7 +332,10 @@ bool InputWaiting() {
 // ProgressFlushMs); the closing screen is always drawn.
 void Flush() {
   if (!T.active || T.suspended) return;
-  if (!ProgramEnding() && MonoMs() - ShownSince() < ProgressFlushMs && InputWaiting()) return;
+  if (!ProgramEnding() && MonoMs() - ShownSince() < ProgressFlushMs && InputWaiting()) {
+    T.drawSkipped = true;
+    return;
+  }
   Draw();
 }
 
@@ -336,6 +343,7 @@ void Draw() {
   if (!T.active || T.suspended) return;
   if (resizePending) HandleResize();
   T.lastFlush = MonoMs();
+  T.drawSkipped = false;
   if (T.tooSmall) return;
   std::string out;
   if (!T.shownValid) {
@@ -484,6 +492,9 @@ void WaitForInput(int timeoutMs) {
       if (esc < 0) esc = 0;
       if (wait < 0 || esc < wait) wait = esc;
     }
+    // Every byte read and none made a key: before the wait, the screen the
+    // program left (a Flush may have held it back for them).
+    if (T.drawSkipped && T.inputLen == 0 && timeoutMs != 0) Flush();
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {T.wakePipe[0], POLLIN, 0}};
     if (poll(fds, 2, wait) > 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
   }

@@ -123,7 +123,9 @@ char32_t UpperCodePoint(char32_t cp);
 char32_t LowerCodePoint(char32_t cp);
 
 // True for a letter (one of two cases, or of a script without case: the
-// ideographs, kana, Hangul, Hebrew, Arabic): what words are made of.
+// ideographs, kana, Hangul, Hebrew, Arabic, the scripts of India and
+// South-East Asia), a combining mark or a digit of such a script: what
+// words are made of.
 bool IsLetterCodePoint(char32_t cp);
 
 // True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.

@@ -42,4 +42,23 @@ TEST(HeapTest, BlocksLieInOneImageAndFreedStorageIsReused) {
   for (size_t i : {0u, 1u, 2u, 4u}) HeapRelease(blocks[i], i == 0 ? 1 : i == 1 ? 16 : i == 2 ? 131 : 4000);
   EXPECT_EQ(HeapFreeBytes(), 200u * 1024 - HeapOwnReserve);
 }
+
+// Large blocks given back wait in one list: a block of each size is found
+// past the others, from its middle and its end, and the list stays whole
+// (under the address sanitizer the walk read a header it had just hidden).
+TEST(HeapTest, LargeFreedBlocksAreFoundAnywhereInTheirList) {
+  HeapInit(4 * 1024 * 1024);
+  const uint32_t sizes[] = {70000, 90000, 110000, 130000};
+  void* blocks[4];
+  for (int i = 0; i < 4; ++i) ASSERT_NE(blocks[i] = HeapGet(sizes[i]), nullptr);
+  for (void* b : blocks) HeapRelease(b, 1);  // the list: 130000, 110000, 90000, 70000
+  const uint32_t extent = HeapImageBytes();
+  for (int i : {1, 0, 3, 2}) {
+    void* b = HeapGet(sizes[i]);
+    EXPECT_EQ(b, blocks[i]) << sizes[i];
+    std::memset(b, 0x5A, sizes[i]);
+  }
+  EXPECT_EQ(HeapImageBytes(), extent);
+  for (int i = 0; i < 4; ++i) HeapRelease(blocks[i], sizes[i]);
+}
 }  // namespace

@@ -135,7 +135,8 @@ TEST(Utf8Test, DecodingTellsTheForm) {
 }
 
 TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
-  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a', U'ગ', U'த', U'မ', U'ក'})
+  // Letters among the marks of Devanagari and Bengali (avagraha, khanda ta) are letters of a cell.
+  for (char32_t cp : {U'é', U'€', U'─', U'“', U'Ж', U'λ', U'a', U'ગ', U'த', U'မ', U'ក', U'ऽ', U'ঽ', U'ৎ'})
     EXPECT_TRUE(FitsOneCell(cp)) << uint32_t(cp);
   for (char32_t cp : {U'中', U'😀', U'\u0301', U'\u200D', U'\uFE0F', char32_t{0x85}, U'한', U'\uFF21'})
     EXPECT_FALSE(FitsOneCell(cp)) << uint32_t(cp);
@@ -151,7 +152,10 @@ TEST(Utf8Test, WideCombiningAndControlCharactersTakeAPlaceholder) {
 TEST(Utf8Test, CasePairs) {
   const std::vector<std::pair<char32_t, char32_t>> pairs = {
       {U'a', U'A'}, {U'é', U'É'}, {U'ÿ', U'Ÿ'}, {U'ą', U'Ą'}, {U'ł', U'Ł'}, {U'ž', U'Ž'}, {U'α', U'Α'},
-      {U'ω', U'Ω'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}, {U'ж', U'Ж'}, {U'ё', U'Ё'}, {U'я', U'Я'}, {U'ґ', U'Ґ'}};
+      {U'ω', U'Ω'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}, {U'ж', U'Ж'}, {U'ё', U'Ё'}, {U'я', U'Я'}, {U'ґ', U'Ґ'},
+      // Romanian, Vietnamese, Pinyin, Armenian.
+      {U'ș', U'Ș'}, {U'ț', U'Ț'}, {U'ệ', U'Ệ'}, {U'ạ', U'Ạ'}, {U'ỹ', U'Ỹ'}, {U'ḍ', U'Ḍ'}, {U'ǎ', U'Ǎ'},
+      {U'ǜ', U'Ǜ'}, {U'ǻ', U'Ǻ'}, {U'ա', U'Ա'}, {U'ֆ', U'Ֆ'}};
   for (auto [lower, upper] : pairs) {
     SCOPED_TRACE(Utf8Of(lower));
     EXPECT_EQ(UpperCodePoint(lower), upper);
@@ -160,10 +164,25 @@ TEST(Utf8Test, CasePairs) {
     EXPECT_EQ(LowerCodePoint(lower), lower);
   }
   EXPECT_EQ(UpperCodePoint(U'ς'), U'Σ');
+  // Turkish: the dotless ı is a small I, the dotted İ a capital i (they were taken for a pair).
+  EXPECT_EQ(UpperCodePoint(U'ı'), U'I');
+  EXPECT_EQ(LowerCodePoint(U'İ'), U'i');
+  EXPECT_EQ(LowerCodePoint(U'ı'), U'ı');
+  EXPECT_EQ(UpperCodePoint(U'İ'), U'İ');
   for (char32_t c : {U'ß', U'÷', U'×', U'€', U'1', U'中'}) {
     EXPECT_EQ(UpperCodePoint(c), c);
     EXPECT_EQ(LowerCodePoint(c), c);
   }
+}
+
+// Words are made of letters of every script, with their marks and digits;
+// punctuation, currency and pictures part them.
+TEST(Utf8Test, WordsAreMadeOfTheLettersOfEveryScript) {
+  for (char32_t c : {U'é', U'Ж', U'λ', U'ß', U'中', U'ア', U'한', U'א', U'ب', U'پ', U'ی', U'न', U'्', U'े', U'०',
+                     U'க', U'ு', U'ก', U'ุ', U'ລ', U'မ', U'ក', U'ệ', U'ș', U'ț', U'ǎ', U'ŉ', U'ĸ', U'ა', U'ሀ', U'\u0301'})
+    EXPECT_TRUE(IsLetterCodePoint(c)) << std::hex << uint32_t(c);
+  for (char32_t c : {U'€', U'…', U'—', U'“', U'→', U'─', U'😀', U'।', U'॥', U'฿', U'،', U'؟', U'×', U'÷', U'«', U'\u00A0'})
+    EXPECT_FALSE(IsLetterCodePoint(c)) << std::hex << uint32_t(c);
 }
 
 namespace {

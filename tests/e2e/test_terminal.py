@@ -464,6 +464,28 @@ class SynchronizedOutput(unittest.TestCase):
                 self.assertNotIn(b"\x1b[?2026h", update)
 
 
+class KeysThatMakeNoKey(unittest.TestCase):
+    """Bytes waiting when a key's change is drawn hold the drawing back (a
+    burst is drawn once); when they end as no key (an answer of the terminal
+    that nobody asked for), the screen must still come before the wait."""
+
+    def test_a_change_held_back_for_an_answer_is_drawn_before_the_wait(self):
+        p = ProbeInPty("xterm-256color")
+        try:
+            self.assertTrue(p.read_until(b"RIX terminal probe"), p.out[-200:])
+            p.read_until(b"\x00", timeout=0.3)
+            # A key and the start of a colour answer in one read, its end at once after.
+            p.write(b"a\x1b]11;rgb:0000/")
+            time.sleep(0.005)
+            p.write(b"0000/0000\x1b\\")
+            # No key comes after them: the probe must draw the key without one.
+            self.assertTrue(p.read_until(b"keys: 1 last: 97", timeout=2), p.out[-300:])
+        finally:
+            p.write(b"\x11\x11")
+            p.read_until(b"probe ended", timeout=5)
+            p.end()
+
+
 RIX24 = None
 
 if __name__ == "__main__":

@@ -145,6 +145,15 @@ TEST_F(Utf8TextTest, TextsThroughLoadEditAndSave) {
       {"typed é ß € “ are inserted", "a\n", {Key::End, 130, 225, K(U'€'), K(U'“')}, "aéß€“\n"},
       {"ctrl-x cuts at a character", "naïve — ok\n", {Key::Right, Key::Right, Key::Right, Key::CtrlX}, "naï\n"},
       {"word step over accented words", "Ελλάδα Привет\n", {Key::CtrlRight, Key::CtrlX}, "Ελλάδα \n"},
+      // Letters of scripts without case, their vowel signs and viramas are
+      // word characters: the steps went past whole words of them.
+      {"word step over Hindi words", "नमस्ते दुनिया abc\n", {Key::CtrlRight, Key::CtrlX}, "नमस्ते \n"},
+      {"word step over Thai words", "กรุงเทพ มหานคร q\n", {Key::CtrlRight, Key::CtrlX}, "กรุงเทพ \n"},
+      {"word step over Tamil words", "தமிழ் நாடு x\n", {Key::CtrlRight, Key::CtrlX}, "தமிழ் \n"},
+      {"word step over Persian words", "سلام پدر x\n", {Key::CtrlRight, Key::CtrlX}, "سلام \n"},
+      {"word step over Vietnamese words", "Việt Nam x\n", {Key::CtrlRight, Key::CtrlX}, "Việt \n"},
+      {"word step over Romanian words", "știință și abc\n", {Key::CtrlRight, Key::CtrlX}, "știință \n"},
+      {"word step back over a Hindi word", "ab नमस्ते\n", {Key::End, Key::CtrlLeft, Key::CtrlX}, "ab \n"},
       {"overwrite a character", "Привет\n", {Key::Ins, 'X', 130}, "Xéивет\n"},
       {"edited line only changes", "é1\n€2\nñ3\n", {Key::Down, Key::End, '!'}, "é1\n€2!\nñ3\n"},
       {"ascii lf text takes utf-8", "abc\n", {130, K(U'€')}, "é€abc\n"},
@@ -459,11 +468,11 @@ TEST_F(Utf8TextTest, PastesInBothForms) {
 
 // Alt-A U and L turn every letter of a UTF-8 text with two cases.
 TEST_F(Utf8TextTest, CaseConversionOfEveryLetter) {
-  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€\n");
+  Load("Café éÉ ß Ελλάδα Привет ёЁ 5€ știință Việt Nam\n");
   Keys({Key::AltA, 'U'});
-  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€\n");
+  EXPECT_EQ(Save(), "CAFÉ ÉÉ ß ΕΛΛΆΔΑ ПРИВЕТ ЁЁ 5€ ȘTIINȚĂ VIỆT NAM\n");
   Keys({Key::AltA, 'L'});
-  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€\n");
+  EXPECT_EQ(Save(), "café éé ß ελλάδα привет ёё 5€ știință việt nam\n");
 }
 
 // A letter whose other case the full table cannot take stays as it was,
