@@ -14,6 +14,7 @@
 #include "common/host_file.h"
 #include "common/ioresult.h"
 #include "common/platform.h"
+#include "common/terminal.h"
 #include "common/utf8.h"
 #include "common/video.h"
 #include "editor/core/state.h"
@@ -208,7 +209,9 @@ void EmergencySave() {
   }
   if (report.empty()) return;
   // The closing text, as the console would show it: from the top left, a
-  // long line going on in the next row.
+  // long line going on in the next row. A terminal still lent (the pause
+  // after a command) is taken back first, or the text would never be shown.
+  TerminalResume();
   ClearScreen(ConsoleAttr);
   int row = 1;
   for (const std::string& line : report)

@@ -201,6 +201,26 @@ class ShellInTmux(unittest.TestCase):
                 s.wait_until(lambda: not os.path.exists("/proc/%d" % kid), "the child gone too")
                 s.kill()
 
+    def test_a_signal_at_the_pause_after_a_command_says_where_the_work_went(self):
+        # The terminal is still lent while "Press any key to continue..."
+        # waits: the closing text must be seen all the same.
+        for sig in (signal.SIGHUP, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                for n in os.listdir(self.dir):
+                    os.remove(self.path(n))
+                rixtmux.write(self.path("a.txt"), TEXT)
+                s = self.start()
+                s.type("EDITED ")
+                s.wait_until(lambda: s.row(1).startswith("EDITED "), "the edit shown")
+                self.command(s, "%true")
+                s.wait_for(PAUSE)
+                s.signal(sig)
+                self.assertEqual(s.wait_exit(), 128 + sig)
+                s.wait_for("Changes to A.TXT saved in ")
+                self.assertTrue(rixtmux.read(self.path("a.sav")).startswith(b"EDITED first line"))
+                self.assertEqual(rixtmux.read(self.path("a.txt")), TEXT)
+                s.kill()
+
     def test_a_hang_up_while_the_child_runs_cleans_up(self):
         s = self.start()
         self.command(s, "%sleep 30")
