@@ -111,8 +111,12 @@ bool WaitForKey(int ms) {
 
 void FlushTypeAhead() {
   CurrentPresenter().waitInput(0);
-  int kept = 0;
-  for (int i = 0; i < count; ++i) {
+  DropKeysQueuedAfter(0);
+}
+
+void DropKeysQueuedAfter(int kept) {
+  if (kept > count) kept = count;
+  for (int i = kept; i < count; ++i) {
     KeyCode k = queue[(head + i) % QueueSize];
     if (k == Key::Paste) queue[(head + kept++) % QueueSize] = k;
   }

@@ -85,3 +85,6 @@ void ClearKeyQueue();
 void QueueKey(KeyCode k);
 // Number of keys waiting in the queue.
 int QueuedKeys();
+// For presenters: drops the keys queued after the first `kept`, pasted texts
+// excepted (keys that came while the screen could not be seen).
+void DropKeysQueuedAfter(int kept);

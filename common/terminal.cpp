@@ -399,9 +399,6 @@ void ReadAvailable() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
     ssize_t r = read(STDIN_FILENO, T.input + T.inputLen, sizeof T.input - T.inputLen);
-    // What is typed while the too-small notice stands would act on a screen
-    // no one can see (an Esc, a "y" to a question): it is dropped.
-    if (r > 0 && T.tooSmall) continue;
     if (r > 0) {
       T.inputLen += static_cast<size_t>(r);
       T.inputSince = MonoMs();
@@ -458,6 +455,7 @@ void WaitForInput(int timeoutMs) {
   int64_t deadline = timeoutMs < 0 ? -1 : MonoMs() + timeoutMs;
   for (;;) {
     if (resizePending) HandleResize();  // so that input is taken for the size it meets
+    const int queued = QueuedKeys();
     ReadAvailable();
     const bool full = T.inputLen == sizeof T.input;
     DecodeInput(false);
@@ -472,6 +470,10 @@ void WaitForInput(int timeoutMs) {
         T.inputSince = MonoMs();
     }
     if (T.inputLen > 0 && MonoMs() - T.inputSince >= EscDelayMs) DecodeInput(true);
+    // Keys typed while the too-small notice stands would act on a screen no
+    // one can see (an Esc, a "y" to a question): they are dropped. A paste
+    // is text, not keys: it goes on through the notice, whole.
+    if (T.tooSmall) DropKeysQueuedAfter(queued);
     if (QueuedKeys() > 0 || TerminationSignal) return;
     if (resizePending) HandleResize();
     int64_t now = MonoMs();

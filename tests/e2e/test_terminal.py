@@ -236,6 +236,28 @@ class SizeAndSignals(unittest.TestCase):
             self.assertEqual(s.next_key(lambda: s.type("k"), "k after the notice"), 107)
             self.assertEqual(s.row(21).split(), ["107"])
 
+    def test_a_paste_goes_on_through_the_notice_and_keys_do_not(self):
+        # The window made too small while a paste comes in (a resize while
+        # pasting): the paste is text and stays whole; a key typed then is
+        # dropped.
+        directory = rixtmux.temp_directory(self, "rix-e2e-")
+        with rixtmux.Session([RIX24, "new.txt"], cwd=directory) as s:
+            s.wait_for("F1-Help", row=25)
+            s.raw(b"\x1b[200~line one\r")
+            s.resize(70, 20)
+            s.wait_for("70x20).")
+            s.raw(b"line two\rline three\x1b[201~")
+            s.type("x")
+            time.sleep(0.3)
+            s.resize(80, 25)
+            s.wait_for("line three", row=3)
+            self.assertEqual([s.row(r).rstrip() for r in (1, 2, 3, 4)], ["line one", "line two", "line three", ""])
+            s.keys("F3")
+            s.wait_for("Save file: NEW.TXT", row=24)
+            s.keys("Enter")
+            s.wait_until(lambda: os.path.exists(os.path.join(directory, "new.txt")), "the save")
+            self.assertEqual(rixtmux.read(os.path.join(directory, "new.txt")), b"line one\nline two\nline three\n")
+
     def test_a_burst_of_keys_larger_than_one_read_decodes_whole(self):
         # A key held down or typed ahead arrives faster than it is read: one
         # read takes 4096 bytes and stops inside a sequence, whose rest comes
