@@ -171,14 +171,18 @@ void ForgetRead(LineRec* first) {
   RewindText(IoChannel);
 }
 
+// Why a file read as UTF-8 is a PC text, when it looked like UTF-8.
+enum class NotUtf8 { No, TooManyKinds, BadBytes };
+
 // The alerts of a load whose text differs from the file's bytes: cut lines,
 // tabs left, a rest after Ctrl-Z, UTF-8 shown as bytes, mixed line ends.
-void SayWhatTheLoadChanged(const TextReadTally& tally, bool truncated, bool restNotRead, bool tooManyKinds) {
+void SayWhatTheLoadChanged(const TextReadTally& tally, bool truncated, bool restNotRead, NotUtf8 notUtf8) {
   const FileState& f = Ed.Active;
   if (truncated || tally.cut) Alert("Records Truncated - Max Record Length = " + std::to_string(Ed.MaxLineLen));
   if (Ed.TabsLeft) Alert("Tabs not expanded - record length too short!");
   if (restNotRead) Alert("Text ends at Ctrl-Z -- rest not loaded!");
-  if (tooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
+  if (notUtf8 == NotUtf8::TooManyKinds) Alert("UTF-8 with more than 128 kinds of characters -- shown as bytes!");
+  if (notUtf8 == NotUtf8::BadBytes) Alert("Not UTF-8 throughout -- shown as bytes!");
   if (MixedEnds(tally))
     Alert(f.Ends == LineEnds::Lf ? "Mixed line ends -- saving with LF!" : "Mixed line ends -- saving with CR LF!");
 }
@@ -209,7 +213,7 @@ void LoadFile() {
   // the file is read again as a PC text, its bytes as they are.
   f.Form = TextForm::Pc;
   f.Chars = CharTable{};
-  bool tooManyKinds = false;
+  NotUtf8 notUtf8 = NotUtf8::No;
   if (!opened && LocaleIsUtf8()) f.Form = TextForm::Utf8;  // a new file, typed in a UTF-8 locale
   for (bool asUtf8 = opened;;) {
     truncated = false;
@@ -229,7 +233,14 @@ void LoadFile() {
     ReadOpenedFile(restNotRead, truncated, tally);
     if (!asUtf8 || !IoChannel.notUtf8) break;
     // Not UTF-8 after all: what was read goes, and the file is read again.
-    tooManyKinds = IoChannel.tooManyKinds;
+    // A file that held a character of UTF-8 before bytes that are not (a
+    // bad byte far into it, a last character cut) looked like UTF-8: the
+    // load says why it shows bytes; one that did not (Latin-1) is a PC text
+    // without a word.
+    if (IoChannel.tooManyKinds)
+      notUtf8 = NotUtf8::TooManyKinds;
+    else if (f.Chars.count > 0)
+      notUtf8 = NotUtf8::BadBytes;
     ForgetRead(first);
     asUtf8 = false;
   }
@@ -248,7 +259,7 @@ void LoadFile() {
   first->prev = nullptr;
   f.LastLine->next = nullptr;
 
-  SayWhatTheLoadChanged(tally, truncated, restNotRead, tooManyKinds);
+  SayWhatTheLoadChanged(tally, truncated, restNotRead, notUtf8);
   if (Ed.LinkWindows) {
     Ed.LinkWindows = false;
     FASTDISPLAY(79, 25, attr, "  ");

@@ -60,21 +60,26 @@ class Utf8TextTest : public FilesTest {
 TEST_F(Utf8TextTest, TheFormALoadDecides) {
   std::string cjk;
   for (int i = 0; i < 300; ++i) cjk += Utf8Of(0x4E00 + i) + (i % 30 == 29 ? "\n" : "");
+  // Why a file that looked like UTF-8 shows as bytes: too many kinds, or
+  // bytes that are not UTF-8 after a character that is.
+  const std::string tooMany = "UTF-8 with more than 128 kinds of characters -- shown as bytes!",
+                    notUtf8 = "Not UTF-8 throughout -- shown as bytes!";
   struct Case {
     const char* name;
     std::string bytes;
     TextForm form;
-    bool tooManyKinds;
+    std::string said;  // the alert, "" for none
   } cases[] = {
-      {"utf-8 with LF", "Café\n", TextForm::Utf8, false},
-      {"utf-8 with CR LF", "Café\r\n", TextForm::Utf8, false},
-      {"ascii with LF", "plain\n", TextForm::Utf8, false},
-      {"ascii with CR LF", "plain\r\n", TextForm::Pc, false},
-      {"300 distinct CJK", cjk, TextForm::Pc, true},
-      {"invalid utf-8", "Caf\xC3(\n", TextForm::Pc, false},
-      {"cp437 dos with box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", TextForm::Pc, false},
-      {"latin-1", "Caf\xE9 na\xEFve\n", TextForm::Pc, false},
-      {"utf-8 cut at the file's end", "Café\nCaf\xC3", TextForm::Pc, false},
+      {"utf-8 with LF", "Café\n", TextForm::Utf8, ""},
+      {"utf-8 with CR LF", "Café\r\n", TextForm::Utf8, ""},
+      {"ascii with LF", "plain\n", TextForm::Utf8, ""},
+      {"ascii with CR LF", "plain\r\n", TextForm::Pc, ""},
+      {"300 distinct CJK", cjk, TextForm::Pc, tooMany},
+      {"invalid utf-8", "Caf\xC3(\n", TextForm::Pc, ""},
+      {"cp437 dos with box lines", "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n", TextForm::Pc, ""},
+      {"latin-1", "Caf\xE9 na\xEFve\n", TextForm::Pc, ""},
+      {"utf-8 cut at the file's end", "Café\nCaf\xC3", TextForm::Pc, notUtf8},
+      {"latin-1 after utf-8", "Café\nCaf\xE9\n", TextForm::Pc, notUtf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,8 +90,8 @@ TEST_F(Utf8TextTest, TheFormALoadDecides) {
       Ed.UseCommandLineName = true;
       EnterFileName();
     });
-    EXPECT_EQ(screen.find("UTF-8 with more than 128 kinds of characters -- shown as bytes!") != std::string::npos,
-              c.tooManyKinds);
+    for (const std::string& alert : {tooMany, notUtf8})
+      EXPECT_EQ(screen.find(alert) != std::string::npos, alert == c.said) << alert;
     if (!screen.empty()) {
       // The alert stopped the load's end; load again past it.
       FreeActiveText();
@@ -118,7 +123,18 @@ TEST_F(Utf8TextTest, NotUtf8FarIntoALargeFile) {
   for (int i = 1; i <= 900; ++i) file += (i == 880 ? "Latin-1 caf\xE9 " : "ligne déjà vu ") + std::to_string(i) + "\n";
   WriteFile("test.txt", file);
   ASSERT_NO_FATAL_FAILURE(LeaveRoomFor(200));
+  // It looked like UTF-8 for 879 lines: the load says why it shows bytes.
+  const std::string screen = ScreenWhileWaiting([] {
+    Ed.Args = {"TEST.TXT"};
+    Ed.UseCommandLineName = true;
+    EnterFileName();
+  });
+  EXPECT_NE(screen.find("Not UTF-8 throughout -- shown as bytes!"), std::string::npos);
+  DeleteOverflowFiles();
+  FreeActiveText();
+  HeadlessKeys({Key::Esc});
   ASSERT_TRUE(LoadFromCommandLine("TEST.TXT"));
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
   EXPECT_EQ(Ed.Active.Form, TextForm::Pc);
   EXPECT_EQ(Ed.Active.TotalLines, 900);
   int overflowFiles = 0;
